@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/value/native_value.h"
+#include "math/vec.h"
+
+namespace hv {
+
+// Lookups by literal key; a value without fields gives "absent".
+const NativeValue* native_field_find(const NativeValue& value, const char* key);
+const NativeValue* native_field_of_kind(const NativeValue& value, const char* key, ValueKind kind);
+bool native_field_integer(const NativeValue& value, const char* key, int64_t& out);
+bool native_field_vector(const NativeValue& value, const char* key, Vec& out);
+
+// Counted readers: every present field that is read adds one to the counter,
+// so a caller can refuse a map whose field count differs (foreign or repeated keys).
+// A failed read leaves the destination as it was.
+bool native_take_integer(const NativeValue& map, const char* key, int64_t& out, int64_t& counter);
+bool native_take_optional_integer(const NativeValue& map, const char* key, std::optional<int64_t>& out, int64_t& counter);
+bool native_take_boolean(const NativeValue& map, const char* key, bool& out, int64_t& counter);
+bool native_take_optional_boolean(const NativeValue& map, const char* key, std::optional<bool>& out, int64_t& counter);
+bool native_take_text(const NativeValue& map, const char* key, std::string& out, int64_t& counter);
+bool native_take_optional_text(const NativeValue& map, const char* key, std::optional<std::string>& out, int64_t& counter);
+bool native_take_vector(const NativeValue& map, const char* key, Vec& out, int64_t& counter);
+bool native_take_optional_vector(const NativeValue& map, const char* key, std::optional<Vec>& out, int64_t& counter);
+
+// True when every field of the map was consumed by the readers.
+inline bool native_all_taken(const NativeValue& map, int64_t counter) {
+    return counter == static_cast<int64_t>(map.fields.size());
+}
+
+void native_fields_destroy(NativeFields& fields);
+
+} // namespace hv
