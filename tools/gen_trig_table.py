@@ -22,7 +22,7 @@ TURN = 1 << 20
 
 
 def compute_pi():
-    # Chudnovsky-free: Machin's formula, pi = 16 atan(1/5) - 4 atan(1/239).
+    # Machin's formula: pi = 16 atan(1/5) - 4 atan(1/239).
     def atan_inv(n):
         x = Decimal(1) / n
         x2 = x * x

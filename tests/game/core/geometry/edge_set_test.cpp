@@ -110,7 +110,6 @@ TEST(EdgeSet, TiesGoToTheLowerEdgeIndex) {
         EXPECT_EQ(d.signed_distance, -12 * ONE);
         EXPECT_EQ(d.nearest_x, 0);
         EXPECT_EQ(d.nearest_y, -12 * ONE);
-        EXPECT_TRUE(s.contains(v(0, 0)));
         // Level with the vertex (12, 0) between two upward edges: counted once.
         EXPECT_TRUE(s.contains(v(0, 0)));
         EXPECT_TRUE(s.contains(v(11, 0)));
