@@ -51,7 +51,8 @@ u128 udiv(u128 a, u128 b) {
     return a / b;
 }
 
-// Truncating quotient and remainder for d > 0.
+// Truncating quotient and remainder for d > 0 (a denominator), so the
+// 64-bit path never meets INT64_MIN / -1.
 struct QuotRem {
     i128 q;
     i128 r;
