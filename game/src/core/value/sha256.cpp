@@ -127,6 +127,9 @@ __attribute__((target("sha,sse4.1,ssse3"))) void sha256_compress_accelerated(uin
     __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
 
     for (; count > 0; --count, data += 64) {
+        // The round chain outruns the out-of-order window, so large inputs
+        // would stall on memory without asking for later blocks early.
+        if (count > 16) _mm_prefetch(reinterpret_cast<const char*>(data + 1024), _MM_HINT_T0);
         const __m128i abef_start = abef;
         const __m128i cdgh_start = cdgh;
         __m128i w[4];
@@ -177,6 +180,7 @@ void Sha256::compress(const uint8_t* blocks, size_t count) {
 }
 
 void Sha256::update(const void* data, size_t length) {
+    if (length == 0) return;  // data may then be null
     const uint8_t* in = static_cast<const uint8_t*>(data);
     total += length;
     if (buffered > 0) {

@@ -113,6 +113,19 @@ TEST(Sha256, AcceleratedAndPortableRoundsAgreeOnManyBlocks) {
     EXPECT_EQ(portable, accelerated);
 }
 
+TEST(Sha256, EmptyInputMayBeNull) {
+    const Digest256 d = sha256(nullptr, 0);
+    EXPECT_EQ(hex_encode(d.data(), d.size()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    Sha256 s;
+    s.init();
+    s.update("ab", 2);
+    s.update(nullptr, 0);
+    s.update("c", 1);
+    Digest256 abc;
+    s.finish(abc.data());
+    EXPECT_EQ(hex_encode(abc.data(), abc.size()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 TEST(Sha256, HexEncodeIsLowerCaseHighNibbleFirst) {
     const uint8_t bytes[] = {0x00, 0x0f, 0xa5, 0xff, 0x10};
     EXPECT_EQ(hex_encode(bytes, sizeof bytes), "000fa5ff10");
@@ -120,8 +133,8 @@ TEST(Sha256, HexEncodeIsLowerCaseHighNibbleFirst) {
 }
 
 TEST(Sha256, FirstUseFromManyThreadsIsSafeAndConsistent) {
-    // Nothing has asked the processor test yet in this process: the threads race
-    // on the one-time initialisation.
+    // Run on its own (as ctest runs every test), nothing has asked the processor
+    // test yet in this process: the threads race on the one-time initialisation.
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     std::vector<int> accelerated(kThreads, -1);
