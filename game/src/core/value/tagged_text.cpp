@@ -41,7 +41,7 @@ void write_field(TaggedWriter& writer, const NativeField& field, bool first) {
     write_tagged_string(field.first, out);
     out.push_back(',');
     field.second.write_tagged_to(writer);
-    writer.out->push_back(']');
+    out.push_back(']');
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void NativeValue::write_tagged(std::string& out) const {
 }
 
 void NativeValue::write_tagged_to(TaggedWriter& writer) const {
-    std::string& out = *writer.out;
+    std::string& out = *writer.out;  // flushing empties it but keeps the object
     switch (kind) {
     case ValueKind::NIL: out.append("[\"n\"]"); return;
     case ValueKind::BOOLEAN: out.append(flag ? "[\"b\",true]" : "[\"b\",false]"); return;
@@ -104,10 +104,10 @@ void NativeValue::write_tagged_to(TaggedWriter& writer) const {
     case ValueKind::VECTOR:
         out.append("[\"v2\"");
         for (const NativeValue& item : items) {
-            writer.out->push_back(',');
+            out.push_back(',');
             item.write_tagged_to(writer);
         }
-        writer.out->push_back(']');
+        out.push_back(']');
         return;
     case ValueKind::FIXED_VECTOR:
         out.append("[\"fxv\",");
@@ -120,10 +120,10 @@ void NativeValue::write_tagged_to(TaggedWriter& writer) const {
         out.append("[\"a\",[");
         for (size_t i = 0; i < items.size(); ++i) {
             writer.flush();
-            if (i > 0) writer.out->push_back(',');
+            if (i > 0) out.push_back(',');
             items[i].write_tagged_to(writer);
         }
-        writer.out->append("]]");
+        out.append("]]");
         return;
     case ValueKind::MAP:
         out.append("[\"d\",[");
@@ -143,7 +143,7 @@ void NativeValue::write_tagged_to(TaggedWriter& writer) const {
                 first = false;
             }
         }
-        writer.out->append("]]");
+        out.append("]]");
         return;
     }
 }
