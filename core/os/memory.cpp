@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-void *operator new(size_t p_size, MemoryTag) {
+void *operator new(size_t p_size, MemoryTag) noexcept {
 	return Memory::alloc_static(p_size, false);
 }
 
-void *operator new(size_t p_size, void *(*p_allocfunc)(size_t p_size)) {
+void *operator new(size_t p_size, void *(*p_allocfunc)(size_t p_size)) noexcept {
 	return p_allocfunc(p_size);
 }
 

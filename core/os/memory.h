@@ -36,8 +36,10 @@ public:
 // Tag that selects the engine's placement form of new.
 struct MemoryTag {};
 
-void *operator new(size_t p_size, MemoryTag p_tag);
-void *operator new(size_t p_size, void *(*p_allocfunc)(size_t p_size));
+// noexcept: a failed allocation makes the new-expression yield null without
+// running the constructor.
+void *operator new(size_t p_size, MemoryTag p_tag) noexcept;
+void *operator new(size_t p_size, void *(*p_allocfunc)(size_t p_size)) noexcept;
 // Only called when a constructor throws.
 void operator delete(void *p_mem, MemoryTag p_tag);
 void operator delete(void *p_mem, void *(*p_allocfunc)(size_t p_size));

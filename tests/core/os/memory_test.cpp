@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QN_TEST_ASAN 1 // the sanitizer's allocator stops on impossible sizes
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QN_TEST_SANITIZER_ALLOCATOR 1 // the sanitizers' allocators stop on impossible sizes
 #else
-#define QN_TEST_ASAN 0
+#define QN_TEST_SANITIZER_ALLOCATOR 0
 #endif
 
 namespace {
@@ -82,7 +82,7 @@ TEST(Memory, UsageQueriesAreZero) {
 }
 
 TEST(Memory, FailedAllocationsReportAndReturnNull) {
-	if (QN_TEST_ASAN) {
+	if (QN_TEST_SANITIZER_ALLOCATOR) {
 		GTEST_SKIP();
 	}
 	ReportCapture capture;
@@ -192,6 +192,24 @@ TEST(Memory, AllocatorFormUsesTheGivenFunction) {
 	EXPECT_EQ(Counted::constructed, 1);
 	memdelete_allocator<Counted, CountingAllocator>(c);
 	EXPECT_EQ(Counted::destroyed, 1);
+}
+
+} // namespace
+
+namespace {
+
+int failing_constructions = 0;
+struct NeverBuilt {
+	NeverBuilt() { failing_constructions++; }
+};
+struct FailingAllocator {
+	static void *alloc(size_t) { return nullptr; }
+};
+
+TEST(Memory, FailedObjectAllocationSkipsTheConstructor) {
+	failing_constructions = 0;
+	EXPECT_EQ(memnew_allocator(NeverBuilt, FailingAllocator), nullptr);
+	EXPECT_EQ(failing_constructions, 0);
 }
 
 } // namespace
