@@ -81,7 +81,7 @@ void Memory::free_static(void *p_ptr, bool p_pad_align) {
 	}
 }
 
-void _memnew_arr_report_null() {
+void memnew_arr_report_null() {
 	// Reported under the name of the array operation, as its callers know it.
 	error_report("memnew_arr_template", __FILE__, __LINE__, "Parameter \"mem\" is null.");
 }

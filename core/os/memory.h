@@ -80,7 +80,7 @@ void memdelete_allocator(T *p_class) {
 		}                      \
 	}
 
-void _memnew_arr_report_null();
+void memnew_arr_report_null();
 
 // An array with its element count in the padded header. Zero elements: null, no
 // allocation.
@@ -91,12 +91,12 @@ T *memnew_arr_template(size_t p_elements) {
 	}
 	// A count whose byte size does not fit is refused like a failed allocation.
 	if (p_elements > (SIZE_MAX - Memory::DATA_OFFSET) / sizeof(T)) {
-		_memnew_arr_report_null();
+		memnew_arr_report_null();
 		return nullptr;
 	}
 	void *mem = Memory::alloc_static(sizeof(T) * p_elements, true);
 	if (mem == nullptr) {
-		_memnew_arr_report_null();
+		memnew_arr_report_null();
 		return nullptr;
 	}
 	*Memory::get_element_count_ptr(mem) = p_elements;

@@ -138,17 +138,17 @@ void flush_stdout() {
 	fflush(stdout);
 }
 
-void _err_report_msg(const char *p_function, const char *p_file, int p_line, const char *p_error,
+void qn_report_msg(const char *p_function, const char *p_file, int p_line, const char *p_error,
 		const String &p_message, bool p_editor_notify, ErrorType p_type) {
 	error_report_with_string_message(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
 }
 
-void _err_report_text(const char *p_function, const char *p_file, int p_line, const String &p_error,
+void qn_report_text(const char *p_function, const char *p_file, int p_line, const String &p_error,
 		ErrorType p_type) {
 	error_report_string(p_function, p_file, p_line, p_error, false, p_type);
 }
 
-void _err_index_msg(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size,
+void qn_index_report_msg(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size,
 		const char *p_index_str, const char *p_size_str, const String &p_message, bool p_fatal) {
 	index_error_report_string_message(p_function, p_file, p_line, p_index, p_size, p_index_str, p_size_str,
 			p_message, false, p_fatal);

@@ -62,56 +62,56 @@ void flush_stdout();
 
 // Call sites pass their message either as a byte string or as a String; these pick
 // the matching report function.
-inline void _err_report_msg(const char *p_function, const char *p_file, int p_line, const char *p_error,
+inline void qn_report_msg(const char *p_function, const char *p_file, int p_line, const char *p_error,
 		const char *p_message, bool p_editor_notify = false, ErrorType p_type = ERROR_TYPE_ERROR) {
 	error_report_with_message(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
 }
-void _err_report_msg(const char *p_function, const char *p_file, int p_line, const char *p_error,
+void qn_report_msg(const char *p_function, const char *p_file, int p_line, const char *p_error,
 		const String &p_message, bool p_editor_notify = false, ErrorType p_type = ERROR_TYPE_ERROR);
-inline void _err_report_text(const char *p_function, const char *p_file, int p_line, const char *p_error,
+inline void qn_report_text(const char *p_function, const char *p_file, int p_line, const char *p_error,
 		ErrorType p_type) {
 	error_report(p_function, p_file, p_line, p_error, false, p_type);
 }
-void _err_report_text(const char *p_function, const char *p_file, int p_line, const String &p_error,
+void qn_report_text(const char *p_function, const char *p_file, int p_line, const String &p_error,
 		ErrorType p_type);
-inline void _err_index_msg(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size,
+inline void qn_index_report_msg(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size,
 		const char *p_index_str, const char *p_size_str, const char *p_message, bool p_fatal) {
 	index_error_report(p_function, p_file, p_line, p_index, p_size, p_index_str, p_size_str, p_message, false, p_fatal);
 }
-void _err_index_msg(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size,
+void qn_index_report_msg(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size,
 		const char *p_index_str, const char *p_size_str, const String &p_message, bool p_fatal);
 
 #define QN_UNLIKELY(m_x) __builtin_expect(!!(m_x), 0)
 // No unwinding, no clean-up: the state is already broken.
 #define QN_TRAP() __builtin_trap()
 
-#define _QN_COND_TEXT(m_cond) "Condition \"" #m_cond "\" is true."
+#define QN_COND_TEXT(m_cond) "Condition \"" #m_cond "\" is true."
 
 // Condition failed: report and return.
 #define ERR_FAIL_COND(m_cond)                                                      \
 	if (QN_UNLIKELY(m_cond)) {                                                     \
-		error_report(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond));      \
+		error_report(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond));      \
 		return;                                                                    \
 	} else                                                                         \
 		((void)0)
 
 #define ERR_FAIL_COND_MSG(m_cond, m_msg)                                                  \
 	if (QN_UNLIKELY(m_cond)) {                                                            \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond), m_msg); \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond), m_msg); \
 		return;                                                                           \
 	} else                                                                                \
 		((void)0)
 
 #define ERR_FAIL_COND_V(m_cond, m_retval)                                                                   \
 	if (QN_UNLIKELY(m_cond)) {                                                                              \
-		error_report(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond) " Returning: " #m_retval);      \
+		error_report(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond) " Returning: " #m_retval);      \
 		return m_retval;                                                                                    \
 	} else                                                                                                  \
 		((void)0)
 
 #define ERR_FAIL_COND_V_MSG(m_cond, m_retval, m_msg)                                                               \
 	if (QN_UNLIKELY(m_cond)) {                                                                                     \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond) " Returning: " #m_retval, m_msg); \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond) " Returning: " #m_retval, m_msg); \
 		return m_retval;                                                                                           \
 	} else                                                                                                         \
 		((void)0)
@@ -119,14 +119,14 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 // Inside a loop: skip this element.
 #define ERR_CONTINUE(m_cond)                                                                 \
 	if (QN_UNLIKELY(m_cond)) {                                                               \
-		error_report(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond) " Continuing."); \
+		error_report(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond) " Continuing."); \
 		continue;                                                                            \
 	} else                                                                                   \
 		((void)0)
 
 #define ERR_CONTINUE_MSG(m_cond, m_msg)                                                                 \
 	if (QN_UNLIKELY(m_cond)) {                                                                          \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond) " Continuing.", m_msg); \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond) " Continuing.", m_msg); \
 		continue;                                                                                       \
 	} else                                                                                              \
 		((void)0)
@@ -134,44 +134,44 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 // Inside a loop: leave it.
 #define ERR_BREAK(m_cond)                                                                  \
 	if (QN_UNLIKELY(m_cond)) {                                                             \
-		error_report(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond) " Breaking."); \
+		error_report(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond) " Breaking."); \
 		break;                                                                             \
 	} else                                                                                 \
 		((void)0)
 
 #define ERR_BREAK_MSG(m_cond, m_msg)                                                                  \
 	if (QN_UNLIKELY(m_cond)) {                                                                        \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, _QN_COND_TEXT(m_cond) " Breaking.", m_msg); \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, QN_COND_TEXT(m_cond) " Breaking.", m_msg); \
 		break;                                                                                        \
 	} else                                                                                            \
 		((void)0)
 
-#define _QN_NULL_TEXT(m_param) "Parameter \"" #m_param "\" is null."
+#define QN_NULL_TEXT(m_param) "Parameter \"" #m_param "\" is null."
 
 #define ERR_FAIL_NULL(m_param)                                                     \
 	if (QN_UNLIKELY((m_param) == nullptr)) {                                       \
-		error_report(__FUNCTION__, __FILE__, __LINE__, _QN_NULL_TEXT(m_param));     \
+		error_report(__FUNCTION__, __FILE__, __LINE__, QN_NULL_TEXT(m_param));     \
 		return;                                                                    \
 	} else                                                                         \
 		((void)0)
 
 #define ERR_FAIL_NULL_MSG(m_param, m_msg)                                                  \
 	if (QN_UNLIKELY((m_param) == nullptr)) {                                               \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, _QN_NULL_TEXT(m_param), m_msg); \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, QN_NULL_TEXT(m_param), m_msg); \
 		return;                                                                            \
 	} else                                                                                 \
 		((void)0)
 
 #define ERR_FAIL_NULL_V(m_param, m_retval)                                         \
 	if (QN_UNLIKELY((m_param) == nullptr)) {                                       \
-		error_report(__FUNCTION__, __FILE__, __LINE__, _QN_NULL_TEXT(m_param));     \
+		error_report(__FUNCTION__, __FILE__, __LINE__, QN_NULL_TEXT(m_param));     \
 		return m_retval;                                                           \
 	} else                                                                         \
 		((void)0)
 
 #define ERR_FAIL_NULL_V_MSG(m_param, m_retval, m_msg)                                      \
 	if (QN_UNLIKELY((m_param) == nullptr)) {                                               \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, _QN_NULL_TEXT(m_param), m_msg); \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, QN_NULL_TEXT(m_param), m_msg); \
 		return m_retval;                                                                   \
 	} else                                                                                 \
 		((void)0)
@@ -186,7 +186,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define ERR_FAIL_MSG(m_msg)                                                                         \
 	if (true) {                                                                                     \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, "Method/function failed.", m_msg);        \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, "Method/function failed.", m_msg);        \
 		return;                                                                                     \
 	} else                                                                                          \
 		((void)0)
@@ -200,7 +200,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define ERR_FAIL_V_MSG(m_retval, m_msg)                                                                          \
 	if (true) {                                                                                                  \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, "Method/function failed. Returning: " #m_retval, m_msg); \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, "Method/function failed. Returning: " #m_retval, m_msg); \
 		return m_retval;                                                                                         \
 	} else                                                                                                       \
 		((void)0)
@@ -215,7 +215,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define ERR_FAIL_INDEX_MSG(m_index, m_size, m_msg)                                                       \
 	if (QN_UNLIKELY((m_index) < 0 || (m_index) >= (m_size))) {                                           \
-		_err_index_msg(__FUNCTION__, __FILE__, __LINE__, (int64_t)(m_index), (int64_t)(m_size), #m_index, \
+		qn_index_report_msg(__FUNCTION__, __FILE__, __LINE__, (int64_t)(m_index), (int64_t)(m_size), #m_index, \
 				#m_size, m_msg, false);                                                                  \
 		return;                                                                                          \
 	} else                                                                                               \
@@ -230,7 +230,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define ERR_FAIL_INDEX_V_MSG(m_index, m_size, m_retval, m_msg)                                           \
 	if (QN_UNLIKELY((m_index) < 0 || (m_index) >= (m_size))) {                                           \
-		_err_index_msg(__FUNCTION__, __FILE__, __LINE__, (int64_t)(m_index), (int64_t)(m_size), #m_index, \
+		qn_index_report_msg(__FUNCTION__, __FILE__, __LINE__, (int64_t)(m_index), (int64_t)(m_size), #m_index, \
 				#m_size, m_msg, false);                                                                  \
 		return m_retval;                                                                                 \
 	} else                                                                                               \
@@ -263,7 +263,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define CRASH_BAD_INDEX_MSG(m_index, m_size, m_msg)                                                      \
 	if (QN_UNLIKELY((m_index) < 0 || (m_index) >= (m_size))) {                                           \
-		_err_index_msg(__FUNCTION__, __FILE__, __LINE__, (int64_t)(m_index), (int64_t)(m_size), #m_index, \
+		qn_index_report_msg(__FUNCTION__, __FILE__, __LINE__, (int64_t)(m_index), (int64_t)(m_size), #m_index, \
 				#m_size, m_msg, true);                                                                   \
 		flush_stdout();                                                                                  \
 		QN_TRAP();                                                                                       \
@@ -281,7 +281,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define CRASH_COND(m_cond)                                                                 \
 	if (QN_UNLIKELY(m_cond)) {                                                             \
-		error_report(__FUNCTION__, __FILE__, __LINE__, "FATAL: " _QN_COND_TEXT(m_cond));    \
+		error_report(__FUNCTION__, __FILE__, __LINE__, "FATAL: " QN_COND_TEXT(m_cond));    \
 		flush_stdout();                                                                    \
 		QN_TRAP();                                                                         \
 	} else                                                                                 \
@@ -289,7 +289,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define CRASH_COND_MSG(m_cond, m_msg)                                                                 \
 	if (QN_UNLIKELY(m_cond)) {                                                                        \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, "FATAL: " _QN_COND_TEXT(m_cond), m_msg);     \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, "FATAL: " QN_COND_TEXT(m_cond), m_msg);     \
 		flush_stdout();                                                                               \
 		QN_TRAP();                                                                                    \
 	} else                                                                                            \
@@ -305,22 +305,22 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 
 #define CRASH_NOW_MSG(m_msg)                                                                           \
 	if (true) {                                                                                        \
-		_err_report_msg(__FUNCTION__, __FILE__, __LINE__, "FATAL: Method/function failed.", m_msg);    \
+		qn_report_msg(__FUNCTION__, __FILE__, __LINE__, "FATAL: Method/function failed.", m_msg);    \
 		flush_stdout();                                                                                \
 		QN_TRAP();                                                                                     \
 	} else                                                                                             \
 		((void)0)
 
 // Plain error and warning prints: the text is the error text, there is no message.
-#define ERR_PRINT(m_text) _err_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_ERROR)
-#define WARN_PRINT(m_text) _err_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_WARNING)
+#define ERR_PRINT(m_text) qn_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_ERROR)
+#define WARN_PRINT(m_text) qn_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_WARNING)
 
 // Once per call site.
 #define ERR_PRINT_ONCE(m_text)                                                              \
 	if (true) {                                                                             \
 		static std::atomic<bool> _qn_once_done{ false };                                    \
 		if (!_qn_once_done.exchange(true)) {                                                \
-			_err_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_ERROR);    \
+			qn_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_ERROR);    \
 		}                                                                                   \
 	} else                                                                                  \
 		((void)0)
@@ -329,7 +329,7 @@ void _err_index_msg(const char *p_function, const char *p_file, int p_line, int6
 	if (true) {                                                                             \
 		static std::atomic<bool> _qn_once_done{ false };                                    \
 		if (!_qn_once_done.exchange(true)) {                                                \
-			_err_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_WARNING);  \
+			qn_report_text(__FUNCTION__, __FILE__, __LINE__, m_text, ERROR_TYPE_WARNING);  \
 		}                                                                                   \
 	} else                                                                                  \
 		((void)0)
