@@ -146,6 +146,16 @@ public:
 	String &operator=(String &&p_from) noexcept = default;
 	String &operator=(const char *p_cstr);
 	String &operator=(const char32_t *p_cstr);
+
+	// Numbers: parsing and formatting.
+
+	// Case, comparison and character classes.
+
+	// Search, slices and splitting.
+
+	// Replacement, editing, escapes and validation.
+
+	// Paths.
 };
 
 bool operator==(const char *p_cstr, const String &p_str);
