@@ -5,8 +5,8 @@
 
 // The shape codec lives with the module framework's records; until it is in
 // the tree, enemies carry no shapes and a "shapes" key is refused.
-#if __has_include("records/shape_codec.h")
-#include "records/shape_codec.h"
+#if __has_include("records/shape.h")
+#include "records/shape.h"
 #define HV_ENEMY_SHAPES 1
 #else
 #include "presentation/fatal.h"

@@ -16,8 +16,8 @@
 namespace hv {
 
 struct Shape;
-// Immutable, shared by every copy of a record; null for none.
-using EnemyShapeList = std::shared_ptr<const std::vector<Shape>>;
+// The shared, immutable shape list of the shape codec (records/shape.h); null for none.
+using ShapeList = std::shared_ptr<const std::vector<Shape>>;
 
 enum : int64_t {
     ENEMY_DESPAWN_KILLED = 0,
@@ -72,7 +72,7 @@ struct EnemyRecord {
     bool frail = false;
     int64_t seatRule = 0;
     std::optional<std::vector<std::pair<std::string, int64_t>>> contributions;
-    EnemyShapeList shapes;
+    ShapeList shapes;
 
     // Copies share the shapes list; a move leaves the source's reference empty
     // and its state holder set to the moved-from record.
