@@ -29,14 +29,14 @@ const std::array<EnemyKindFlags, kEnemyKindCount> enemy_kind_flags = {{
 }};
 
 const std::string& enemy_kind_name(EnemyKind kind) {
-    // 44 names and the empty text, built once and kept to the end of the program.
-    static const std::array<std::string, kEnemyKindCount + 1>* const table = [] {
-        auto* t = new std::array<std::string, kEnemyKindCount + 1>();
-        for (int i = 0; i < kEnemyKindCount; ++i) (*t)[i] = std::string(kNames[i]);
+    // The 44 names and the empty text, built once on first use.
+    static const std::array<std::string, kEnemyKindCount + 1> table = [] {
+        std::array<std::string, kEnemyKindCount + 1> t;
+        for (int i = 0; i < kEnemyKindCount; ++i) t[i] = std::string(kNames[i]);
         return t;
     }();
     const unsigned k = static_cast<uint8_t>(kind);
-    return (*table)[k < kEnemyKindCount ? k : kEnemyKindCount];
+    return table[k < kEnemyKindCount ? k : kEnemyKindCount];
 }
 
 bool parse_enemy_kind(std::string_view text, EnemyKind& out) {
