@@ -3,16 +3,6 @@
 #include "core/records/enemy_state_codec.h"
 #include "records/field_helpers.h"
 
-// The shape codec lives with the module framework's records; until it is in
-// the tree, enemies carry no shapes and a "shapes" key is refused.
-#if __has_include("records/shape.h")
-#include "records/shape.h"
-#define HV_ENEMY_SHAPES 1
-#else
-#include "presentation/fatal.h"
-#define HV_ENEMY_SHAPES 0
-#endif
-
 namespace hv {
 
 namespace {
@@ -114,13 +104,8 @@ bool read_enemy_record(const NativeValue& value, EnemyRecord& out) {
         ++counter;
     }
     if (const NativeValue* shapes = value.find("shapes")) {
-#if HV_ENEMY_SHAPES
         if (!read_shape_list(*shapes, rec.shapes)) return false;
         ++counter;
-#else
-        (void)shapes;
-        return false;
-#endif
     }
     if (const NativeValue* contributions = value.find("contributions")) {
         if (contributions->kind != ValueKind::MAP) return false;
@@ -157,11 +142,7 @@ NativeValue enemy_to_native(const EnemyRecord& record) {
     }
     if (record.frail) out.append_field("frail", NativeValue::boolean(true));
     if (record.seatRule != 0) out.append_field("seatRule", NativeValue::integer(record.seatRule));
-#if HV_ENEMY_SHAPES
     if (record.shapes) out.append_field("shapes", write_shape_list(*record.shapes));
-#else
-    if (record.shapes) fatal("enemy record: shapes without the shape codec");
-#endif
     if (record.contributions) {
         NativeValue contributions = NativeValue::map();
         contributions.fields.reserve(record.contributions->size());

@@ -12,12 +12,9 @@
 #include "core/value/native_value.h"
 #include "math/vec.h"
 #include "modes/enemy_kinds.h"
+#include "records/shape.h"
 
 namespace hv {
-
-struct Shape;
-// The shared, immutable shape list of the shape codec (records/shape.h); null for none.
-using ShapeList = std::shared_ptr<const std::vector<Shape>>;
 
 enum : int64_t {
     ENEMY_DESPAWN_KILLED = 0,

@@ -1,5 +1,3 @@
-// Runs once the shape codec is in the tree.
-#if __has_include("records/shape.h")
 #include <gtest/gtest.h>
 
 #include "core/records/enemy_record.h"
@@ -60,4 +58,3 @@ TEST(EnemyRecordShapes, BadShapesRefuseTheEnemy) {
 
 } // namespace
 } // namespace hv
-#endif
