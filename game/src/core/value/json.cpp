@@ -1,5 +1,6 @@
 #include "core/value/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -345,52 +346,137 @@ bool read_json_value(const char*& cursor, const char* end, NativeValue& out, std
     return true;
 }
 
-void NativeValue::write_json(std::string& out) const {
-    switch (kind) {
-    case ValueKind::NIL: out.append("null", 4); return;
+namespace {
+
+// Appends to a std::string through a raw pointer: the string is grown ahead of
+// the writes and cut back to what was written when the sink goes away.
+class JsonSink {
+public:
+    explicit JsonSink(std::string& s) : s_(s) {
+        const size_t used = s.size();
+        s_.resize(used + 256);
+        p_ = s_.data() + used;
+        lim_ = s_.data() + s_.size();
+    }
+    ~JsonSink() { s_.resize(static_cast<size_t>(p_ - s_.data())); }
+    JsonSink(const JsonSink&) = delete;
+    JsonSink& operator=(const JsonSink&) = delete;
+
+    char* room(size_t n) {
+        if (static_cast<size_t>(lim_ - p_) < n) grow(n);
+        return p_;
+    }
+    void advance(size_t n) { p_ += n; }
+    void put(char c) {
+        room(1);
+        *p_++ = c;
+    }
+    void put(const char* data, size_t n) {
+        std::memcpy(room(n), data, n);
+        p_ += n;
+    }
+    void put_int(int64_t v) {
+        char* d = room(20);
+        p_ = std::to_chars(d, d + 20, v).ptr;
+    }
+    // A string literal, followed by a colon for map keys. Strings with nothing
+    // to escape are copied in one piece; the others go through the shared escaper.
+    void put_string(const std::string& str, bool key) {
+        const size_t n = str.size();
+        if (!needs_escape(str)) {
+            char* d = room(n + 3);
+            d[0] = '"';
+            std::memcpy(d + 1, str.data(), n);
+            d[n + 1] = '"';
+            d[n + 2] = ':';
+            p_ += n + (key ? 3 : 2);
+            return;
+        }
+        escaped_.clear();
+        write_json_string(str, escaped_);
+        if (key) escaped_.push_back(':');
+        put(escaped_.data(), escaped_.size());
+    }
+
+private:
+    // The bytes the escaper changes: control bytes, the double quote, the backslash.
+    static bool needs_escape(const std::string& str) {
+        for (const char ch : str) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || c == '"' || c == '\\') return true;
+        }
+        return false;
+    }
+
+    void grow(size_t n) {
+        const size_t used = static_cast<size_t>(p_ - s_.data());
+        s_.resize(std::max(used + n, 2 * used));
+        p_ = s_.data() + used;
+        lim_ = s_.data() + s_.size();
+    }
+
+    std::string& s_;
+    char* p_;
+    char* lim_;
+    std::string escaped_;
+};
+
+void write_value(const NativeValue& v, JsonSink& out) {
+    switch (v.kind) {
+    case ValueKind::NIL: out.put("null", 4); return;
     case ValueKind::BOOLEAN:
-        if (flag) {
-            out.append("true", 4);
+        if (v.flag) {
+            out.put("true", 4);
         } else {
-            out.append("false", 5);
+            out.put("false", 5);
         }
         return;
-    case ValueKind::INTEGER: append_int(out, num); return;
-    case ValueKind::FLOAT: out.append(decimal_to_string(*this)); return;
-    case ValueKind::STRING: write_json_string(str, out); return;
+    case ValueKind::INTEGER: out.put_int(v.num); return;
+    case ValueKind::FLOAT: {
+        const std::string text = decimal_to_string(v);
+        out.put(text.data(), text.size());
+        return;
+    }
+    case ValueKind::STRING: out.put_string(v.str, false); return;
     case ValueKind::FIXED_VECTOR:
-        out.append("{\"x\":", 5);
-        append_int(out, x);
-        out.append(",\"y\":", 5);
-        append_int(out, y);
-        out.push_back('}');
+        out.put("{\"x\":", 5);
+        out.put_int(v.x);
+        out.put(",\"y\":", 5);
+        out.put_int(v.y);
+        out.put('}');
         return;
     case ValueKind::VECTOR:
     case ValueKind::ARRAY: {
-        out.push_back('[');
+        out.put('[');
         bool first = true;
-        for (const NativeValue& item : items) {
-            if (!first) out.push_back(',');
+        for (const NativeValue& item : v.items) {
+            if (!first) out.put(',');
             first = false;
-            item.write_json(out);
+            write_value(item, out);
         }
-        out.push_back(']');
+        out.put(']');
         return;
     }
     case ValueKind::MAP: {
-        out.push_back('{');
+        out.put('{');
         bool first = true;
-        for (const NativeField& field : fields) {
-            if (!first) out.push_back(',');
+        for (const NativeField& field : v.fields) {
+            if (!first) out.put(',');
             first = false;
-            write_json_string(field.first, out);
-            out.push_back(':');
-            field.second.write_json(out);
+            out.put_string(field.first, true);
+            write_value(field.second, out);
         }
-        out.push_back('}');
+        out.put('}');
         return;
     }
     }
+}
+
+} // namespace
+
+void NativeValue::write_json(std::string& out) const {
+    JsonSink sink(out);
+    write_value(*this, sink);
 }
 
 std::string to_json(const NativeValue& value) {
