@@ -9,7 +9,29 @@
 
 namespace hv {
 
+// Content repeats its shapes (every enemy has the same fields, every point two),
+// so the size of the previous sibling is a good first capacity.
+struct JsonSizeHints {
+    uint32_t items[JsonReader::kMaxDepth + 1] = {};
+    uint32_t fields[JsonReader::kMaxDepth + 1] = {};
+};
+
 namespace {
+
+// Sizes a list from the hint before its first element, and afterwards gives
+// back a capacity more than twice what was used, so a wrong hint costs one
+// move and never more memory than ordinary growth.
+template <class List>
+void presize(List& list, uint32_t hint) {
+    if (hint > 1) list.reserve(hint);
+}
+
+template <class List>
+void settle(List& list, uint32_t& hint) {
+    if (list.capacity() > 2 * list.size() + 2) list.shrink_to_fit();
+    constexpr size_t kMaxHint = 4096;
+    hint = static_cast<uint32_t>(std::min(list.size(), kMaxHint));
+}
 
 // Only these four bytes are blanks; form feed, vertical tab and high bytes are not.
 inline bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -130,6 +152,8 @@ bool read_array(JsonReader& r, NativeValue& out) {
         ++r.cursor;
         return true;
     }
+    uint32_t& hint = r.hints->items[r.depth];
+    presize(out.items, hint);
     for (;;) {
         if (!json_parse_value(r, out.items.emplace_back())) return false;
         skip_blanks(r);
@@ -141,6 +165,7 @@ bool read_array(JsonReader& r, NativeValue& out) {
             }
             if (c == ']') {
                 ++r.cursor;
+                settle(out.items, hint);
                 return true;
             }
         }
@@ -157,6 +182,8 @@ bool read_object(JsonReader& r, NativeValue& out) {
         ++r.cursor;
         return true;
     }
+    uint32_t& hint = r.hints->fields[r.depth];
+    presize(out.fields, hint);
     for (;;) {
         skip_blanks(r);
         // Duplicate keys are kept: every field of the text is appended in order.
@@ -178,6 +205,7 @@ bool read_object(JsonReader& r, NativeValue& out) {
             }
             if (c == '}') {
                 ++r.cursor;
+                settle(out.fields, hint);
                 return true;
             }
         }
@@ -279,6 +307,13 @@ bool JsonReader::read_string(std::string& out) {
 }
 
 bool json_parse_value(JsonReader& r, NativeValue& out) {
+    if (r.hints == nullptr) {
+        JsonSizeHints hints;
+        r.hints = &hints;
+        const bool ok = json_parse_value(r, out);
+        r.hints = nullptr;
+        return ok;
+    }
     skip_blanks(r);
     if (r.cursor == r.end) {
         r.fail("unexpected end");

@@ -7,6 +7,8 @@
 
 namespace hv {
 
+struct JsonSizeHints;
+
 // State of one JSON parse. Errors carry the byte offset from start.
 struct JsonReader {
     const char* cursor = nullptr;
@@ -14,6 +16,9 @@ struct JsonReader {
     std::string* error = nullptr;
     int32_t depth = 0;
     const char* start = nullptr;
+    // Sizes of the last array and map finished at each depth, used to size the
+    // next one up front. Provided by json_parse_value when null.
+    JsonSizeHints* hints = nullptr;
 
     // Every value counts, scalars included; the top-level value is level 1.
     static constexpr int32_t kMaxDepth = 512;
