@@ -456,6 +456,17 @@ private:
     std::string escaped_;
 };
 
+// The writer's time goes into waiting for memory: each list and long text is
+// its own allocation. Asking for the children's storage before walking them
+// lets those loads overlap.
+constexpr size_t kPrefetchAhead = 8;
+
+inline void prefetch_storage(const NativeValue& v) {
+    __builtin_prefetch(v.fields.data());
+    __builtin_prefetch(v.items.data());
+    __builtin_prefetch(v.str.data());
+}
+
 void write_value(const NativeValue& v, JsonSink& out) {
     switch (v.kind) {
     case ValueKind::NIL: out.put("null", 4); return;
@@ -483,23 +494,27 @@ void write_value(const NativeValue& v, JsonSink& out) {
     case ValueKind::VECTOR:
     case ValueKind::ARRAY: {
         out.put('[');
-        bool first = true;
-        for (const NativeValue& item : v.items) {
-            if (!first) out.put(',');
-            first = false;
-            write_value(item, out);
+        const size_t n = v.items.size();
+        const NativeValue* items = v.items.data();
+        for (size_t i = 0; i < n && i < kPrefetchAhead; ++i) prefetch_storage(items[i]);
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n) prefetch_storage(items[i + kPrefetchAhead]);
+            if (i != 0) out.put(',');
+            write_value(items[i], out);
         }
         out.put(']');
         return;
     }
     case ValueKind::MAP: {
         out.put('{');
-        bool first = true;
-        for (const NativeField& field : v.fields) {
-            if (!first) out.put(',');
-            first = false;
-            out.put_string(field.first, true);
-            write_value(field.second, out);
+        const size_t n = v.fields.size();
+        const NativeField* fields = v.fields.data();
+        for (size_t i = 0; i < n && i < kPrefetchAhead; ++i) prefetch_storage(fields[i].second);
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n) prefetch_storage(fields[i + kPrefetchAhead].second);
+            if (i != 0) out.put(',');
+            out.put_string(fields[i].first, true);
+            write_value(fields[i].second, out);
         }
         out.put('}');
         return;
