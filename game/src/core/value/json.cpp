@@ -24,6 +24,11 @@ namespace {
 template <class List>
 void presize(List& list, uint32_t hint) {
     if (hint > 1) list.reserve(hint);
+    // Fresh storage is written element by element; asking for its lines up
+    // front overlaps the misses.
+    const char* data = reinterpret_cast<const char*>(list.data());
+    const size_t bytes = std::min<size_t>(list.capacity() * sizeof(typename List::value_type), 2048);
+    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(data + off, 1);
 }
 
 template <class List>
