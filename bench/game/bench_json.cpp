@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "core/value/decimal.h"
@@ -146,7 +148,44 @@ const std::string& content_text() {
     return text;
 }
 
+// Parse alone: the finished document is freed with the clock stopped, for
+// both libraries, so the figures compare reading and building.
 void BM_ParseOurs(benchmark::State& state) {
+    const std::string& text = content_text();
+    for (auto _ : state) {
+        auto v = std::make_unique<NativeValue>();
+        std::string error;
+        if (!hv::parse_json(text, *v, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(v.get());
+        state.PauseTiming();
+        v.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BM_ParseRapidJson(benchmark::State& state) {
+    const std::string& text = content_text();
+    for (auto _ : state) {
+        auto d = std::make_unique<rapidjson::Document>();
+        d->Parse(text.data(), text.size());
+        if (d->HasParseError()) {
+            state.SkipWithError("rapidjson parse error");
+            break;
+        }
+        benchmark::DoNotOptimize(d.get());
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// Parse and free: a document's whole life, as a caller that reads and drops it pays.
+void BM_ParseAndFreeOurs(benchmark::State& state) {
     const std::string& text = content_text();
     for (auto _ : state) {
         NativeValue v;
@@ -160,7 +199,7 @@ void BM_ParseOurs(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void BM_ParseRapidJson(benchmark::State& state) {
+void BM_ParseAndFreeRapidJson(benchmark::State& state) {
     const std::string& text = content_text();
     for (auto _ : state) {
         rapidjson::Document d;
@@ -202,6 +241,8 @@ void BM_WriteRapidJson(benchmark::State& state) {
 
 BENCHMARK(BM_ParseOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseRapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndFreeOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndFreeRapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRapidJson)->Unit(benchmark::kMillisecond);
 

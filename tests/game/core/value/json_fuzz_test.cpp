@@ -369,6 +369,40 @@ TEST(JsonFuzz, GeneratedValuesReadBackAsWritten) {
     }
 }
 
+std::string random_digits(Rng& rng, size_t max) {
+    std::string s;
+    const size_t n = 1 + rng.below(max);
+    const size_t zeros = rng.one_in(4) ? rng.below(n + 1) : 0;
+    for (size_t i = 0; i < n; ++i) s.push_back(i < zeros ? '0' : static_cast<char>('0' + rng.below(10)));
+    return s;
+}
+
+// The reader's own path for short digit runs must give exactly what the
+// decimal parser gives for the same lexeme.
+TEST(JsonFuzz, NumbersReadAsTheDecimalParserReadsThem) {
+    Rng rng{0x5EED0005};
+    for (int i = 0; i < 100000; ++i) {
+        std::string lexeme = rng.one_in(2) ? "-" : "";
+        lexeme += random_digits(rng, rng.one_in(2) ? 10 : 22);
+        if (rng.one_in(2)) lexeme += "." + random_digits(rng, rng.one_in(2) ? 8 : 22);
+        if (rng.one_in(4)) {
+            lexeme += rng.one_in(2) ? "e" : "E";
+            if (rng.one_in(2)) lexeme += rng.one_in(2) ? "-" : "+";
+            lexeme += random_digits(rng, 6);
+        }
+        NativeValue direct;
+        const bool direct_ok = parse_decimal(lexeme.data(), lexeme.data() + lexeme.size(), direct);
+        NativeValue read;
+        std::string error;
+        const bool read_ok = parse_json(lexeme, read, error);
+        if (direct_ok != read_ok || (read_ok && !read.equals(direct)) ||
+            (!read_ok && error != "number exceeds 18 significant digits at offset " + std::to_string(lexeme.size()))) {
+            ADD_FAILURE() << lexeme << ": " << error << " " << to_json(read) << " vs " << to_json(direct);
+            return;
+        }
+    }
+}
+
 TEST(JsonFuzz, VeryDeepInputsStopAtTheLimit) {
     Rng rng{0x5EED0004};
     for (int i = 0; i < 40; ++i) {

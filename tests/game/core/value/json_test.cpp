@@ -192,6 +192,25 @@ TEST(Json, NestingLimitCountsEveryValue) {
     parse_ok(repeat("{\"k\":", 511) + "\"s\"" + repeat("}", 511));
 }
 
+// Lists are sized from their previous sibling; a wrong guess must not leave a
+// small list holding the storage of a large one.
+TEST(Json, ListsKeepAtMostTwiceTheirSize) {
+    std::string big = "[";
+    for (int i = 0; i < 1000; ++i) big += i ? ",1" : "1";
+    big += "]";
+    std::string fields = "{";
+    for (int i = 0; i < 300; ++i) fields += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    fields += "}";
+    const NativeValue v = parse_ok("[" + big + ",[1]," + big + ",[]," + fields + ",{\"a\":1}]");
+    ASSERT_EQ(v.items.size(), 6u);
+    EXPECT_EQ(v.items[0].items.size(), 1000u);
+    EXPECT_LE(v.items[1].items.capacity(), 4u);
+    EXPECT_EQ(v.items[2].items.size(), 1000u);
+    EXPECT_LE(v.items[3].items.capacity(), 2u);
+    EXPECT_EQ(v.items[4].fields.size(), 300u);
+    EXPECT_LE(v.items[5].fields.capacity(), 4u);
+}
+
 TEST(Json, ReadValueMovesCursorJustPastTheValue) {
     struct Case {
         std::string text;
