@@ -14,6 +14,11 @@ namespace hv {
 struct JsonSizeHints {
     uint32_t items[JsonReader::kMaxDepth + 1] = {};
     uint32_t fields[JsonReader::kMaxDepth + 1] = {};
+    uint32_t spare = 0;  // for a reader handed in with a depth out of range
+
+    uint32_t& at(uint32_t (&table)[JsonReader::kMaxDepth + 1], int32_t depth) {
+        return depth >= 0 && depth <= JsonReader::kMaxDepth ? table[depth] : spare;
+    }
 };
 
 namespace {
@@ -31,10 +36,12 @@ void presize(List& list, uint32_t hint) {
     for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(data + off, 1);
 }
 
+// The cap bounds what open lists may hold ahead of use: at most 256 elements at
+// each of the 512 depths.
 template <class List>
 void settle(List& list, uint32_t& hint) {
     if (list.capacity() > 2 * list.size() + 2) list.shrink_to_fit();
-    constexpr size_t kMaxHint = 4096;
+    constexpr size_t kMaxHint = 256;
     hint = static_cast<uint32_t>(std::min(list.size(), kMaxHint));
 }
 
@@ -157,7 +164,7 @@ bool read_array(JsonReader& r, NativeValue& out) {
         ++r.cursor;
         return true;
     }
-    uint32_t& hint = r.hints->items[r.depth];
+    uint32_t& hint = r.hints->at(r.hints->items, r.depth);
     presize(out.items, hint);
     for (;;) {
         if (!json_parse_value(r, out.items.emplace_back())) return false;
@@ -187,7 +194,7 @@ bool read_object(JsonReader& r, NativeValue& out) {
         ++r.cursor;
         return true;
     }
-    uint32_t& hint = r.hints->fields[r.depth];
+    uint32_t& hint = r.hints->at(r.hints->fields, r.depth);
     presize(out.fields, hint);
     for (;;) {
         skip_blanks(r);
@@ -406,7 +413,6 @@ public:
         if (static_cast<size_t>(lim_ - p_) < n) grow(n);
         return p_;
     }
-    void advance(size_t n) { p_ += n; }
     void put(char c) {
         room(1);
         *p_++ = c;

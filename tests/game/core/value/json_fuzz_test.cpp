@@ -369,6 +369,22 @@ TEST(JsonFuzz, GeneratedValuesReadBackAsWritten) {
     }
 }
 
+// Strings written by the value writer are exactly what the shared escaper makes.
+TEST(JsonFuzz, StringsAreWrittenByTheSharedEscaper) {
+    Rng rng{0x5EED0006};
+    for (int i = 0; i < 50000; ++i) {
+        const std::string s = rng.one_in(4) ? random_bytes(rng) : random_text(rng);
+        std::string want;
+        write_json_string(s, want);
+        NativeValue map = NativeValue::map();
+        map.append_field(s, NativeValue::text(s));
+        if (to_json(NativeValue::text(s)) != want || to_json(map) != "{" + want + ":" + want + "}") {
+            ADD_FAILURE() << shown(s);
+            return;
+        }
+    }
+}
+
 std::string random_digits(Rng& rng, size_t max) {
     std::string s;
     const size_t n = 1 + rng.below(max);
