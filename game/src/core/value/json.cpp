@@ -261,7 +261,7 @@ bool JsonReader::read_string(std::string& out) {
     }
     ++cursor;
     for (;;) {
-        // Everything but the quote and the backslash is taken as it is, in one piece.
+        // Everything but the quote and the backslash is taken as it is, a whole run at once.
         const char* run = cursor;
         while (cursor != end && *cursor != '"' && *cursor != '\\') ++cursor;
         out.append(run, static_cast<size_t>(cursor - run));
@@ -426,7 +426,7 @@ public:
         p_ = std::to_chars(d, d + 20, v).ptr;
     }
     // A string literal, followed by a colon for map keys. Strings with nothing
-    // to escape are copied in one piece; the others go through the shared escaper.
+    // to escape are copied whole; the others go through the shared escaper.
     void put_string(const std::string& str, bool key) {
         const size_t n = str.size();
         if (!needs_escape(str)) {
