@@ -149,15 +149,11 @@ NativeValue as_read_back(const NativeValue& v) {
     }
 }
 
-bool wide(int64_t n) { return n >= 1000000000000000000 || n <= -1000000000000000000; }
 
-// Numbers written in full that the reader refuses: integers of 19 digits, and
-// decimals whose exponent passed the reader's range check before make_number
-// stripped trailing zeros (4890e400 is held as 489 x 10^401).
+// Numbers the reader never produces and refuses when written: decimals with a
+// power of ten above 400 (only hand-made values carry one).
 bool has_unreadable_number(const NativeValue& v) {
-    if (v.kind == ValueKind::INTEGER) return wide(v.num);
     if (v.kind == ValueKind::FLOAT) return v.exponent > 400;
-    if (v.kind == ValueKind::FIXED_VECTOR) return wide(v.x) || wide(v.y);
     for (const NativeValue& item : v.items) {
         if (has_unreadable_number(item)) return true;
     }

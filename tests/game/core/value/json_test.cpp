@@ -76,8 +76,8 @@ TEST(Json, ErrorsNameTheFirstFaultAndItsOffset) {
         {"1.5e", "bad exponent at offset 4"},
         {"1.5e+", "bad exponent at offset 5"},
         {"1e-x", "bad exponent at offset 3"},
-        {"1234567890123456789", "number exceeds 18 significant digits at offset 19"},
-        {"[-1234567890123456789]", "number exceeds 18 significant digits at offset 21"},
+        {"1234567890123456789.5", "number exceeds 18 significant digits at offset 21"},
+        {"[-12345678901234567890]", "number exceeds 18 significant digits at offset 22"},
         {"123456789012345678.9", "number exceeds 18 significant digits at offset 20"},
         {"100000000000000000000", "number exceeds 18 significant digits at offset 21"},
         {"1e401", "number exceeds 18 significant digits at offset 5"},
@@ -377,16 +377,16 @@ TEST(Json, VectorsReadBackAsArraysAndMaps) {
     EXPECT_TRUE(arr.equals(vec));
 }
 
-// Integers of 19 digits are written in full but, like every number, read back
-// only with at most 18 significant digits.
-TEST(Json, NineteenDigitIntegersAreWrittenButRefusedOnReading) {
-    for (const char* text : {"9e18", "-1e18"}) {
-        const std::string written = to_json(parse_ok(text));
-        NativeValue back;
-        std::string error;
-        EXPECT_FALSE(parse_json(written, back, error)) << written;
-        EXPECT_EQ(error, "number exceeds 18 significant digits at offset " + std::to_string(written.size()));
+// Every 64-bit integer the writer prints reads back, 19 digits included.
+TEST(Json, NineteenDigitIntegersRoundTrip) {
+    for (int64_t n : {INT64_MIN, INT64_MAX, int64_t{9000000000000000000}, int64_t{-1000000000000000000}}) {
+        const std::string written = to_json(NativeValue::integer(n));
+        EXPECT_TRUE(parse_ok(written).equals(NativeValue::integer(n))) << written;
     }
+    NativeValue back;
+    std::string error;
+    EXPECT_FALSE(parse_json("12345678901234567890", back, error));
+    EXPECT_EQ(error, "number exceeds 18 significant digits at offset 20");
 }
 
 } // namespace
