@@ -84,9 +84,24 @@ OS *OS::get_singleton() {
 
 void OS::set_command_line(const char *p_execpath, const Vector<String> &p_args, const Vector<String> &p_user_args) {
 	_execpath.clear();
-	string_parse_utf8(_execpath, p_execpath);
+	if (p_execpath) {
+		string_parse_utf8(_execpath, p_execpath);
+	}
 	_cmdline = p_args;
 	_user_args = p_user_args;
+}
+
+Vector<String> OS::get_connected_midi_inputs() {
+	Vector<String> list;
+	ERR_FAIL_V_MSG(list, "MIDI input isn't supported on " + get_name() + ".");
+}
+
+void OS::open_midi_inputs() {
+	ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
+}
+
+void OS::close_midi_inputs() {
+	ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
 }
 
 void OS::alert(const String &p_alert, const String &p_title) {

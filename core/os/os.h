@@ -108,6 +108,10 @@ public:
 
 	virtual Error get_entropy(uint8_t *r_buffer, int p_bytes) = 0;
 	virtual String get_system_ca_certificates() { return String(); }
+	// This build has no MIDI driver: every call reports that MIDI input is unsupported.
+	virtual Vector<String> get_connected_midi_inputs();
+	virtual void open_midi_inputs();
+	virtual void close_midi_inputs();
 
 	virtual void alert(const String &p_alert, const String &p_title = "ALERT!");
 

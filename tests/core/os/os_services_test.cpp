@@ -1,5 +1,6 @@
 #include "core/config/engine.h"
 #include "core/os/os.h"
+#include "core/support/report_capture.h"
 #include "core/support/test_os.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,24 @@ TEST(OSServices, UserDataFolderNames) {
 	// Without project settings the folder is the unnamed project's, placed by the platform.
 	TestOS os;
 	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/quarn/app_userdata/[unnamed project]");
+}
+
+TEST(OSServices, MidiInputsAreUnsupported) {
+	TestOS os;
+	ReportCapture capture;
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(os.get_connected_midi_inputs().size(), 0);
+	os.open_midi_inputs();
+	os.close_midi_inputs();
+	testing::internal::GetCapturedStderr();
+	ASSERT_EQ(capture.reports.size(), 3u);
+	const char *functions[] = { "get_connected_midi_inputs", "open_midi_inputs", "close_midi_inputs" };
+	for (int i = 0; i < 3; i++) {
+		EXPECT_EQ(capture.reports[i].message, "MIDI input isn't supported on TestPlatform.");
+		EXPECT_EQ(capture.reports[i].function, functions[i]);
+	}
+	EXPECT_EQ(capture.reports[0].error, "Method/function failed. Returning: list");
+	EXPECT_EQ(capture.reports[1].error, "Method/function failed.");
 }
 
 class FramePacing : public testing::Test {

@@ -139,14 +139,14 @@ TEST(Thread, AThreadCannotWaitOnItself) {
 TEST(Thread, DestroyingAStartedThreadDetachesIt) {
 	static std::atomic<bool> go{ false };
 	static std::atomic<bool> done{ false };
+	// Signalled from the end hook: past it the detached thread touches no engine state.
+	HookGuard guard;
+	Thread::PlatformFunctions functions;
+	functions.term = []() { done = true; };
+	Thread::_set_platform_functions(functions);
 	{
 		Thread t;
-		t.start(
-				[](void *) {
-					wait_for_flag(&go);
-					done = true;
-				},
-				nullptr);
+		t.start([](void *) { wait_for_flag(&go); }, nullptr);
 	}
 	go = true;
 	while (!done.load()) {
