@@ -31,16 +31,11 @@ String _cannot_represent(const String &p_text, bool p_positive) {
 // The member to_int reports under this name.
 int64_t _to_int(const String &p_str) {
 	const char32_t *str = p_str.get_data();
-	int64_t len = p_str.length();
-	for (int64_t i = 0; i < len; i++) {
-		if (str[i] == '.') {
-			len = i;
-			break;
-		}
-	}
+	const int64_t len = p_str.length();
 	uint64_t magnitude = 0;
 	bool positive = true;
-	for (int64_t i = 0; i < len; i++) {
+	// Only the part before the first "." counts.
+	for (int64_t i = 0; i < len && str[i] != '.'; i++) {
 		const char32_t c = str[i];
 		if (is_digit(c)) {
 			const uint64_t limit = positive ? INT64_MAX_MAGNITUDE : INT64_MAX_MAGNITUDE + 1;
