@@ -233,6 +233,9 @@ TEST(StringNumberParse, BuiltInStrtod) {
 		{ U"5.", 5.0, 2, false },
 		{ U"1.2.3", 1.2, 3, false },
 		{ U"0.1", 0.1, 3, false },
+		// Number texts only: "inf" and "nan" are not read.
+		{ U"inf", 0.0, 0, false },
+		{ U"-nan", -0.0, 0, false },
 		{ U"1e400", inf, 5, false },
 		{ U"1e600", inf, 5, true },
 		{ U"-1e600", -inf, 6, true },
