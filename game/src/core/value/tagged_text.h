@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/value/native_value.h"
@@ -15,7 +16,12 @@ struct TaggedWriter {
     Sha256* hasher = nullptr;
 
     static constexpr size_t kFlushAt = 32768;
+    // Called before each array item and each written map field.
     void flush();
 };
+
+// String literal of the canonical tagged text: \b \t \n \v \f \r \" \\ and every
+// other byte raw (never \u), appended to out.
+void write_tagged_string(const std::string& s, std::string& out);
 
 } // namespace hv
