@@ -291,3 +291,19 @@ TEST(ShipRun, CodecAndFreshList) {
 
 } // namespace
 } // namespace hv
+
+namespace hv {
+namespace {
+
+TEST(ShipRecordDeathTest, WritingWithoutARunIsABrokenInvariant) {
+    ShipRecord moved_from;
+    ShipRecord target;
+    ShipRecord::move_assign(target, std::move(moved_from));
+    EXPECT_DEATH(write_ship(moved_from), "HV FATAL ship record without a run");
+    ShipRun run;
+    run.upgrades = nullptr;
+    EXPECT_DEATH(write_ship_run(run), "HV FATAL ship run without an upgrade list");
+}
+
+} // namespace
+} // namespace hv
