@@ -1,5 +1,7 @@
 #include "records/field_helpers.h"
 
+#include <utility>
+
 namespace hv {
 
 const NativeValue* native_field_find(const NativeValue& value, const char* key) { return value.find(key); }
@@ -87,5 +89,37 @@ bool native_take_optional_vector(const NativeValue& map, const char* key, std::o
 }
 
 void native_fields_destroy(NativeFields& fields) { NativeFields().swap(fields); }
+
+bool read_body_core(const NativeValue& value, BodyCore& out, int64_t& counter) {
+    if (value.kind != ValueKind::MAP) return false;
+    BodyCore core;
+    int64_t taken = 0;
+    if (!native_take_integer(value, "id", core.id, taken)) return false;
+    if (!native_take_vector(value, "pos", core.pos, taken)) return false;
+    if (!native_take_optional_vector(value, "vel", core.vel, taken)) return false;
+    if (!native_take_optional_vector(value, "facing", core.facing, taken)) return false;
+    if (!native_take_optional_integer(value, "hp", core.hp, taken)) return false;
+    if (!native_take_optional_integer(value, "r", core.r, taken)) return false;
+    if (!native_take_optional_integer(value, "gone", core.gone, taken)) return false;
+    if (const NativeValue* shapes = value.find("shapes")) {
+        if (!read_shape_list(*shapes, core.shapes)) return false;
+        ++taken;
+    }
+    out = std::move(core);
+    counter += taken;
+    return true;
+}
+
+void write_body_core(const BodyCore& core, NativeValue& out) {
+    out = NativeValue::map();
+    out.append_field("id", NativeValue::integer(core.id));
+    out.append_field("pos", NativeValue::vector(core.pos));
+    if (core.vel) out.append_field("vel", NativeValue::vector(*core.vel));
+    if (core.facing) out.append_field("facing", NativeValue::vector(*core.facing));
+    if (core.hp) out.append_field("hp", NativeValue::integer(*core.hp));
+    if (core.r) out.append_field("r", NativeValue::integer(*core.r));
+    if (core.gone) out.append_field("gone", NativeValue::integer(*core.gone));
+    if (core.shapes) out.append_field("shapes", write_shape_list(*core.shapes));
+}
 
 } // namespace hv

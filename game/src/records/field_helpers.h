@@ -6,6 +6,7 @@
 
 #include "core/value/native_value.h"
 #include "math/vec.h"
+#include "records/shape.h"
 
 namespace hv {
 
@@ -33,5 +34,24 @@ inline bool native_all_taken(const NativeValue& map, int64_t counter) {
 }
 
 void native_fields_destroy(NativeFields& fields);
+
+// The leading block of every body record (solids, bolts, cells, fields, ...).
+struct BodyCore {
+    int64_t id = 0;
+    Vec pos;
+    std::optional<Vec> vel;
+    std::optional<Vec> facing;
+    std::optional<int64_t> hp;
+    std::optional<int64_t> r;
+    std::optional<int64_t> gone;
+    ShapeList shapes;  // null when absent
+};
+
+// Reads the body keys of a map, counting each one present; on failure out and
+// counter are left as they were.
+bool read_body_core(const NativeValue& value, BodyCore& out, int64_t& counter);
+// Makes out a new map holding the body fields (unsorted): the caller appends
+// its own fields and then sorts.
+void write_body_core(const BodyCore& core, NativeValue& out);
 
 } // namespace hv

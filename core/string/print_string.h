@@ -1,0 +1,29 @@
+#pragma once
+
+// Output lines: each goes to the OS object's logger, then to the print handlers.
+
+#include <atomic>
+
+class String;
+
+typedef void (*PrintHandlerFunc)(void *p_userdata, const String &p_string, bool p_error, bool p_rich);
+
+// Owned by whoever registers it; must stay alive until it is removed.
+struct PrintHandlerEntry {
+	PrintHandlerFunc printfunc = nullptr;
+	void *userdata = nullptr;
+	PrintHandlerEntry *next = nullptr;
+};
+
+void add_print_handler(PrintHandlerEntry *p_handler);
+void remove_print_handler(const PrintHandlerEntry *p_handler);
+
+// Both start true; the engine's print settings write them, the loggers read them.
+extern std::atomic<bool> print_line_enabled;
+extern std::atomic<bool> print_error_enabled;
+
+void print_line(const String &p_string);
+void print_error_line(const String &p_string);
+void print_raw(const String &p_string);
+
+bool is_print_verbose_enabled();

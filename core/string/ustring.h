@@ -1,0 +1,190 @@
+#pragma once
+
+// String: copy-on-write text of Unicode code points, one per 32-bit unit, always
+// ending with a NUL that counts in the block size (size = length + 1). CharString and
+// Char16String hold bytes and 16-bit units the same way.
+
+#include "core/templates/cowdata.h"
+
+template <typename T>
+class Vector;
+
+// NUL-terminated bytes (UTF-8, ASCII or Latin-1).
+class CharString {
+	CowData<char> _cowdata;
+	static const char _null;
+
+public:
+	typedef int64_t Size;
+
+	Size size() const { return _cowdata.size(); }
+	Size length() const { return size() ? size() - 1 : 0; }
+	bool is_empty() const { return length() == 0; }
+	const char *ptr() const { return _cowdata.ptr(); }
+	char *ptrw() { return _cowdata.ptrw(); }
+	// Never null: the empty value gives "".
+	const char *get_data() const { return size() ? ptr() : &_null; }
+	Error resize(Size p_size) { return _cowdata.resize(p_size); }
+	char get(Size p_index) const { return _cowdata.get(p_index); }
+	void set(Size p_index, char p_elem) { _cowdata.set(p_index, p_elem); }
+	const char &operator[](Size p_index) const;
+
+	bool operator==(const CharString &p_other) const;
+	bool operator!=(const CharString &p_other) const { return !(*this == p_other); }
+	bool operator<(const CharString &p_other) const;
+	CharString &operator+=(char p_char);
+	uint32_t hash() const;
+
+	CharString() {}
+	CharString(const char *p_cstr);
+	CharString(const char *p_cstr, Size p_len);
+	CharString(const CharString &p_from) = default;
+	CharString(CharString &&p_from) noexcept = default;
+	CharString &operator=(const CharString &p_from) = default;
+	CharString &operator=(CharString &&p_from) noexcept = default;
+	CharString &operator=(const char *p_cstr);
+};
+
+// NUL-terminated 16-bit units (UTF-16 in the machine's byte order).
+class Char16String {
+	CowData<char16_t> _cowdata;
+	static const char16_t _null;
+
+public:
+	typedef int64_t Size;
+
+	Size size() const { return _cowdata.size(); }
+	Size length() const { return size() ? size() - 1 : 0; }
+	bool is_empty() const { return length() == 0; }
+	const char16_t *ptr() const { return _cowdata.ptr(); }
+	char16_t *ptrw() { return _cowdata.ptrw(); }
+	const char16_t *get_data() const { return size() ? ptr() : &_null; }
+	Error resize(Size p_size) { return _cowdata.resize(p_size); }
+	char16_t get(Size p_index) const { return _cowdata.get(p_index); }
+	void set(Size p_index, char16_t p_elem) { _cowdata.set(p_index, p_elem); }
+	const char16_t &operator[](Size p_index) const;
+
+	bool operator==(const Char16String &p_other) const;
+	bool operator!=(const Char16String &p_other) const { return !(*this == p_other); }
+
+	Char16String() {}
+	Char16String(const char16_t *p_cstr);
+	Char16String(const char16_t *p_cstr, Size p_len);
+	Char16String(const Char16String &p_from) = default;
+	Char16String(Char16String &&p_from) noexcept = default;
+	Char16String &operator=(const Char16String &p_from) = default;
+	Char16String &operator=(Char16String &&p_from) noexcept = default;
+};
+
+class String {
+	CowData<char32_t> _cowdata;
+	static const char32_t _null;
+
+public:
+	typedef int64_t Size;
+
+	// Block size: length + 1, or 0 for the empty value.
+	Size size() const { return _cowdata.size(); }
+	Size length() const { return size() ? size() - 1 : 0; }
+	bool is_empty() const { return size() <= 1; }
+	const char32_t *ptr() const { return _cowdata.ptr(); }
+	char32_t *ptrw() { return _cowdata.ptrw(); }
+	// Never null: callers can always walk to the terminator.
+	const char32_t *get_data() const { return size() ? ptr() : &_null; }
+	// p_size counts the terminator; the caller writes it.
+	Error resize(Size p_size) { return _cowdata.resize(p_size); }
+	void clear() { _cowdata.clear(); }
+
+	// Index == size() gives a NUL; any index beyond is fatal.
+	const char32_t &operator[](Size p_index) const {
+		if (p_index == size()) {
+			return _null;
+		}
+		return _cowdata.get(p_index);
+	}
+	char32_t get(Size p_index) const { return operator[](p_index); }
+	// Stores any 32-bit value; nothing re-validates it.
+	void set(Size p_index, char32_t p_char) { _cowdata.set(p_index, p_char); }
+
+	uint32_t hash() const;
+	static uint32_t hash(const char32_t *p_cstr);
+	static uint32_t hash(const char *p_cstr);
+
+	bool operator==(const String &p_other) const;
+	bool operator!=(const String &p_other) const { return !(*this == p_other); }
+	bool operator==(const char *p_cstr) const;
+	bool operator!=(const char *p_cstr) const { return !(*this == p_cstr); }
+	bool operator==(const char32_t *p_cstr) const;
+	bool operator!=(const char32_t *p_cstr) const { return !(*this == p_cstr); }
+	bool operator<(const String &p_other) const;
+	bool operator<=(const String &p_other) const { return !(p_other < *this); }
+	bool operator>(const String &p_other) const { return p_other < *this; }
+	bool operator>=(const String &p_other) const { return !(*this < p_other); }
+	bool operator<(const char32_t *p_cstr) const;
+
+	String operator+(const String &p_other) const;
+	String operator+(const char *p_cstr) const;
+	String operator+(const char32_t *p_cstr) const;
+	String operator+(char32_t p_char) const;
+
+	String &operator+=(const String &p_other);
+	String &operator+=(const char *p_cstr); // Latin-1
+	String &operator+=(const char32_t *p_cstr);
+	String &operator+=(char32_t p_char);
+	String &operator+=(const char16_t *p_cstr); // UTF-16
+	String &operator+=(const wchar_t *p_cstr); // wchar_t is 32-bit here: UTF-32
+
+	String() {}
+	String(const char *p_cstr); // Latin-1
+	String(const char *p_cstr, Size p_len); // Latin-1
+	String(const char32_t *p_cstr);
+	String(const char32_t *p_cstr, Size p_len);
+	String(const wchar_t *p_cstr);
+	String(const String &p_from) = default;
+	String(String &&p_from) noexcept = default;
+	String &operator=(const String &p_from) = default;
+	String &operator=(String &&p_from) noexcept = default;
+	String &operator=(const char *p_cstr);
+	String &operator=(const char32_t *p_cstr);
+
+	// Numbers: parsing and formatting.
+
+	// Case, comparison and character classes.
+
+	// Search, slices and splitting.
+
+	// Replacement, editing, escapes and validation.
+
+	// Paths.
+};
+
+bool operator==(const char *p_cstr, const String &p_str);
+bool operator!=(const char *p_cstr, const String &p_str);
+bool operator==(const char32_t *p_cstr, const String &p_str);
+bool operator!=(const char32_t *p_cstr, const String &p_str);
+String operator+(const char *p_cstr, const String &p_str);
+String operator+(const char32_t *p_cstr, const String &p_str);
+String operator+(char32_t p_char, const String &p_str);
+
+// Appending. Counts below 0 mean "up to the first zero".
+// One code point per byte; a NUL inside the span is reported and stored as U+FFFD.
+void string_append_latin1(String &r_str, const char *p_cstr, int64_t p_count);
+// Bytes 1-127 only; others are reported and stored as U+FFFD (ERR_INVALID_DATA).
+Error string_append_ascii(String &r_str, const char *p_cstr, int64_t p_count);
+// Validated: NUL, surrogates and values above U+10FFFF become U+FFFD (ERR_PARSE_ERROR).
+Error string_append_utf32(String &r_str, const char32_t *p_cstr, int64_t p_count);
+// Copies the code points as given.
+void string_append_utf32_unchecked(String &r_str, const char32_t *p_cstr, int64_t p_count);
+void string_append_string(String &r_str, const String &p_other);
+
+// Conversions. The decoders append to r_str; bad input is replaced, reported and
+// signalled by the result, never fatal.
+Error string_parse_utf8(String &r_str, const char *p_utf8, int64_t p_len = -1);
+CharString string_to_utf8(const String &p_str, Vector<uint8_t> *r_length_map = nullptr);
+Error string_parse_utf16(String &r_str, const char16_t *p_utf16, int64_t p_len = -1,
+		bool p_default_little_endian = true);
+Char16String string_to_utf16(const String &p_str);
+CharString string_to_ascii(const String &p_str, bool p_allow_latin1 = false);
+
+// Prints one conversion problem as an error line.
+void unicode_error_report(const String &p_message, bool p_replaced);

@@ -1,0 +1,84 @@
+#include "records/shape.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace hv {
+
+bool read_point_list(const NativeValue* value, std::vector<Vec>& out) {
+    if (!value || value->kind != ValueKind::ARRAY) return false;
+    out.clear();
+    out.reserve(value->items.size());
+    for (const NativeValue& item : value->items) {
+        if (item.kind != ValueKind::FIXED_VECTOR) return false;
+        out.push_back(Vec{item.x, item.y});
+    }
+    return true;
+}
+
+bool read_shape(const NativeValue& value, Shape& out) {
+    if (value.kind != ValueKind::MAP) return false;
+    bool poly = false;
+    std::size_t expected = 3;
+    if (const NativeValue* kind = value.find("kind")) {
+        if (kind->kind != ValueKind::STRING || kind->str != "poly") return false;
+        poly = true;
+        expected = 4;
+    }
+    const NativeValue* bound = value.find("boundR");
+    if (!bound || bound->kind != ValueKind::INTEGER) return false;
+    std::vector<Vec> verts, normals;
+    if (!read_point_list(value.find("verts"), verts)) return false;
+    if (!read_point_list(value.find("normals"), normals)) return false;
+    // Counting catches foreign and repeated keys.
+    if (value.fields.size() != expected) return false;
+    out.verts = std::move(verts);
+    out.normals = std::move(normals);
+    out.boundR = bound->num;
+    out.poly = poly;
+    return true;
+}
+
+bool read_shape_list(const NativeValue& value, ShapeList& out) {
+    if (value.kind != ValueKind::ARRAY) return false;
+    std::vector<Shape> shapes;
+    shapes.reserve(value.items.size());
+    for (const NativeValue& item : value.items) {
+        Shape shape;
+        if (!read_shape(item, shape)) return false;
+        shapes.push_back(std::move(shape));
+    }
+    out = make_shape_list(std::move(shapes));
+    return true;
+}
+
+NativeValue write_point_list(const std::vector<Vec>& points) {
+    NativeValue list = NativeValue::array();
+    list.items.reserve(points.size());
+    for (const Vec& p : points) list.items.push_back(NativeValue::vector(p));
+    return list;
+}
+
+NativeValue write_shape(const Shape& shape) {
+    // Appended in canonical key order already.
+    NativeValue map = NativeValue::map();
+    map.fields.reserve(shape.poly ? 4 : 3);
+    map.append_field("boundR", NativeValue::integer(shape.boundR));
+    if (shape.poly) map.append_field("kind", NativeValue::text("poly"));
+    map.append_field("normals", write_point_list(shape.normals));
+    map.append_field("verts", write_point_list(shape.verts));
+    return map;
+}
+
+NativeValue write_shape_list(const std::vector<Shape>& shapes) {
+    NativeValue list = NativeValue::array();
+    list.items.reserve(shapes.size());
+    for (const Shape& s : shapes) list.items.push_back(write_shape(s));
+    return list;
+}
+
+ShapeList make_shape_list(std::vector<Shape>&& shapes) {
+    return std::make_shared<const std::vector<Shape>>(std::move(shapes));
+}
+
+} // namespace hv
