@@ -125,6 +125,7 @@ void ShipRecord::move_assign(ShipRecord& dst, ShipRecord&& src) {
     src.downBy.clear();
     src.sigChargeTicks.clear();
     src.run.reset();
+    src.shapes.reset();
 }
 
 NativeValue write_ship_run(const ShipRun& run) {
@@ -178,6 +179,7 @@ NativeValue write_ship(const ShipRecord& ship) {
     }
     if (ship.sustainTo) m.append_field("sustainTo", NativeValue::vector(*ship.sustainTo));
     if (ship.track) m.append_field("track", write_ship_track(*ship.track));
+    if (ship.shapes) m.append_field("shapes", write_shape_list(*ship.shapes));
     m.sort_fields();
     return m;
 }
@@ -217,6 +219,10 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
         ShipTrack t;
         if (!read_ship_track(*track, t)) return false;
         rec.track = std::move(t);
+        ++count;
+    }
+    if (const NativeValue* shapes = value.find("shapes")) {
+        if (!read_shape_list(*shapes, rec.shapes)) return false;
         ++count;
     }
     // A foreign or repeated key leaves the count short of the field count.

@@ -9,6 +9,7 @@
 #include "core/records/kind_extras.h"
 #include "core/value/native_value.h"
 #include "math/vec.h"
+#include "records/shape.h"
 #include "records/ship_track.h"
 
 namespace hv {
@@ -90,6 +91,7 @@ struct ShipRecord {
     std::optional<int64_t> gone;
     std::optional<Vec> sustainTo;
     std::optional<ShipTrack> track;
+    ShapeList shapes;  // shared; null when the ship has none
 
     ShipRecord();
     ShipRecord(const ShipRecord&) = default;

@@ -9,6 +9,8 @@
 namespace hv {
 namespace {
 
+constexpr int64_t kOne = 65536;
+
 const char* const kRequiredKeys[] = {
     "anchorBody",     "anchorExpired",  "anchorHeldTicks", "anchorLen",        "anchorOffX",   "anchorOffY",
     "anchorShot",     "anchorShotDirX", "anchorShotDirY",  "anchorShotLeft",   "anchorShotX",  "anchorShotY",
@@ -82,6 +84,11 @@ ShipRecord full_ship() {
     t.laps = 2;
     t.hitKey = "wall";
     s.track = t;
+    Shape hull;
+    hull.verts = {{0, kOne}, {-kOne, -kOne}, {kOne, -kOne}};
+    hull.normals = {{-58617, 29308}, {0, -kOne}, {58617, 29308}};
+    hull.boundR = 92682;
+    s.shapes = make_shape_list({hull});
     return s;
 }
 
@@ -97,6 +104,10 @@ void expect_same(const ShipRecord& a, const ShipRecord& b) {
     EXPECT_EQ(a.sustainTo, b.sustainTo);
     EXPECT_EQ(a.gone, b.gone);
     EXPECT_EQ(a.hullId, b.hullId);
+    EXPECT_EQ(a.shapes == nullptr, b.shapes == nullptr);
+    if (a.shapes && b.shapes) {
+        EXPECT_EQ(*a.shapes, *b.shapes);
+    }
     EXPECT_EQ(a.anchorLen, b.anchorLen);
 }
 
@@ -134,7 +145,7 @@ TEST(ShipRecord, NewShipWritesExactlyTheFiftyRequiredFields) {
 
 TEST(ShipRecord, FullShipWritesInCanonicalOrder) {
     NativeValue w = write_ship(full_ship());
-    EXPECT_EQ(w.fields.size(), 64u);  // every optional but the shape list
+    EXPECT_EQ(w.fields.size(), 65u);
     for (size_t i = 1; i < w.fields.size(); ++i) EXPECT_LT(w.fields[i - 1].first, w.fields[i].first);
     const std::vector<std::string> keys = keys_of(w);
     auto at = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
@@ -194,6 +205,8 @@ TEST(ShipRecord, Refusals) {
     bad_k.append_field("drift", NativeValue::boolean(true));
     NativeValue bad_track = write_ship_track(ShipTrack{});
     bad_track.set("kind", NativeValue::integer(9));
+    NativeValue bad_shapes = NativeValue::array();
+    bad_shapes.items.push_back(NativeValue::integer(1));
 
     struct Case {
         const char* key;
@@ -216,6 +229,8 @@ TEST(ShipRecord, Refusals) {
         {"k", NativeValue::array()},
         {"track", bad_track},
         {"track", NativeValue::integer(0)},
+        {"shapes", NativeValue::map()},
+        {"shapes", bad_shapes},
     };
     for (const Case& c : cases) {
         NativeValue m = w;
@@ -243,6 +258,17 @@ TEST(ShipRecord, ForeignOrRepeatedKeyRefusesAndLeavesOutUnchanged) {
     }
 }
 
+TEST(ShipRecord, NullShapesAbsentEmptyListKept) {
+    ShipRecord s = full_ship();
+    s.shapes = nullptr;
+    EXPECT_EQ(write_ship(s).find("shapes"), nullptr);
+    s.shapes = make_shape_list({});
+    ShipRecord back;
+    ASSERT_TRUE(read_ship(write_ship(s), back));
+    ASSERT_NE(back.shapes, nullptr);
+    EXPECT_TRUE(back.shapes->empty());
+}
+
 TEST(ShipRecord, EmptyChargeListAccepted) {
     ShipRecord s = full_ship();
     s.sigChargeTicks.clear();
@@ -254,6 +280,7 @@ TEST(ShipRecord, EmptyChargeListAccepted) {
 TEST(ShipRecord, CopiesShareTheRunMovesEmptyTheSource) {
     ShipRecord a = full_ship();
     ShipRecord b = a;
+    EXPECT_EQ(a.shapes, b.shapes);
     EXPECT_EQ(a.run, b.run);
     EXPECT_EQ(a.run->upgrades, b.run->upgrades);
     b.sigChargeTicks.push_back(99);  // owned: the copy is its own
@@ -264,7 +291,9 @@ TEST(ShipRecord, CopiesShareTheRunMovesEmptyTheSource) {
     EXPECT_EQ(c.run, a.run);
     EXPECT_EQ(c.hullId, "bastion");
     EXPECT_EQ(c.hp, 300);
+    EXPECT_EQ(c.shapes, a.shapes);
     EXPECT_EQ(b.run, nullptr);
+    EXPECT_EQ(b.shapes, nullptr);
     EXPECT_TRUE(b.hullId.empty());
     EXPECT_TRUE(b.downBy.empty());
     EXPECT_TRUE(b.sigChargeTicks.empty());
