@@ -1,5 +1,6 @@
 #include "core/tick/event.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "presentation/fatal.h"
@@ -16,6 +17,10 @@ constexpr std::string_view kKindNames[kEventKindCount] = {
     "raid-cleared",      "enemy-born",         "hive-vent",           "enemy-detonated",    "enemy-departed",
     "explosive-impact",  "hazard-impact",      "hazard-born",
 };
+
+// Lists of events grow by moving their elements, which must never throw.
+static_assert(std::is_nothrow_move_constructible_v<EventPayload>);
+static_assert(std::is_nothrow_move_assignable_v<EventPayload>);
 
 template <typename T>
 bool holds(const EventPayload& data) {
@@ -95,6 +100,24 @@ Event::Event(int64_t tick, int64_t ordinal, EventKind kind, int64_t entity, Even
 
 Event::Event(Checked, int64_t tick, int64_t ordinal, EventKind kind, int64_t entity, EventPayload&& data)
     : tick_(tick), ordinal_(ordinal), entity_(entity), kind_(kind), data_(std::move(data)) {}
+
+Event& Event::operator=(const Event& other) {
+    data_ = other.data_;
+    tick_ = other.tick_;
+    ordinal_ = other.ordinal_;
+    entity_ = other.entity_;
+    kind_ = other.kind_;
+    return *this;
+}
+
+Event& Event::operator=(Event&& other) noexcept {
+    data_ = std::move(other.data_);
+    tick_ = other.tick_;
+    ordinal_ = other.ordinal_;
+    entity_ = other.entity_;
+    kind_ = other.kind_;
+    return *this;
+}
 
 std::string_view event_kind_name(EventKind kind) {
     const auto code = static_cast<unsigned>(kind);

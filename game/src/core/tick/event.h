@@ -175,6 +175,14 @@ public:
     Event() = default;
     Event(int64_t tick, int64_t ordinal, EventKind kind, int64_t entity, EventPayload data);
 
+    Event(const Event&) = default;
+    Event(Event&&) noexcept = default;
+    // The payload goes first: when its copy fails the kind has not moved on
+    // without it, so kind and payload still agree.
+    Event& operator=(const Event& other);
+    Event& operator=(Event&& other) noexcept;
+    ~Event() = default;
+
     int64_t tick() const { return tick_; }
     int64_t ordinal() const { return ordinal_; }
     int64_t entity() const { return entity_; }
