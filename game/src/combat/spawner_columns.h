@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/value/native_value.h"
+
 namespace hv {
 
 // Per-spawner memory of the shared spawner step: entry i of each list belongs
@@ -18,6 +20,11 @@ struct SpawnerColumns {
 
     // Fresh columns for n spawners: -1, -1, 0, 0, 0, -1 and an empty retry list.
     static SpawnerColumns make(uint64_t n);
+    // Map form: the six lists always, "spawnRetryUntil" only when not empty;
+    // no other key. The list lengths are not compared. On refusal the columns
+    // may be partly filled; the caller discards them.
+    static bool read(const NativeValue& value, SpawnerColumns& out);
+    static NativeValue write(const SpawnerColumns& columns);
 
     friend bool operator==(const SpawnerColumns&, const SpawnerColumns&) = default;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/value/native_value.h"
+#include "presentation/fatal.h"
 
 namespace hv {
 
@@ -28,5 +29,15 @@ protected:
     EncounterState(const EncounterState&) = default;
     EncounterState& operator=(const EncounterState&) = default;
 };
+
+// A module's view of the state it was handed: its own mode's state, or the
+// end of the process with the mode's message ("Shear module on a foreign
+// encounter state"). Only states that accepted content cannot produce get here.
+template <typename T>
+const T& state_as(const EncounterState& state, const char* message) {
+    const T* own = dynamic_cast<const T*>(&state);
+    if (!own) fatal(message);
+    return *own;
+}
 
 } // namespace hv

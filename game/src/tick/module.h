@@ -77,6 +77,8 @@ public:
                                                  int64_t seat, const ShipRecord& prepared, int64_t tick) const;
     // "reel", "leash" or "off".
     virtual std::string anchor_mode(const EncounterState& state, int64_t target_id) const = 0;
+    // A constant of the module (throat, slipway). The pilot frame reads it as
+    // "add the arena boundary as a body" (id -4000000).
     virtual bool lane_flag(const EncounterState& state) const;
     virtual bool holds_fire(const EncounterState& state, const ShipRecord& ship) const;
     // 16.16 factor on the current's flow.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <type_traits>
 #include <utility>
 
 #include "core/tick/prepared.h"
 #include "core/tick/tick_input.h"
 #include "core/tick/world_state.h"
+#include "records/solid_record.h"
 #include "test_module.h"
 
 namespace hv {
@@ -94,6 +97,60 @@ TEST(SpawnerColumns, FreshValues) {
     EXPECT_TRUE(c.spawnRetryUntil.empty());
 }
 
+std::vector<std::string> keys(const NativeValue& m) {
+    std::vector<std::string> out;
+    for (const NativeField& f : m.fields) out.push_back(f.first);
+    return out;
+}
+
+TEST(SpawnerColumns, MapForm) {
+    const NativeValue empty = SpawnerColumns::write(SpawnerColumns::make(0));
+    EXPECT_EQ(keys(empty), (std::vector<std::string>{"aliveWas", "dropTick", "fired", "lastTick", "liveSince", "port"}));
+    SpawnerColumns back = SpawnerColumns::make(4);
+    ASSERT_TRUE(SpawnerColumns::read(empty, back));
+    EXPECT_EQ(back, SpawnerColumns::make(0));
+
+    SpawnerColumns c = SpawnerColumns::make(3);
+    c.port = {4, 0, 9};
+    c.spawnRetryUntil = {-1, 20, -1};
+    const NativeValue m = SpawnerColumns::write(c);
+    EXPECT_EQ(keys(m), (std::vector<std::string>{"aliveWas", "dropTick", "fired", "lastTick", "liveSince", "port",
+                                                 "spawnRetryUntil"}));
+    EXPECT_TRUE(m.find("lastTick")->equals(int_list_value({-1, -1, -1})));
+    EXPECT_TRUE(m.find("fired")->equals(int_list_value({0, 0, 0})));
+    ASSERT_TRUE(SpawnerColumns::read(m, back));
+    EXPECT_EQ(back, c);
+}
+
+TEST(SpawnerColumns, ReaderRules) {
+    NativeValue m = SpawnerColumns::write(SpawnerColumns::make(3));
+    m.set("spawnRetryUntil", int_list_value({}));
+    SpawnerColumns out;
+    out.spawnRetryUntil = {7};
+    ASSERT_TRUE(SpawnerColumns::read(m, out));  // an empty retry list is accepted and counted
+    EXPECT_TRUE(out.spawnRetryUntil.empty());
+
+    NativeValue uneven = SpawnerColumns::write(SpawnerColumns::make(3));
+    uneven.set("lastTick", int_list_value({-1, -1}));
+    EXPECT_TRUE(SpawnerColumns::read(uneven, out));  // lengths are the spawner step's business
+
+    NativeValue decimal_item = SpawnerColumns::write(SpawnerColumns::make(2));
+    NativeValue half = NativeValue::integer(25);
+    half.kind = ValueKind::FLOAT;
+    half.exponent = -1;
+    decimal_item.find("fired")->items[1] = half;
+    EXPECT_FALSE(SpawnerColumns::read(decimal_item, out));
+
+    NativeValue extra = SpawnerColumns::write(SpawnerColumns::make(1));
+    extra.append_field("note", NativeValue::integer(1));
+    EXPECT_FALSE(SpawnerColumns::read(extra, out));
+
+    NativeValue missing = SpawnerColumns::write(SpawnerColumns::make(1));
+    missing.fields.pop_back();
+    EXPECT_FALSE(SpawnerColumns::read(missing, out));
+    EXPECT_FALSE(SpawnerColumns::read(NativeValue::array(), out));
+}
+
 TEST(EncounterState, CloneIsADeepCopy) {
     TestState s("impound", 3);
     s.epoch = 2;
@@ -133,6 +190,25 @@ TEST(TickInput, IsAPlainValue) {
     EXPECT_EQ(copy.reserved, input.reserved);
     EXPECT_EQ(copy.link, input.link);
     EXPECT_EQ(copy.link->result, -1);
+}
+
+} // namespace
+} // namespace hv
+
+namespace hv {
+namespace {
+
+struct OtherState : EncounterState {
+    std::shared_ptr<EncounterState> clone() const override { return std::make_shared<OtherState>(*this); }
+    NativeValue write() const override { return NativeValue::map(); }
+};
+
+TEST(EncounterStateDeathTest, ForeignStateEndsTheProcess) {
+    const tick::testing::TestState own("shear", 1);
+    EXPECT_EQ(&state_as<tick::testing::TestState>(own, "Shear module on a foreign encounter state"), &own);
+    const OtherState other;
+    EXPECT_DEATH(state_as<tick::testing::TestState>(other, "Shear module on a foreign encounter state"),
+                 "HV FATAL Shear module on a foreign encounter state");
 }
 
 } // namespace
