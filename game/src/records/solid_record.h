@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records/solid_extras.h"
+#include "core/records/kind_extras.h"
 #include "core/value/native_value.h"
 #include "records/field_helpers.h"
 

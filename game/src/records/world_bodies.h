@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/records/cell_extras.h"
+#include "core/records/kind_extras.h"
 #include "records/field_helpers.h"
 
 namespace hv {
