@@ -69,10 +69,13 @@ private:
 		if (elements == nullptr || num_elements == 0) {
 			return false;
 		}
-		return _lookup_pos_with_hash(p_key, _hash(p_key), r_pos);
+		uint32_t distance = 0;
+		return _lookup_pos_with_hash(p_key, _hash(p_key), r_pos, distance);
 	}
 
-	bool _lookup_pos_with_hash(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
+	// On a miss, r_pos and r_distance tell where placing the key would first store or
+	// displace an entry: the walk up to there is the same.
+	bool _lookup_pos_with_hash(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos, uint32_t &r_distance) const {
 		const uint32_t capacity = hash_table_size_primes[capacity_index];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[capacity_index];
 		uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
@@ -81,14 +84,22 @@ private:
 		while (true) {
 			const uint32_t stored = hashes[pos];
 			if (stored == EMPTY_HASH) {
+				r_pos = pos;
+				r_distance = distance;
 				return false;
 			}
-			if (distance > _get_probe_length(pos, stored, capacity, capacity_inv)) {
-				return false;
-			}
+			// The key itself sits exactly at its own probe length, so testing it first
+			// gives the same answer as testing the distance first, and skips the
+			// occupant's probe length on a hit.
 			if (stored == p_hash && Comparator::compare(elements[pos]->data.key, p_key)) {
 				r_pos = pos;
 				return true;
+			}
+			// A Robin Hood table never places a key behind a richer occupant.
+			if (distance > 0 && distance > _get_probe_length(pos, stored, capacity, capacity_inv)) {
+				r_pos = pos;
+				r_distance = distance;
+				return false;
 			}
 			pos++;
 			if (pos == capacity) {
@@ -101,10 +112,17 @@ private:
 	void _insert_with_hash(uint32_t p_hash, Element *p_value) {
 		const uint32_t capacity = hash_table_size_primes[capacity_index];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[capacity_index];
+		_place(p_hash, p_value, fastmod(p_hash, capacity_inv, capacity), 0);
+	}
+
+	// Robin Hood placement from slot p_pos at probe distance p_distance.
+	void _place(uint32_t p_hash, Element *p_value, uint32_t p_pos, uint32_t p_distance) {
+		const uint32_t capacity = hash_table_size_primes[capacity_index];
+		const uint64_t capacity_inv = hash_table_size_primes_inv[capacity_index];
 		uint32_t hash = p_hash;
 		Element *value = p_value;
-		uint32_t distance = 0;
-		uint32_t pos = fastmod(hash, capacity_inv, capacity);
+		uint32_t distance = p_distance;
+		uint32_t pos = p_pos;
 
 		while (hashes[pos] != EMPTY_HASH) {
 			const uint32_t existing_probe_len = _get_probe_length(pos, hashes[pos], capacity, capacity_inv);
@@ -159,17 +177,20 @@ private:
 		}
 
 		uint32_t pos = 0;
+		uint32_t distance = 0;
 		const uint32_t hash = _hash(p_key);
-		if (num_elements > 0 && _lookup_pos_with_hash(p_key, hash, pos)) {
+		if (_lookup_pos_with_hash(p_key, hash, pos, distance)) {
 			elements[pos]->data.value = p_value;
 			return elements[pos];
 		}
 
+		bool grown = false;
 		if (float(num_elements + 1) > MAX_OCCUPANCY * float(hash_table_size_primes[capacity_index])) {
 			const uint32_t _capacity_idx = capacity_index;
 			ERR_FAIL_COND_V_MSG(_capacity_idx + 1 == HASH_TABLE_SIZE_MAX, nullptr,
 					"Hash table maximum capacity reached, aborting insertion.");
 			_resize_and_rehash(capacity_index + 1);
+			grown = true;
 		}
 
 		Element *elem = memnew(Element(p_key, p_value));
@@ -190,7 +211,11 @@ private:
 			tail_element = elem;
 		}
 
-		_insert_with_hash(hash, elem);
+		if (grown) {
+			_insert_with_hash(hash, elem);
+		} else {
+			_place(hash, elem, pos, distance); // goes on where the failed lookup stopped
+		}
 		return elem;
 	}
 
