@@ -159,8 +159,8 @@ static void _append_color(String &r_out, const String &p_name, RichColorKind p_k
 			return;
 		}
 	}
-	// Opaque black unless the name is a colour code. Casting truncates toward zero.
-	const Color color = Color::html_is_valid(p_name) ? Color::html(p_name) : Color();
+	// A colour code or a colour name, else opaque black. Casting truncates toward zero.
+	const Color color = Color::from_string(p_name, Color());
 	const int r = int(color.r * 255.0f);
 	const int g = int(color.g * 255.0f);
 	const int b = int(color.b * 255.0f);
