@@ -2,6 +2,7 @@
 
 #include "core/io/logger.h"
 #include "core/os/os.h"
+#include "core/support/test_os.h"
 #include "core/support/report_capture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ public:
 	}
 };
 
-class TestOS : public OS {};
+
 
 struct HandlerCall {
 	std::string text;

@@ -1,6 +1,7 @@
 #include "core/string/string_name.h"
 
 #include "core/os/os.h"
+#include "core/support/test_os.h"
 #include "core/support/report_capture.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/paged_allocator.h"
@@ -190,7 +191,7 @@ TEST_F(StringNameTest, StringNameKeysInHashMap) {
 	EXPECT_FALSE(map.has(StringName("scale")));
 }
 
-class TestOS : public OS {};
+
 
 TEST(StringNameLifecycle, CleanupReportsOrphansOnlyWhenVerbose) {
 	for (const bool verbose : { false, true }) {

@@ -1,6 +1,7 @@
 #include "core/templates/hash_map.h"
 
 #include "core/os/os.h"
+#include "core/support/test_os.h"
 #include "core/string/ustring.h"
 #include "core/support/report_capture.h"
 
@@ -174,7 +175,7 @@ TEST(HashMap, ReserveRulesAndReports) {
 		ReportCapture capture;
 		ten.reserve(3);
 		EXPECT_TRUE(capture.reports.empty());
-		OS os;
+		TestOS os;
 		os.set_verbose_stdout(true);
 		testing::internal::CaptureStderr();
 		ten.reserve(3);
