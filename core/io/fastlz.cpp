@@ -11,7 +11,8 @@ constexpr uint32_t MAX_LITERAL_RUN = 32;
 constexpr uint32_t MIN_MATCH = 3;
 // Level 1 has a single length byte: 9 + 255.
 constexpr uint32_t L1_MAX_LENGTH = 264;
-constexpr uint32_t L1_MAX_DISTANCE = 8192;
+// The field reaches 8192; writers of the format stop one short, and so do we.
+constexpr uint32_t L1_MAX_DISTANCE = 8191;
 // At level 2 the 13-bit field value 8191 announces a far distance.
 constexpr uint32_t L2_NEAR_DISTANCE = 8191;
 constexpr uint32_t L2_FAR_BASE = 8192;
