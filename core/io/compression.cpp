@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int64_t MAX_32BIT_SIZE = 2147483647;
 // FastLZ pads anything shorter to one zero-filled block of this size.
 constexpr int64_t FASTLZ_MIN_BLOCK = 16;
 constexpr int64_t DYNAMIC_CHUNK = 16384;
