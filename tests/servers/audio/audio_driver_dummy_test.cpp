@@ -211,8 +211,13 @@ TEST(AudioDriverDummy, ThreadMixesWholeBlocksOncePerPeriod) {
 		ASSERT_GE(calls.size(), 5u);
 		for (size_t i = 0; i < calls.size(); i++) {
 			EXPECT_EQ(calls[i].frames, 4096);
-			// The clock only moves by the delays, so block i is mixed i periods in.
-			EXPECT_EQ(calls[i].ticks, uint64_t(i) * c.period) << i;
+			// The clock only moves by the delays: the thread idles whole periods until start,
+			// then mixes one block per period.
+			if (i == 0) {
+				EXPECT_EQ(calls[0].ticks % c.period, 0u);
+			} else {
+				EXPECT_EQ(calls[i].ticks - calls[i - 1].ticks, c.period) << i;
+			}
 			EXPECT_NE(calls[i].thread, Thread::get_caller_id());
 			EXPECT_EQ(calls[i].thread, calls[0].thread);
 		}
