@@ -152,6 +152,50 @@ public:
 	// Case, comparison and character classes.
 
 	// Search, slices and splitting.
+	// Positions and counts are code-point indexes; -1 means "not found".
+	String substr(int p_from, int p_chars = -1) const;
+	int find(const String &p_str, int p_from = 0) const;
+	int find(const char *p_str, int p_from = 0) const;
+	int rfind(const String &p_str, int p_from = -1) const;
+	int rfind(const char *p_str, int p_from = -1) const;
+	int _find_char(char32_t p_char, int p_from) const;
+	int _rfind_char(char32_t p_char, int p_from) const;
+	friend int string_find_char(const String &p_str, char32_t p_char, int p_from = 0) {
+		return p_str._find_char(p_char, p_from);
+	}
+	friend int string_rfind_char(const String &p_str, char32_t p_char, int p_from = -1) {
+		return p_str._rfind_char(p_char, p_from);
+	}
+	bool begins_with(const String &p_prefix) const;
+	bool begins_with(const char *p_prefix) const;
+	bool ends_with(const String &p_suffix) const;
+	bool ends_with(const char *p_suffix) const;
+	int get_slice_count(const String &p_splitter) const;
+	int get_slice_count(const char *p_splitter) const;
+	String get_slice(const String &p_splitter, int p_slice) const;
+	String get_slice(const char *p_splitter, int p_slice) const;
+	String get_slicec(char32_t p_splitter, int p_slice) const;
+	Vector<String> split(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> split(const char *p_splitter, bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> rsplit(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> rsplit(const char *p_splitter, bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> split_spaces(int p_maxsplit = 0) const;
+	// The joined parts, this string between each two.
+	String join(const Vector<String> &p_parts) const;
+	// Outputs are cleared first and filled as far as parsing got.
+	Error parse_url(String &r_scheme, String &r_host, int &r_port, String &r_path, String &r_fragment) const;
+
+	int count(const String &p_what, int p_from = 0, int p_to = 0) const;
+	bool is_subsequence_of(const String &p_string) const;
+	// "*" matches any run, "?" any one code point but ".".
+	bool match(const String &p_wildcard) const;
+	Vector<String> bigrams() const;
+	float similarity(const String &p_string) const;
+	uint64_t hash64() const;
+	// Reports a bad index and gives 0.
+	char32_t unicode_at(int p_idx) const;
+	bool is_valid_hex_number(bool p_with_prefix) const;
+	bool is_valid_float() const;
 
 	// Replacement, editing, escapes and validation.
 
