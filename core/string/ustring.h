@@ -198,8 +198,80 @@ public:
 	bool is_valid_float() const;
 
 	// Replacement, editing, escapes and validation.
+	// Results that equal the input share its block.
+	String replace(const String &p_key, const String &p_with) const;
+	friend String string_replace_cstr(const String &p_str, const char *p_key, const char *p_with);
+	friend String string_replace_first(const String &p_str, const String &p_key, const String &p_with);
+	friend String string_replace_first_cstr(const String &p_str, const char *p_key, const char *p_with);
+	String replace_chars(const String &p_keys, char32_t p_with) const;
+	String remove_char(char32_t p_what) const;
+	String remove_chars(const String &p_chars) const;
+	String remove_chars(const char *p_chars) const;
+	String repeat(int p_count) const;
+	String reverse() const;
+	String insert(int p_at_pos, const String &p_string) const;
+	String erase(int p_pos, int p_chars = 1) const;
+	String left(int p_len) const;
+	String right(int p_len) const;
+	String trim_prefix(const String &p_prefix) const;
+	String trim_prefix(const char *p_prefix) const;
+	String trim_suffix(const String &p_suffix) const;
+	String trim_suffix(const char *p_suffix) const;
+	String lstrip(const String &p_chars) const;
+	String rstrip(const String &p_chars) const;
+	String strip_escapes() const;
+	String indent(const String &p_prefix) const;
+	String dedent() const;
+	bool is_quoted() const;
+	String unquote() const;
+	String quote(const String &p_quotechar = "\"") const;
+	String quote_name_if_needed() const;
+	String c_escape() const;
+	String c_unescape() const;
+	// Only backslash and double quote escaped.
+	String c_escape_multiline() const;
+	// Valid JSON: control codes without a short escape become \u00XX.
+	String json_escape() const;
+	String xml_escape(bool p_escape_quotes = false) const;
+	String xml_unescape() const;
+	// Percent-encoded UTF-8; decoding keeps malformed escapes as they are.
+	String uri_encode() const;
+	String uri_decode() const;
+	String uri_file_decode() const;
+	String validate_node_name() const;
+	bool is_valid_ascii_identifier() const;
+	bool is_valid_identifier() const { return is_valid_ascii_identifier(); }
+	bool is_valid_unicode_identifier() const;
+	String validate_unicode_identifier() const;
+	static bool is_identifier_start(char32_t p_char);
+	static bool is_identifier_continue(char32_t p_char);
+	// Digests of the UTF-8 bytes.
+	Vector<uint8_t> md5_buffer() const;
+	Vector<uint8_t> sha1_buffer() const;
+	Vector<uint8_t> sha256_buffer() const;
+	// The text's bytes without terminator; UTF-16 little-endian.
+	Vector<uint8_t> to_ascii_buffer() const;
+	Vector<uint8_t> to_utf8_buffer() const;
+	Vector<uint8_t> to_utf16_buffer() const;
+	Vector<uint8_t> to_utf32_buffer() const;
+	Vector<uint8_t> to_wchar_buffer() const;
 
 	// Paths.
+	// "res://", "user://", other "scheme://" roots, drive prefixes, network shares;
+	// both "/" and backslash separate. The file system is never touched.
+	bool is_absolute_path() const;
+	bool is_relative_path() const { return !is_absolute_path(); }
+	bool is_network_share_path() const;
+	friend bool string_is_resource_file(const String &p_path);
+	// Resolves "." and ".."; a rooted path never climbs above its root.
+	String simplify_path() const;
+	String get_base_dir() const;
+	String get_file() const;
+	String get_extension() const;
+	String get_basename() const;
+	String path_join(const String &p_file) const;
+	String path_to(const String &p_path) const;
+	String path_to_file(const String &p_path) const;
 };
 
 bool operator==(const char *p_cstr, const String &p_str);
