@@ -243,6 +243,7 @@ public:
 	bool is_valid_identifier() const { return is_valid_ascii_identifier(); }
 	bool is_valid_unicode_identifier() const;
 	String validate_unicode_identifier() const;
+	bool is_valid_ip_address() const;
 	static bool is_identifier_start(char32_t p_char);
 	static bool is_identifier_continue(char32_t p_char);
 	// Digests of the UTF-8 bytes.

@@ -3,6 +3,7 @@
 #include "core/string/ustring.h"
 
 #include "core/crypto/crypto_core.h"
+#include "core/io/ip_address.h"
 #include "core/templates/vector.h"
 
 namespace {
@@ -449,6 +450,10 @@ String String::validate_unicode_identifier() const {
 		_put(out, is_identifier_continue(src[i]) ? src[i] : U'_');
 	}
 	return out;
+}
+
+bool String::is_valid_ip_address() const {
+	return IPAddress::is_valid_address_string(*this);
 }
 
 /* Digests */
