@@ -1,14 +1,432 @@
 #include "core/os/os.h"
 
+#include "core/config/engine.h"
 #include "core/io/logger.h"
 #include "core/os/memory.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
 
 OS *OS::singleton = nullptr;
+uint64_t OS::target_ticks = 0;
+
+// Small code point helpers for the few String edits made here. They stand in for the
+// String case and replacement operations until those are available; only ASCII and
+// exact code point matches are needed by the callers.
+static String _ascii_lower(const String &p_str) {
+	String out = p_str;
+	for (String::Size i = 0; i < out.length(); i++) {
+		const char32_t c = out[i];
+		if (c >= 'A' && c <= 'Z') {
+			out.set(i, c + ('a' - 'A'));
+		}
+	}
+	return out;
+}
+
+static String _replace_all(const String &p_str, const String &p_key, const String &p_with) {
+	const String::Size key_len = p_key.length();
+	if (key_len == 0 || p_str.is_empty()) {
+		return p_str;
+	}
+	String out;
+	const char32_t *src = p_str.get_data();
+	const String::Size len = p_str.length();
+	String::Size start = 0;
+	String::Size i = 0;
+	bool found = false;
+	while (i + key_len <= len) {
+		bool match = true;
+		for (String::Size k = 0; k < key_len; k++) {
+			if (src[i + k] != p_key[k]) {
+				match = false;
+				break;
+			}
+		}
+		if (match) {
+			string_append_utf32_unchecked(out, src + start, i - start);
+			out += p_with;
+			i += key_len;
+			start = i;
+			found = true;
+		} else {
+			i++;
+		}
+	}
+	if (!found) {
+		return p_str;
+	}
+	string_append_utf32_unchecked(out, src + start, len - start);
+	return out;
+}
+
+static String _strip_edges(const String &p_str) {
+	const char32_t *src = p_str.get_data();
+	String::Size begin = 0;
+	String::Size end = p_str.length();
+	while (begin < end && src[begin] <= 32) {
+		begin++;
+	}
+	while (end > begin && src[end - 1] <= 32) {
+		end--;
+	}
+	if (begin == 0 && end == p_str.length()) {
+		return p_str;
+	}
+	return String(src + begin, end - begin);
+}
 
 OS *OS::get_singleton() {
 	return singleton;
+}
+
+void OS::set_command_line(const char *p_execpath, const Vector<String> &p_args, const Vector<String> &p_user_args) {
+	_execpath.clear();
+	if (p_execpath) {
+		string_parse_utf8(_execpath, p_execpath);
+	}
+	_cmdline = p_args;
+	_user_args = p_user_args;
+}
+
+Vector<String> OS::get_connected_midi_inputs() {
+	Vector<String> list;
+	ERR_FAIL_V_MSG(list, "MIDI input isn't supported on " + get_name() + ".");
+}
+
+void OS::open_midi_inputs() {
+	ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
+}
+
+void OS::close_midi_inputs() {
+	ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
+}
+
+void OS::alert(const String &p_alert, const String &p_title) {
+	fprintf(stderr, "%s: %s\n", string_to_utf8(p_title).get_data(), string_to_utf8(p_alert).get_data());
+}
+
+Error OS::open_dynamic_library(const String &p_path, void *&r_library_handle) {
+	(void)p_path;
+	(void)r_library_handle;
+	return ERR_UNAVAILABLE;
+}
+
+Error OS::close_dynamic_library(void *p_library_handle) {
+	(void)p_library_handle;
+	return ERR_UNAVAILABLE;
+}
+
+Error OS::get_dynamic_library_symbol_handle(void *p_library_handle, const String &p_name, void *&r_symbol_handle,
+		bool p_optional) {
+	(void)p_library_handle;
+	(void)p_name;
+	(void)r_symbol_handle;
+	(void)p_optional;
+	return ERR_UNAVAILABLE;
+}
+
+void OS::set_low_processor_usage_mode(bool p_enabled) {
+	_low_processor_usage_mode = p_enabled;
+}
+
+bool OS::is_in_low_processor_usage_mode() const {
+	return _low_processor_usage_mode;
+}
+
+void OS::set_low_processor_usage_mode_sleep_usec(int p_usec) {
+	_low_processor_usage_mode_sleep_usec = p_usec;
+}
+
+int OS::get_low_processor_usage_mode_sleep_usec() const {
+	return _low_processor_usage_mode_sleep_usec;
+}
+
+String OS::get_system_font_path(const String &p_font_name, int p_weight, int p_stretch, bool p_italic) const {
+	(void)p_font_name;
+	(void)p_weight;
+	(void)p_stretch;
+	(void)p_italic;
+	return String();
+}
+
+Vector<String> OS::get_system_font_path_for_text(const String &p_font_name, const String &p_text,
+		const String &p_locale, const String &p_script, int p_weight, int p_stretch, bool p_italic) const {
+	(void)p_font_name;
+	(void)p_text;
+	(void)p_locale;
+	(void)p_script;
+	(void)p_weight;
+	(void)p_stretch;
+	(void)p_italic;
+	return Vector<String>();
+}
+
+String OS::get_executable_path() const {
+	return _execpath;
+}
+
+Error OS::create_instance(const Vector<String> &p_arguments, ProcessID *r_child_id) {
+	return create_process(get_executable_path(), p_arguments, r_child_id, false);
+}
+
+Error OS::open_with_program(const String &p_program_path, const Vector<String> &p_paths) {
+	return create_process(p_program_path, p_paths, nullptr, false);
+}
+
+Error OS::shell_open(const String &p_uri) {
+	(void)p_uri;
+	return ERR_UNAVAILABLE;
+}
+
+Error OS::set_cwd(const String &p_cwd) {
+	(void)p_cwd;
+	return ERR_CANT_OPEN;
+}
+
+String OS::get_cwd() const {
+	return ".";
+}
+
+String OS::get_os_identifier() const {
+	return _ascii_lower(get_name());
+}
+
+String OS::get_model_name() const {
+	return "GenericDevice";
+}
+
+String OS::multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const {
+	(void)p_encoding;
+	(void)p_array;
+	return String();
+}
+
+Vector<uint8_t> OS::string_to_multibyte(const String &p_encoding, const String &p_string) const {
+	(void)p_encoding;
+	(void)p_string;
+	return Vector<uint8_t>();
+}
+
+String OS::get_locale() const {
+	return "en";
+}
+
+String OS::get_locale_language() const {
+	const String locale = get_locale();
+	String out;
+	for (String::Size i = 0; i < locale.length() && i < 3; i++) {
+		if (locale[i] != '_') {
+			out += locale[i];
+		}
+	}
+	return out;
+}
+
+String OS::get_engine_folder_name() const {
+	return "quarn";
+}
+
+String OS::get_data_dir() const {
+	return ".";
+}
+
+String OS::get_config_dir() const {
+	return ".";
+}
+
+String OS::get_cache_dir() const {
+	return ".";
+}
+
+String OS::get_temp_dir() const {
+	return ".";
+}
+
+String OS::get_bundle_resource_dir() const {
+	return ".";
+}
+
+String OS::get_user_data_path(const String &p_user_dir) const {
+	(void)p_user_dir;
+	return ".";
+}
+
+String OS::_user_data_dir_relative_name(const String &p_app_name, bool p_use_custom_dir,
+		const String &p_custom_dir_name, const String &p_engine_folder) {
+	const String appname = make_safe_dir_name(p_app_name);
+	if (!appname.is_empty()) {
+		if (p_use_custom_dir) {
+			String custom_dir = make_safe_dir_name(p_custom_dir_name, true);
+			if (custom_dir.is_empty()) {
+				custom_dir = appname;
+			}
+			return custom_dir;
+		}
+		return p_engine_folder + "/app_userdata/" + appname;
+	}
+	return p_engine_folder + "/app_userdata/[unnamed project]";
+}
+
+String OS::get_user_data_dir() const {
+	// The project settings store is not part of this build yet: the three settings read
+	// as their defaults (no name, no custom folder).
+	return get_user_data_path(_user_data_dir_relative_name(String(), false, String(), get_engine_folder_name()));
+}
+
+String OS::get_resource_dir() const {
+	// No project settings yet, hence no resource path.
+	return String();
+}
+
+String OS::get_system_dir(int p_dir, bool p_shared_storage) const {
+	(void)p_dir;
+	(void)p_shared_storage;
+	return ".";
+}
+
+Error OS::move_to_trash(const String &p_path) {
+	(void)p_path;
+	return FAILED;
+}
+
+int OS::get_processor_count() const {
+	static std::once_flag once;
+	static int count = 1;
+	std::call_once(once, []() {
+		const long n = sysconf(_SC_NPROCESSORS_ONLN);
+		count = n > 0 ? int(n) : 1;
+	});
+	return count;
+}
+
+String OS::get_platform_string(int p_kind) const {
+	switch (p_kind) {
+		case 0:
+			return "Open in File Manager";
+		case 1:
+			return "Show in File Manager";
+	}
+	char text[96];
+	snprintf(text, sizeof(text), "Couldn't find a string for platform string: %d.", p_kind);
+	ERR_FAIL_V_MSG(String(), text);
+}
+
+bool OS::has_feature(const String &p_feature) {
+	if (p_feature == get_os_identifier()) {
+		return true;
+	}
+	if (p_feature == "movie") {
+		return _writing_movie;
+	}
+	// This build is always an exported, threaded 64-bit x86 release.
+	static const char *const always[] = { "template", "template_release", "release", "single", "64", "x86_64", "x86",
+		"threads" };
+	for (const char *tag : always) {
+		if (p_feature == tag) {
+			return true;
+		}
+	}
+	if (p_feature == "nothreads") {
+		return false;
+	}
+	if (_check_internal_feature_support(p_feature)) {
+		return true;
+	}
+	if (_server_feature_callback && _server_feature_callback(p_feature)) {
+		return true;
+	}
+	// The project's custom features come last; no project settings exist yet.
+	return false;
+}
+
+String OS::make_safe_dir_name(const String &p_name, bool p_allow_paths) {
+	Vector<String> invalid_chars;
+	for (const char *c : { ":", "*", "?", "\"", "<", ">", "|" }) {
+		invalid_chars.push_back(c);
+	}
+	String safe_dir_name;
+	if (p_allow_paths) {
+		invalid_chars.push_back("..");
+		safe_dir_name = _replace_all(p_name, "\\", "/");
+		safe_dir_name = _replace_all(safe_dir_name, "//", "/");
+		safe_dir_name = _strip_edges(safe_dir_name);
+	} else {
+		invalid_chars.push_back("/");
+		invalid_chars.push_back("\\");
+		safe_dir_name = _strip_edges(p_name);
+		// Names made only of periods would otherwise point at the folder or its parent.
+		if (safe_dir_name == ".") {
+			safe_dir_name = "dot";
+		} else if (safe_dir_name == "..") {
+			safe_dir_name = "twodots";
+		}
+	}
+	for (const String &piece : invalid_chars) {
+		safe_dir_name = _replace_all(safe_dir_name, piece, "-");
+	}
+	String::Size end = safe_dir_name.length();
+	while (end > 0 && safe_dir_name[end - 1] == '.') {
+		end--;
+	}
+	if (end == safe_dir_name.length()) {
+		return safe_dir_name;
+	}
+	return String(safe_dir_name.get_data(), end);
+}
+
+uint64_t OS::_dynamic_frame_delay_usec(bool p_can_draw) const {
+	uint64_t dynamic_delay = 0;
+	if (is_in_low_processor_usage_mode() || !p_can_draw) {
+		const int sleep = get_low_processor_usage_mode_sleep_usec();
+		dynamic_delay = sleep > 0 ? uint64_t(sleep) : 0;
+	}
+	const Engine *engine = Engine::get_singleton();
+	const int max_fps = engine ? engine->get_max_fps() : 0;
+	if (max_fps > 0) {
+		const uint64_t cap_delay = 1000000 / uint64_t(max_fps);
+		if (cap_delay > dynamic_delay) {
+			dynamic_delay = cap_delay;
+		}
+	}
+	return dynamic_delay;
+}
+
+uint64_t OS::get_frame_delay(bool p_can_draw) const {
+	const Engine *engine = Engine::get_singleton();
+	const uint64_t frame_delay = engine ? uint64_t(engine->get_frame_delay()) * 1000 : 0;
+	return frame_delay + _dynamic_frame_delay_usec(p_can_draw);
+}
+
+void OS::add_frame_delay(bool p_can_draw, bool p_wake_for_events) {
+	(void)p_wake_for_events;
+	const Engine *engine = Engine::get_singleton();
+	const uint32_t frame_delay = engine ? engine->get_frame_delay() : 0;
+	if (frame_delay) {
+		delay_usec(frame_delay * 1000);
+	}
+
+	const uint64_t dynamic_delay = _dynamic_frame_delay_usec(p_can_draw);
+	if (dynamic_delay == 0) {
+		return;
+	}
+	target_ticks += dynamic_delay;
+	uint64_t current_ticks = get_ticks_usec();
+	if (current_ticks < target_ticks) {
+		delay_usec(uint32_t(target_ticks - current_ticks));
+	}
+	current_ticks = get_ticks_usec();
+	// A late frame is not followed by a burst of short ones, an early one sleeps at most
+	// one period.
+	const uint64_t lower = current_ticks > dynamic_delay ? current_ticks - dynamic_delay : 0;
+	if (target_ticks < lower) {
+		target_ticks = lower;
+	}
+	if (target_ticks > current_ticks + dynamic_delay) {
+		target_ticks = current_ticks + dynamic_delay;
+	}
 }
 
 void OS::print(const char *p_format, ...) {
@@ -65,6 +483,11 @@ void OS::_set_logger(CompositeLogger *p_logger) {
 		memdelete(_logger);
 	}
 	_logger = p_logger;
+}
+
+void OS::set_restart_on_exit(bool p_restart, const Vector<String> &p_restart_arguments) {
+	_restart_on_exit = p_restart;
+	_restart_commandline = p_restart_arguments;
 }
 
 OS::OS() {

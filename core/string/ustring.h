@@ -148,8 +148,55 @@ public:
 	String &operator=(const char32_t *p_cstr);
 
 	// Numbers: parsing and formatting.
+	// Parsing is locale-free and never stops the process: bad input is reported and
+	// gives the stated fallback.
+	int64_t to_int() const;
+	// Reads up to p_len code points (-1: up to the first zero). With p_clamp an
+	// overflow gives the bound of the sign silently.
+	static int64_t to_int(const char32_t *p_str, int64_t p_len = -1, bool p_clamp = false);
+	int64_t hex_to_int() const;
+	int64_t bin_to_int() const;
+	bool is_valid_int() const;
+	bool is_numeric() const;
+	double to_float() const;
+	static double to_float(const char32_t *p_str, const char32_t **r_end = nullptr);
+	static double built_in_strtod(const char32_t *p_str, const char32_t **r_end = nullptr);
+
+	static String num(double p_num, int p_decimals = -1);
+	static String num_int64(int64_t p_num, int p_base = 10, bool p_capitalize_hex = false);
+	static String num_uint64(uint64_t p_num, int p_base = 10, bool p_capitalize_hex = false);
+	static String itos(int64_t p_val);
+	// Integral values print without decimals ("3", or "3.0" with p_trailing).
+	static String num_real(double p_num, bool p_trailing = true);
+	static String num_real(float p_num, bool p_trailing = true);
+	// Shortest text that reads back to the same value.
+	static String num_scientific(double p_num);
+	static String num_scientific(float p_num);
+	static String hex_encode_buffer(const uint8_t *p_buffer, int p_len);
+	Vector<uint8_t> hex_decode() const;
 
 	// Case, comparison and character classes.
+	String to_upper() const;
+	String to_lower() const;
+	// Three-way: -1 when this orders first, 1 when p_str does, 0 when equal.
+	int casecmp_to(const String &p_str) const;
+	int nocasecmp_to(const String &p_str) const;
+	// Digit runs compare as numbers; names with leading dots order first.
+	int naturalcasecmp_to(const String &p_str) const;
+	int naturalnocasecmp_to(const String &p_str) const;
+	// File listing order: "." names, then "_" names, then the rest, each naturally.
+	int filecasecmp_to(const String &p_str) const;
+	int filenocasecmp_to(const String &p_str) const;
+	String capitalize() const;
+	String to_camel_case() const;
+	String to_pascal_case() const;
+	String to_snake_case() const;
+	String to_kebab_case() const;
+	// Removes code points up to 32 (not the other Unicode spaces).
+	String strip_edges(bool p_left = true, bool p_right = true) const;
+	String replace_char(char32_t p_key, char32_t p_with) const;
+	// Lower-case words separated by single spaces ("XMLParser" -> "xml parser").
+	String _separate_compound_words() const;
 
 	// Search, slices and splitting.
 	// Positions and counts are code-point indexes; -1 means "not found".

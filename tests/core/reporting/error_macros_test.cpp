@@ -3,6 +3,7 @@
 #include "core/io/logger.h"
 #include "core/os/os.h"
 #include "core/support/report_capture.h"
+#include "core/support/test_os.h"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +286,6 @@ public:
 		*out += buf;
 	}
 };
-
-class TestOS : public OS {};
 
 TEST(ErrorReport, WithAnOSTheLoggerReceivesTheReport) {
 	std::string logged;

@@ -52,19 +52,23 @@ bool parse_decimal(const char* begin, const char* end, NativeValue& out) {
     }
     if (p >= end || !is_digit(*p)) return false;
 
-    int64_t mantissa = 0;
+    // 19 digits are gathered so that a whole integer of 19 digits that fits in
+    // 64 bits can be accepted; every other form keeps the 18-digit limit.
+    uint64_t mantissa = 0;
     int significant = 0;
     int64_t fraction_digits = 0;
     auto take_digit = [&](char c) -> bool {
         if (significant == 0 && c == '0') return true;
-        if (++significant > 18) return false;
-        mantissa = mantissa * 10 + (c - '0');
+        if (++significant > 19) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
         return true;
     };
     while (p < end && is_digit(*p)) {
         if (!take_digit(*p++)) return false;
     }
+    bool plain_integer = true;
     if (p < end && *p == '.') {
+        plain_integer = false;
         ++p;
         if (p >= end || !is_digit(*p)) return false;
         while (p < end && is_digit(*p)) {
@@ -74,6 +78,7 @@ bool parse_decimal(const char* begin, const char* end, NativeValue& out) {
     }
     int64_t exp_value = 0;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        plain_integer = false;
         ++p;
         bool exp_negative = false;
         if (p < end && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
@@ -90,9 +95,21 @@ bool parse_decimal(const char* begin, const char* end, NativeValue& out) {
         out = NativeValue::integer(0);
         return true;
     }
+    if (significant == 19) {
+        // The writer prints every 64-bit integer in full; reading it back must work.
+        const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+        if (!plain_integer || mantissa > limit) return false;
+        out = NativeValue::integer(negative ? static_cast<int64_t>(0 - mantissa) : static_cast<int64_t>(mantissa));
+        return true;
+    }
     const int64_t exponent = exp_value - fraction_digits;
+    // Stripping trailing zeros raises the exponent by at most 17, so the range is
+    // checked on the canonical number: what is accepted is what can be written back.
     if (exponent < -400 || exponent > 400) return false;
-    out = make_number(negative ? -mantissa : mantissa, static_cast<int32_t>(exponent));
+    const int64_t m = static_cast<int64_t>(mantissa);
+    NativeValue number = make_number(negative ? -m : m, static_cast<int32_t>(exponent));
+    if (number.kind == ValueKind::FLOAT && number.exponent > 400) return false;
+    out = std::move(number);
     return true;
 }
 

@@ -52,6 +52,10 @@ TEST(Decimal, StrictParseAccepts) {
         {"999999999999999999", {ValueKind::INTEGER, 999999999999999999, 0}},
         {"0.35", {ValueKind::FLOAT, 35, -2}},
         {"-2.5e-3", {ValueKind::FLOAT, -25, -4}},
+        // Whole integers of 19 digits that fit in 64 bits: the writer prints them in full.
+        {"1000000000000000000", {ValueKind::INTEGER, 1000000000000000000, 0}},
+        {"9223372036854775807", {ValueKind::INTEGER, INT64_MAX, 0}},
+        {"-9223372036854775808", {ValueKind::INTEGER, INT64_MIN, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,7 +67,9 @@ TEST(Decimal, StrictParseAccepts) {
 
 TEST(Decimal, StrictParseRefusesAndLeavesOutUntouched) {
     const char* bad[] = {"", "-", "+1", "1.", ".1", "-.5", "1e", "1e+", "1 ", "0x10", "1e401", "0.1e-400",
-                         "1000000000000000000", "1.000000000000000000", "1e100001", "--1", "1.5.2"};
+                         "10000000000000000000", "9223372036854775808", "-9223372036854775809",
+                         "1.000000000000000000", "1000000000000000000.5", "1000000000000000000e0", "1e100001", "--1",
+                         "1.5.2", "4890e400"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         NativeValue v = NativeValue::text("keep");

@@ -1,0 +1,441 @@
+#include "core/os/time.h"
+
+#include "core/reporting/error_macros.h"
+#include "core/templates/vector.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#define UNIX_EPOCH_DAY 719528 // day number of 1970-01-01
+#define SECONDS_PER_DAY 86400
+#define EPOCH_SECONDS_FROM_YEAR_0 62167219200LL // 719528 * 86400
+
+static const uint8_t MONTH_DAYS_TABLE[2][12] = {
+	{ 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 },
+	{ 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 },
+};
+
+void DatetimeValues::set(Key p_key, int64_t p_value) {
+	keys |= p_key;
+	switch (p_key) {
+		case KEY_YEAR:
+			year = p_value;
+			break;
+		case KEY_MONTH:
+			month = p_value;
+			break;
+		case KEY_DAY:
+			day = p_value;
+			break;
+		case KEY_WEEKDAY:
+			weekday = p_value;
+			break;
+		case KEY_HOUR:
+			hour = p_value;
+			break;
+		case KEY_MINUTE:
+			minute = p_value;
+			break;
+		case KEY_SECOND:
+			second = p_value;
+			break;
+		default:
+			keys &= ~uint32_t(p_key);
+			break;
+	}
+}
+
+int64_t DatetimeValues::get(Key p_key) const {
+	switch (p_key) {
+		case KEY_YEAR:
+			return year;
+		case KEY_MONTH:
+			return month;
+		case KEY_DAY:
+			return day;
+		case KEY_WEEKDAY:
+			return weekday;
+		case KEY_HOUR:
+			return hour;
+		case KEY_MINUTE:
+			return minute;
+		case KEY_SECOND:
+			return second;
+		default:
+			return 0;
+	}
+}
+
+static bool is_leap_year(int64_t p_year) {
+	return p_year % 4 == 0 && (p_year % 100 != 0 || p_year % 400 == 0);
+}
+
+// Day number of January 1 of the year, counted from 0000-01-01. 128-bit: years come
+// from outside values and may be far out of range.
+static __int128 days_before_year(int64_t p_year) {
+	const __int128 y = p_year;
+	if (y > 0) {
+		const __int128 b = y - 1;
+		return 365 * y + b / 400 + b / 4 - b / 100 + 1; // the 1 is the leap day of year 0
+	}
+	const __int128 m = -y;
+	return 365 * y - (m / 4 - m / 100 + m / 400);
+}
+
+static int64_t year_of_day(int64_t p_day) {
+	int64_t year = p_day * 400 / 146097;
+	if (p_day < -365) {
+		year -= 1;
+	}
+	if (p_day < days_before_year(year)) {
+		return year - 1;
+	}
+	if (p_day >= days_before_year(year + 1)) {
+		return year + 1;
+	}
+	return year;
+}
+
+// Lengths of the months before the given one; months past December count the whole year
+// and months before January nothing, so the table is never read outside its rows.
+static int64_t days_before_month(int64_t p_year, int64_t p_month) {
+	const uint8_t *row = MONTH_DAYS_TABLE[is_leap_year(p_year)];
+	int64_t days = 0;
+	for (int64_t m = 1; m < p_month && m <= 12; m++) {
+		days += row[m - 1];
+	}
+	return days;
+}
+
+static int64_t floor_div(int64_t p_a, int64_t p_b) {
+	const int64_t q = p_a / p_b;
+	return (p_a % p_b != 0 && (p_a < 0) != (p_b < 0)) ? q - 1 : q;
+}
+
+static DatetimeValues unix_time_to_values(int64_t p_unix_time, uint32_t p_keys) {
+	// Integer floor division: the same day as the double division wherever that is exact.
+	const int64_t unix_day = floor_div(p_unix_time, SECONDS_PER_DAY);
+	const int64_t day_number = unix_day + UNIX_EPOCH_DAY;
+	const int64_t year = year_of_day(day_number);
+	int64_t day_of_year = day_number - int64_t(days_before_year(year));
+	const uint8_t *row = MONTH_DAYS_TABLE[is_leap_year(year)];
+	int64_t month = 0;
+	while (month < 11 && day_of_year >= row[month]) {
+		day_of_year -= row[month];
+		month++;
+	}
+	int64_t seconds = p_unix_time % SECONDS_PER_DAY;
+	if (seconds < 0) {
+		seconds += SECONDS_PER_DAY;
+	}
+	int64_t weekday = (unix_day % 7 + 4) % 7; // 1970-01-01 was a Thursday
+	if (weekday < 0) {
+		weekday += 7;
+	}
+
+	DatetimeValues values;
+	if (p_keys & DatetimeValues::KEYS_DATE) {
+		values.set(DatetimeValues::KEY_YEAR, year);
+		values.set(DatetimeValues::KEY_MONTH, month + 1);
+		values.set(DatetimeValues::KEY_DAY, day_of_year + 1);
+		values.set(DatetimeValues::KEY_WEEKDAY, weekday);
+	}
+	if (p_keys & DatetimeValues::KEYS_TIME) {
+		values.set(DatetimeValues::KEY_HOUR, seconds / 3600);
+		values.set(DatetimeValues::KEY_MINUTE, (seconds / 60) % 60);
+		values.set(DatetimeValues::KEY_SECOND, seconds % 60);
+	}
+	return values;
+}
+
+static String itos(int64_t p_value) {
+	char text[32];
+	snprintf(text, sizeof(text), "%" PRId64, p_value);
+	return String(text);
+}
+
+static String format_datetime(int64_t p_year, int64_t p_month, int64_t p_day, int64_t p_hour, int64_t p_minute,
+		int64_t p_second, bool p_use_space) {
+	char text[128];
+	snprintf(text, sizeof(text), "%04" PRId64 "-%02" PRId64 "-%02" PRId64 "%c%02" PRId64 ":%02" PRId64 ":%02" PRId64,
+			p_year, p_month, p_day, p_use_space ? ' ' : 'T', p_hour, p_minute, p_second);
+	return String(text);
+}
+
+// Splits at one character; the pieces are converted as the engine's integer parse of a
+// span does (characters before the number skipped, a sign starts it, the first
+// non-digit after it ends it), clamped to 64 bits and kept as 32-bit values.
+static Vector<int32_t> split_ints(const String &p_text, char32_t p_separator, bool p_allow_empty) {
+	Vector<int32_t> ret;
+	const char32_t *src = p_text.get_data();
+	const int64_t len = p_text.length();
+	int64_t from = 0;
+	while (from <= len) {
+		int64_t end = from;
+		while (end < len && src[end] != p_separator) {
+			end++;
+		}
+		if (end > from || p_allow_empty) {
+			int64_t sign = 1;
+			uint64_t value = 0;
+			bool started = false;
+			const uint64_t limit_pos = uint64_t(INT64_MAX);
+			bool overflow = false;
+			for (int64_t i = from; i < end; i++) {
+				const char32_t c = src[i];
+				if (c >= '0' && c <= '9') {
+					started = true;
+					const uint64_t digit = uint64_t(c - '0');
+					const uint64_t limit = sign > 0 ? limit_pos : limit_pos + 1;
+					if (value > (limit - digit) / 10) {
+						value = limit;
+						overflow = true;
+					} else if (!overflow) {
+						value = value * 10 + digit;
+					}
+				} else if (started) {
+					break;
+				} else if (c == '-' || c == '+') {
+					sign = c == '-' ? -1 : 1;
+					started = true;
+				}
+			}
+			const int64_t result = sign > 0 ? int64_t(value) : int64_t(0 - value);
+			ret.push_back(int32_t(result));
+		}
+		from = end + 1;
+	}
+	return ret;
+}
+
+static int64_t find_char_from(const String &p_text, char32_t p_char, int64_t p_from) {
+	for (int64_t i = p_from; i < p_text.length(); i++) {
+		if (p_text[i] == p_char) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+enum ParseResult {
+	PARSE_OK,
+	PARSE_DATETIME_ERROR,
+	PARSE_DATE_ERROR,
+	PARSE_TIME_ERROR,
+};
+
+static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int64_t &r_month, int64_t &r_day,
+		int64_t &r_hour, int64_t &r_minute, int64_t &r_second) {
+	r_year = 1970;
+	r_month = MONTH_JANUARY;
+	r_day = 1;
+	r_hour = 0;
+	r_minute = 0;
+	r_second = 0;
+
+	String date;
+	String time;
+	bool has_date = false;
+	bool has_time = false;
+	// First occurrences: a leading "T" or space does not split.
+	const int64_t t_pos = find_char_from(p_datetime, 'T', 0);
+	const int64_t space_pos = find_char_from(p_datetime, ' ', 0);
+	if (t_pos > 0 || space_pos > 0) {
+		const int64_t cut = t_pos > 0 ? t_pos : space_pos;
+		const char32_t separator = t_pos > 0 ? 'T' : ' ';
+		// Two pieces at least: up to the first separator and up to the next one.
+		const int64_t next = find_char_from(p_datetime, separator, cut + 1);
+		const int64_t time_end = next < 0 ? p_datetime.length() : next;
+		date = String(p_datetime.get_data(), cut);
+		time = String(p_datetime.get_data() + cut + 1, time_end - cut - 1);
+		has_date = true;
+		has_time = true;
+	} else if (find_char_from(p_datetime, '-', 1) < 0) {
+		if (find_char_from(p_datetime, ':', 1) >= 0) {
+			time = p_datetime;
+			has_time = true;
+		} else {
+			return PARSE_OK; // neither a date nor a time: the defaults
+		}
+	} else {
+		date = p_datetime;
+		has_date = true;
+	}
+
+	if (has_date) {
+		const Vector<int32_t> array = split_ints(date, '-', false);
+		if (array.size() < 3) {
+			return PARSE_DATE_ERROR;
+		}
+		r_year = array[0];
+		r_month = array[1];
+		r_day = array[2];
+		if (p_datetime.length() > 0 && p_datetime[0] == '-') {
+			r_year = -r_year; // -0044-03-15 is year -44
+		}
+	}
+	if (has_time) {
+		const Vector<int32_t> array = split_ints(time, ':', false);
+		if (array.size() < 3) {
+			return PARSE_TIME_ERROR;
+		}
+		r_hour = array[0];
+		r_minute = array[1];
+		r_second = array[2];
+	}
+	return PARSE_OK;
+}
+
+// Reports a parse failure under the calling operation's name.
+#define REPORT_PARSE_ERROR(m_result, m_returning)                                                                    \
+	do {                                                                                                             \
+		if ((m_result) == PARSE_DATETIME_ERROR) {                                                                    \
+			qn_report_msg(__FUNCTION__, __FILE__, __LINE__,                                                          \
+					"Condition \"array.size() < 2\" is true. Returning: " m_returning,                               \
+					"Invalid ISO 8601 date/time string.");                                                           \
+		} else if ((m_result) == PARSE_DATE_ERROR) {                                                                 \
+			qn_report_msg(__FUNCTION__, __FILE__, __LINE__,                                                          \
+					"Condition \"array.size() < 3\" is true. Returning: " m_returning, "Invalid ISO 8601 date string."); \
+		} else {                                                                                                     \
+			qn_report_msg(__FUNCTION__, __FILE__, __LINE__,                                                          \
+					"Condition \"array.size() < 3\" is true. Returning: " m_returning, "Invalid ISO 8601 time string."); \
+		}                                                                                                            \
+	} while (0)
+
+// The shared range checks, in order; the first failure is reported and returns.
+#define VALIDATE_YMDHMS(m_retval)                                                                                      \
+	ERR_FAIL_COND_V_MSG(month == 0, m_retval,                                                                          \
+			"Invalid month value of: " + itos(month) +                                                                 \
+					", months are 1-indexed and cannot be 0. See the Time.Month enum for valid values.");              \
+	ERR_FAIL_COND_V_MSG(month < 0, m_retval, "Invalid month value of: " + itos(month) + ".");                          \
+	ERR_FAIL_COND_V_MSG(month > 12, m_retval,                                                                          \
+			"Invalid month value of: " + itos(month) + ". See the Time.Month enum for valid values.");                 \
+	ERR_FAIL_COND_V_MSG(hour > 23, m_retval, "Invalid hour value of: " + itos(hour) + ".");                            \
+	ERR_FAIL_COND_V_MSG(hour < 0, m_retval, "Invalid hour value of: " + itos(hour) + ".");                             \
+	ERR_FAIL_COND_V_MSG(minute > 59, m_retval, "Invalid minute value of: " + itos(minute) + ".");                      \
+	ERR_FAIL_COND_V_MSG(minute < 0, m_retval, "Invalid minute value of: " + itos(minute) + ".");                       \
+	ERR_FAIL_COND_V_MSG(second > 59, m_retval,                                                                         \
+			"Invalid second value of: " + itos(second) + " (leap seconds are not supported).");                        \
+	ERR_FAIL_COND_V_MSG(second < 0, m_retval, "Invalid second value of: " + itos(second) + ".");                       \
+	ERR_FAIL_COND_V_MSG(day == 0, m_retval,                                                                            \
+			"Invalid day value of: " + itos(day) + ", days are 1-indexed and cannot be 0.");                           \
+	ERR_FAIL_COND_V_MSG(day < 0, m_retval, "Invalid day value of: " + itos(day) + ".");                                \
+	/* Months are 1..12 from here on. */                                                                               \
+	const int64_t days_in_this_month = MONTH_DAYS_TABLE[is_leap_year(year)][month - 1];                                \
+	ERR_FAIL_COND_V_MSG(day > days_in_this_month, m_retval,                                                            \
+			"Invalid day value of: " + itos(day) + " which is larger than the maximum for this month, " +              \
+					itos(days_in_this_month) + ".");
+
+static int64_t values_to_unix_time(int64_t p_year, int64_t p_month, int64_t p_day, int64_t p_hour, int64_t p_minute,
+		int64_t p_second) {
+	const __int128 days = __int128(p_day) - 1 + days_before_month(p_year, p_month) + days_before_year(p_year);
+	const __int128 total = days * SECONDS_PER_DAY + __int128(p_hour) * 3600 + p_minute * 60 + p_second -
+			EPOCH_SECONDS_FROM_YEAR_0;
+	// Years beyond the 64-bit range wrap as two's complement instead of overflowing.
+	return int64_t(uint64_t(static_cast<unsigned __int128>(total)));
+}
+
+DatetimeValues Time::get_datetime_dict_from_unix_time(int64_t p_unix_time_val) const {
+	return unix_time_to_values(p_unix_time_val, DatetimeValues::KEYS_DATE | DatetimeValues::KEYS_TIME);
+}
+
+DatetimeValues Time::get_date_dict_from_unix_time(int64_t p_unix_time_val) const {
+	return unix_time_to_values(p_unix_time_val, DatetimeValues::KEYS_DATE);
+}
+
+DatetimeValues Time::get_time_dict_from_unix_time(int64_t p_unix_time_val) const {
+	return unix_time_to_values(p_unix_time_val, DatetimeValues::KEYS_TIME);
+}
+
+String Time::get_datetime_string_from_unix_time(int64_t p_unix_time_val, bool p_use_space) const {
+	const DatetimeValues v = get_datetime_dict_from_unix_time(p_unix_time_val);
+	return format_datetime(v.year, v.month, v.day, v.hour, v.minute, v.second, p_use_space);
+}
+
+String Time::get_date_string_from_unix_time(int64_t p_unix_time_val) const {
+	const DatetimeValues v = get_date_dict_from_unix_time(p_unix_time_val);
+	char text[64];
+	snprintf(text, sizeof(text), "%04" PRId64 "-%02" PRId64 "-%02" PRId64, v.year, v.month, v.day);
+	return String(text);
+}
+
+String Time::get_time_string_from_unix_time(int64_t p_unix_time_val) const {
+	const DatetimeValues v = get_time_dict_from_unix_time(p_unix_time_val);
+	char text[32];
+	snprintf(text, sizeof(text), "%02" PRId64 ":%02" PRId64 ":%02" PRId64, v.hour, v.minute, v.second);
+	return String(text);
+}
+
+DatetimeValues Time::get_datetime_dict_from_datetime_string(const String &p_datetime, bool p_weekday) const {
+	int64_t year, month, day, hour, minute, second;
+	const ParseResult result = parse_iso8601(p_datetime, year, month, day, hour, minute, second);
+	if (result != PARSE_OK) {
+		REPORT_PARSE_ERROR(result, "Dictionary()");
+		return DatetimeValues();
+	}
+	month = uint8_t(month); // the month key holds an unsigned byte
+	DatetimeValues values;
+	values.set(DatetimeValues::KEY_YEAR, year);
+	values.set(DatetimeValues::KEY_MONTH, month);
+	values.set(DatetimeValues::KEY_DAY, day);
+	if (p_weekday) {
+		const int64_t day_number = int64_t(__int128(day) - 1 + days_before_month(year, month) + days_before_year(year));
+		int64_t weekday = (day_number - (UNIX_EPOCH_DAY - 4)) % 7;
+		if (weekday < 0) {
+			weekday += 7;
+		}
+		values.set(DatetimeValues::KEY_WEEKDAY, weekday);
+	}
+	values.set(DatetimeValues::KEY_HOUR, hour);
+	values.set(DatetimeValues::KEY_MINUTE, minute);
+	values.set(DatetimeValues::KEY_SECOND, second);
+	return values;
+}
+
+String Time::get_datetime_string_from_datetime_dict(const DatetimeValues &p_datetime, bool p_use_space) const {
+	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), "", "Invalid datetime Dictionary: Dictionary is empty.");
+	const int64_t year = p_datetime.year;
+	const int64_t month = p_datetime.month;
+	const int64_t day = p_datetime.day;
+	const int64_t hour = p_datetime.hour;
+	const int64_t minute = p_datetime.minute;
+	const int64_t second = p_datetime.second;
+	VALIDATE_YMDHMS("")
+	return format_datetime(year, month, day, hour, minute, second, p_use_space);
+}
+
+int64_t Time::get_unix_time_from_datetime_dict(const DatetimeValues &p_datetime) const {
+	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), 0, "Invalid datetime Dictionary: Dictionary is empty");
+	const int64_t year = p_datetime.year;
+	const int64_t month = p_datetime.month;
+	const int64_t day = p_datetime.day;
+	const int64_t hour = p_datetime.hour;
+	const int64_t minute = p_datetime.minute;
+	const int64_t second = p_datetime.second;
+	VALIDATE_YMDHMS(0)
+	return values_to_unix_time(year, month, day, hour, minute, second);
+}
+
+int64_t Time::get_unix_time_from_datetime_string(const String &p_datetime) const {
+	int64_t year, month, day, hour, minute, second;
+	const ParseResult result = parse_iso8601(p_datetime, year, month, day, hour, minute, second);
+	if (result != PARSE_OK) {
+		REPORT_PARSE_ERROR(result, "-1");
+		return -1;
+	}
+	VALIDATE_YMDHMS(0)
+	return values_to_unix_time(year, month, day, hour, minute, second);
+}
+
+String Time::get_offset_string_from_offset_minutes(int64_t p_offset_minutes) const {
+	const char *sign = "+";
+	// Magnitude in unsigned arithmetic: the most negative offset has no positive twin.
+	uint64_t minutes = uint64_t(p_offset_minutes);
+	if (p_offset_minutes < 0) {
+		sign = "-";
+		minutes = 0 - minutes;
+	}
+	char text[64];
+	snprintf(text, sizeof(text), "%s%02" PRIu64 ":%02" PRIu64, sign, minutes / 60, minutes % 60);
+	return String(text);
+}
