@@ -227,15 +227,26 @@ public:
 	Vector<String> rsplit(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
 	Vector<String> rsplit(const char *p_splitter, bool p_allow_empty = true, int p_maxsplit = 0) const;
 	Vector<String> split_spaces(int p_maxsplit = 0) const;
+	Vector<double> split_floats(const String &p_splitter, bool p_allow_empty = true) const;
+	// A piece ends at the earliest separator; at one position the first listed wins.
+	Vector<float> split_floats_mk(const Vector<String> &p_splitters, bool p_allow_empty = true) const;
+	Vector<int32_t> split_ints(const String &p_splitter, bool p_allow_empty = true) const;
 	// The joined parts, this string between each two.
 	String join(const Vector<String> &p_parts) const;
 	// Outputs are cleared first and filled as far as parsing got.
 	Error parse_url(String &r_scheme, String &r_host, int &r_port, String &r_path, String &r_fragment) const;
 
+	// Case-insensitive forms compare lower-case mappings (matchn: upper-case).
+	int findn(const String &p_str, int p_from = 0) const;
+	int findn(const char *p_str, int p_from = 0) const;
+	int rfindn(const String &p_str, int p_from = -1) const;
 	int count(const String &p_what, int p_from = 0, int p_to = 0) const;
+	int countn(const String &p_what, int p_from = 0, int p_to = 0) const;
 	bool is_subsequence_of(const String &p_string) const;
+	bool is_subsequence_ofn(const String &p_string) const;
 	// "*" matches any run, "?" any one code point but ".".
 	bool match(const String &p_wildcard) const;
+	bool matchn(const String &p_wildcard) const;
 	Vector<String> bigrams() const;
 	float similarity(const String &p_string) const;
 	uint64_t hash64() const;
@@ -247,6 +258,7 @@ public:
 	// Replacement, editing, escapes and validation.
 	// Results that equal the input share its block.
 	String replace(const String &p_key, const String &p_with) const;
+	String replacen(const String &p_key, const String &p_with) const;
 	friend String string_replace_cstr(const String &p_str, const char *p_key, const char *p_with);
 	friend String string_replace_first(const String &p_str, const String &p_key, const String &p_with);
 	friend String string_replace_first_cstr(const String &p_str, const char *p_key, const char *p_with);
@@ -286,14 +298,18 @@ public:
 	String uri_decode() const;
 	String uri_file_decode() const;
 	String validate_node_name() const;
+	// Edges stripped, then every character a file name may not hold made "_".
+	String validate_filename() const;
+	bool is_valid_filename() const;
 	bool is_valid_ascii_identifier() const;
 	bool is_valid_identifier() const { return is_valid_ascii_identifier(); }
 	bool is_valid_unicode_identifier() const;
 	String validate_unicode_identifier() const;
 	bool is_valid_ip_address() const;
-	static bool is_identifier_start(char32_t p_char);
-	static bool is_identifier_continue(char32_t p_char);
 	// Digests of the UTF-8 bytes.
+	String md5_text() const;
+	String sha1_text() const;
+	String sha256_text() const;
 	Vector<uint8_t> md5_buffer() const;
 	Vector<uint8_t> sha1_buffer() const;
 	Vector<uint8_t> sha256_buffer() const;
@@ -303,6 +319,8 @@ public:
 	Vector<uint8_t> to_utf16_buffer() const;
 	Vector<uint8_t> to_utf32_buffer() const;
 	Vector<uint8_t> to_wchar_buffer() const;
+	// Bytes in a named system code page, as the OS object converts them.
+	Vector<uint8_t> to_multibyte_char_buffer(const String &p_encoding = String()) const;
 
 	// Paths.
 	// "res://", "user://", other "scheme://" roots, drive prefixes, network shares;

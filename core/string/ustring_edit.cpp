@@ -104,6 +104,10 @@ String String::replace(const String &p_key, const String &p_with) const {
 	return _replace_common(*this, p_key.length(), p_with, [&](int p_from) { return find(p_key, p_from); });
 }
 
+String String::replacen(const String &p_key, const String &p_with) const {
+	return _replace_common(*this, p_key.length(), p_with, [&](int p_from) { return findn(p_key, p_from); });
+}
+
 String string_replace_cstr(const String &p_str, const char *p_key, const char *p_with) {
 	if (!p_key) {
 		return p_str;

@@ -4,41 +4,11 @@
 
 #include "core/crypto/crypto_core.h"
 #include "core/io/ip_address.h"
+#include "core/os/os.h"
+#include "core/string/char_utils.h"
 #include "core/templates/vector.h"
 
 namespace {
-
-struct CharRange {
-	char32_t start;
-	char32_t end;
-};
-
-#include "core/string/identifier_ranges.inc"
-
-template <size_t N>
-bool _in_ranges(const CharRange (&p_ranges)[N], char32_t p_char) {
-	size_t lo = 0;
-	size_t hi = N;
-	while (lo < hi) {
-		const size_t mid = lo + (hi - lo) / 2;
-		if (p_char < p_ranges[mid].start) {
-			hi = mid;
-		} else if (p_char > p_ranges[mid].end) {
-			lo = mid + 1;
-		} else {
-			return true;
-		}
-	}
-	return false;
-}
-
-bool _is_ascii_alpha(char32_t c) {
-	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool _is_digit(char32_t c) {
-	return c >= '0' && c <= '9';
-}
 
 int _hex_value(char32_t c) {
 	if (c >= '0' && c <= '9') {
@@ -54,6 +24,18 @@ int _hex_value(char32_t c) {
 }
 
 const char HEX_UPPER[] = "0123456789ABCDEF";
+
+// In the order the file-name rules list them.
+const char INVALID_FILENAME_CHARS[] = ":/\\?*\"|%<>";
+
+bool _is_invalid_filename_char(char32_t p_char) {
+	for (const char *c = INVALID_FILENAME_CHARS; *c; c++) {
+		if (p_char == char32_t(*c)) {
+			return true;
+		}
+	}
+	return false;
+}
 
 // Appends one code point without re-validating it.
 void _put(String &r_str, char32_t p_char) {
@@ -295,7 +277,7 @@ int64_t _xml_entity(const char32_t *p_src, int64_t p_left, char32_t &r_value) {
 			}
 		} else {
 			for (; k < p_left && p_src[k] != ';'; k++) {
-				if (!_is_digit(p_src[k])) {
+				if (!is_digit(p_src[k])) {
 					return 0;
 				}
 				value = value * 10 + (p_src[k] - '0');
@@ -370,7 +352,7 @@ String String::uri_encode() const {
 	String out;
 	for (int64_t i = 0; i < len; i++) {
 		const uint8_t c = b[i];
-		if (_is_ascii_alpha(c) || _is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+		if (is_ascii_alphabet_char(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~') {
 			_put(out, c);
 		} else {
 			const char esc[4] = { '%', HEX_UPPER[c >> 4], HEX_UPPER[c & 15], 0 };
@@ -394,29 +376,40 @@ String String::validate_node_name() const {
 	return replace_chars(".:@/\"%", '_');
 }
 
-bool String::is_valid_ascii_identifier() const {
+String String::validate_filename() const {
+	return strip_edges().replace_chars(String(INVALID_FILENAME_CHARS), '_');
+}
+
+bool String::is_valid_filename() const {
+	const String stripped = strip_edges();
+	if (*this != stripped || stripped.is_empty()) {
+		return false;
+	}
 	const int64_t len = length();
-	if (len == 0) {
-		return false;
-	}
 	const char32_t *src = get_data();
-	if (_is_digit(src[0])) {
-		return false;
-	}
 	for (int64_t i = 0; i < len; i++) {
-		if (!(_is_ascii_alpha(src[i]) || _is_digit(src[i]) || src[i] == '_')) {
+		if (_is_invalid_filename_char(src[i])) {
 			return false;
 		}
 	}
 	return true;
 }
 
-bool String::is_identifier_start(char32_t p_char) {
-	return _in_ranges(xid_start, p_char);
-}
-
-bool String::is_identifier_continue(char32_t p_char) {
-	return _in_ranges(xid_continue, p_char);
+bool String::is_valid_ascii_identifier() const {
+	const int64_t len = length();
+	if (len == 0) {
+		return false;
+	}
+	const char32_t *src = get_data();
+	if (is_digit(src[0])) {
+		return false;
+	}
+	for (int64_t i = 0; i < len; i++) {
+		if (!(is_ascii_alphabet_char(src[i]) || is_digit(src[i]) || src[i] == '_')) {
+			return false;
+		}
+	}
+	return true;
 }
 
 bool String::is_valid_unicode_identifier() const {
@@ -425,11 +418,11 @@ bool String::is_valid_unicode_identifier() const {
 		return false;
 	}
 	const char32_t *src = get_data();
-	if (!is_identifier_start(src[0])) {
+	if (!is_unicode_identifier_start(src[0])) {
 		return false;
 	}
 	for (int64_t i = 1; i < len; i++) {
-		if (!is_identifier_continue(src[i])) {
+		if (!is_unicode_identifier_continue(src[i])) {
 			return false;
 		}
 	}
@@ -441,13 +434,13 @@ String String::validate_unicode_identifier() const {
 		return "_";
 	}
 	String out;
-	if (!is_identifier_start(get_data()[0])) {
+	if (!is_unicode_identifier_start(get_data()[0])) {
 		out = "_";
 	}
 	const int64_t len = length();
 	const char32_t *src = get_data();
 	for (int64_t i = 0; i < len; i++) {
-		_put(out, is_identifier_continue(src[i]) ? src[i] : U'_');
+		_put(out, is_unicode_identifier_continue(src[i]) ? src[i] : U'_');
 	}
 	return out;
 }
@@ -483,6 +476,21 @@ Vector<uint8_t> String::sha256_buffer() const {
 		return Vector<uint8_t>();
 	}
 	return _bytes(hash, 32);
+}
+
+String String::md5_text() const {
+	const Vector<uint8_t> hash = md5_buffer();
+	return hex_encode_buffer(hash.ptr(), int(hash.size()));
+}
+
+String String::sha1_text() const {
+	const Vector<uint8_t> hash = sha1_buffer();
+	return hex_encode_buffer(hash.ptr(), int(hash.size()));
+}
+
+String String::sha256_text() const {
+	const Vector<uint8_t> hash = sha256_buffer();
+	return hex_encode_buffer(hash.ptr(), int(hash.size()));
 }
 
 /* Byte buffers */
@@ -542,4 +550,13 @@ Vector<uint8_t> String::to_utf32_buffer() const {
 
 Vector<uint8_t> String::to_wchar_buffer() const {
 	return to_utf16_buffer();
+}
+
+Vector<uint8_t> String::to_multibyte_char_buffer(const String &p_encoding) const {
+	if (is_empty()) {
+		return Vector<uint8_t>();
+	}
+	const OS *os = OS::get_singleton();
+	ERR_FAIL_NULL_V(os, Vector<uint8_t>());
+	return os->string_to_multibyte(p_encoding, *this);
 }

@@ -2,13 +2,10 @@
 
 #include "core/string/ustring.h"
 
+#include "core/string/char_utils.h"
 #include "core/templates/vector.h"
 
 namespace {
-
-bool _is_ascii_alnum(char32_t c) {
-	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 bool _is_separator(char32_t c) {
 	return c == '/' || c == '\\';
@@ -66,7 +63,7 @@ String String::simplify_path() const {
 	const int scheme_end = find("://");
 	bool scheme = scheme_end > 0;
 	for (int i = 0; scheme && i < scheme_end; i++) {
-		scheme = _is_ascii_alnum(get_data()[i]);
+		scheme = is_ascii_alphanumeric_char(get_data()[i]);
 	}
 	if (scheme) {
 		prefix = substr(0, scheme_end + 3);

@@ -3,7 +3,10 @@
 #include "core/string/ustring.h"
 
 #include "core/reporting/error_macros.h"
+#include "core/string/char_utils.h"
 #include "core/templates/vector.h"
+
+#include <climits>
 
 namespace {
 
@@ -32,12 +35,45 @@ int64_t _search_start(int64_t p_from, int64_t p_len, int64_t p_what_len) {
 	return p_from;
 }
 
-bool _is_digit(char32_t c) {
-	return c >= '0' && c <= '9';
+// The first match of p_what (p_m units) at or after p_from, both sides mapped by p_map.
+template <typename C>
+int _find_mapped(const String &p_this, const C *p_what, int64_t p_m, int p_from, char32_t (*p_map)(char32_t)) {
+	const int64_t len = p_this.length();
+	const int64_t from = _search_start(p_from, len, p_m);
+	if (from < 0) {
+		return -1;
+	}
+	const char32_t *src = p_this.get_data();
+	for (int64_t i = from; i <= len - p_m; i++) {
+		int64_t j = 0;
+		while (j < p_m && p_map(src[i + j]) == p_map(char32_t(p_what[j]))) {
+			j++;
+		}
+		if (j == p_m) {
+			return int(i);
+		}
+	}
+	return -1;
 }
 
-bool _is_hex_digit(char32_t c) {
-	return _is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+template <typename C>
+int _rfind_mapped(const String &p_this, const C *p_what, int64_t p_m, int p_from, char32_t (*p_map)(char32_t)) {
+	const int64_t len = p_this.length();
+	const int64_t from = _search_start(p_from, len, p_m);
+	if (from < 0) {
+		return -1;
+	}
+	const char32_t *src = p_this.get_data();
+	for (int64_t i = from; i >= 0; i--) {
+		int64_t j = 0;
+		while (j < p_m && p_map(src[i + j]) == p_map(char32_t(p_what[j]))) {
+			j++;
+		}
+		if (j == p_m) {
+			return int(i);
+		}
+	}
+	return -1;
 }
 
 } // namespace
@@ -433,6 +469,91 @@ Vector<String> String::split_spaces(int p_maxsplit) const {
 	return ret;
 }
 
+namespace {
+
+// Splits at p_splitter without a piece limit; p_convert gets each piece kept.
+template <typename Convert>
+void _split_each(const String &p_this, const String &p_splitter, bool p_allow_empty, Convert p_convert) {
+	if (p_this.is_empty()) {
+		return;
+	}
+	const int len = int(p_this.length());
+	const int step = int(p_splitter.length());
+	int from = 0;
+	while (true) {
+		int end = p_this.find(p_splitter, from);
+		if (end < 0) {
+			end = len;
+		}
+		if (p_allow_empty || end > from) {
+			p_convert(from, end);
+		}
+		if (end == len) {
+			break;
+		}
+		from = end + step;
+	}
+}
+
+} // namespace
+
+Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty) const {
+	Vector<double> ret;
+	_split_each(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
+		// The piece alone, so that the number stops at its end.
+		ret.push_back(built_in_strtod(substr(p_from, p_end - p_from).get_data()));
+	});
+	return ret;
+}
+
+Vector<int32_t> String::split_ints(const String &p_splitter, bool p_allow_empty) const {
+	Vector<int32_t> ret;
+	_split_each(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
+		ret.push_back(int32_t(to_int(get_data() + p_from, p_end - p_from, false)));
+	});
+	return ret;
+}
+
+Vector<float> String::split_floats_mk(const Vector<String> &p_splitters, bool p_allow_empty) const {
+	Vector<float> ret;
+	if (is_empty()) {
+		return ret;
+	}
+	const int64_t len = length();
+	const char32_t *src = get_data();
+	int64_t from = 0;
+	while (true) {
+		int64_t end = len;
+		int64_t step = 0;
+		for (int64_t i = from; i < len && step == 0; i++) {
+			for (const String &sep : p_splitters) {
+				const int64_t m = sep.length();
+				if (m == 0 || m > len - i) {
+					continue;
+				}
+				const char32_t *w = sep.get_data();
+				int64_t j = 0;
+				while (j < m && src[i + j] == w[j]) {
+					j++;
+				}
+				if (j == m) {
+					end = i;
+					step = m;
+					break;
+				}
+			}
+		}
+		if (p_allow_empty || end > from) {
+			ret.push_back(float(built_in_strtod(substr(int(from), int(end - from)).get_data())));
+		}
+		if (end == len) {
+			break;
+		}
+		from = end + step;
+	}
+	return ret;
+}
+
 String String::join(const Vector<String> &p_parts) const {
 	const int64_t count = p_parts.size();
 	if (count == 0) {
@@ -469,10 +590,85 @@ String String::join(const Vector<String> &p_parts) const {
 	return ret;
 }
 
+Error String::parse_url(String &r_scheme, String &r_host, int &r_port, String &r_path, String &r_fragment) const {
+	r_scheme = String();
+	r_host = String();
+	r_port = 0;
+	r_path = String();
+	r_fragment = String();
+
+	String base = *this;
+	int pos = base.find("://");
+	if (pos != -1) {
+		bool scheme_valid = true;
+		for (int i = 0; i < pos && scheme_valid; i++) {
+			const char32_t c = base[i];
+			scheme_valid = is_ascii_alphanumeric_char(c) || c == '+' || c == '-' || c == '.';
+		}
+		if (scheme_valid) {
+			r_scheme = base.substr(0, pos + 3).to_lower();
+			base = base.substr(pos + 3);
+		}
+	}
+	pos = string_find_char(base, '#');
+	if (pos != -1) {
+		r_fragment = base.substr(pos + 1);
+		base = base.substr(0, pos);
+	}
+	pos = string_find_char(base, '/');
+	if (pos != -1) {
+		r_path = base.substr(pos);
+		base = base.substr(0, pos);
+	}
+	pos = string_find_char(base, '@');
+	if (pos != -1) {
+		base = base.substr(pos + 1); // user information is dropped
+	}
+	if (base.begins_with("[")) {
+		pos = string_rfind_char(base, ']');
+		if (pos == -1) {
+			return ERR_INVALID_PARAMETER;
+		}
+		r_host = base.substr(1, pos - 1);
+		base = base.substr(pos + 1);
+	} else {
+		if (base.get_slice_count(":") > 2) {
+			return ERR_INVALID_PARAMETER;
+		}
+		pos = string_find_char(base, ':');
+		if (pos == -1) {
+			r_host = base;
+			base = String();
+		} else {
+			r_host = base.substr(0, pos);
+			base = base.substr(pos);
+		}
+	}
+	if (r_host.is_empty()) {
+		return ERR_INVALID_PARAMETER;
+	}
+	r_host = r_host.to_lower();
+	if (base.begins_with(":")) {
+		base = base.substr(1);
+		if (!base.is_valid_int()) {
+			return ERR_INVALID_PARAMETER;
+		}
+		const int64_t port = base.to_int();
+		r_port = port < INT_MIN ? INT_MIN : (port > INT_MAX ? INT_MAX : int(port));
+		if (port < 1 || port > 65535) {
+			return ERR_INVALID_PARAMETER;
+		}
+	}
+	return OK;
+}
+
 /* Counting, matching and similarity */
 
-int String::count(const String &p_what, int p_from, int p_to) const {
-	const int64_t len = length();
+namespace {
+
+template <typename FindFunc>
+int _count_common(const String &p_this, const String &p_what, int p_from, int p_to, FindFunc p_find) {
+	const int64_t len = p_this.length();
 	const int64_t m = p_what.length();
 	if (m == 0 || m > len || p_from < 0 || p_to < 0) {
 		return 0;
@@ -482,18 +678,47 @@ int String::count(const String &p_what, int p_from, int p_to) const {
 	} else if (p_from >= p_to) {
 		return 0;
 	}
-	const String range = (p_from == 0 && p_to >= len) ? *this : substr(p_from, p_to - p_from);
+	const String range = (p_from == 0 && p_to >= len) ? p_this : p_this.substr(p_from, p_to - p_from);
 	int hits = 0;
 	int pos = 0;
-	while ((pos = range.find(p_what, pos)) >= 0) {
+	while ((pos = p_find(range, pos)) >= 0) {
 		hits++;
 		pos += int(m);
 	}
 	return hits;
 }
 
-bool String::is_subsequence_of(const String &p_string) const {
-	const int64_t len = length();
+} // namespace
+
+int String::count(const String &p_what, int p_from, int p_to) const {
+	return _count_common(*this, p_what, p_from, p_to,
+			[&p_what](const String &p_range, int p_pos) { return p_range.find(p_what, p_pos); });
+}
+
+int String::countn(const String &p_what, int p_from, int p_to) const {
+	return _count_common(*this, p_what, p_from, p_to,
+			[&p_what](const String &p_range, int p_pos) { return p_range.findn(p_what, p_pos); });
+}
+
+int String::findn(const String &p_str, int p_from) const {
+	return _find_mapped(*this, p_str.get_data(), p_str.length(), p_from, char_to_lower);
+}
+
+int String::findn(const char *p_str, int p_from) const {
+	if (!p_str) {
+		return -1;
+	}
+	return _find_mapped(*this, reinterpret_cast<const uint8_t *>(p_str), _cstr_length(p_str), p_from, char_to_lower);
+}
+
+int String::rfindn(const String &p_str, int p_from) const {
+	return _rfind_mapped(*this, p_str.get_data(), p_str.length(), p_from, char_to_lower);
+}
+
+namespace {
+
+bool _is_subsequence_common(const String &p_this, const String &p_string, char32_t (*p_map)(char32_t)) {
+	const int64_t len = p_this.length();
 	if (len == 0) {
 		return true;
 	}
@@ -501,11 +726,11 @@ bool String::is_subsequence_of(const String &p_string) const {
 	if (len > other_len) {
 		return false;
 	}
-	const char32_t *src = get_data();
+	const char32_t *src = p_this.get_data();
 	const char32_t *other = p_string.get_data();
 	int64_t next = 0;
 	for (int64_t i = 0; i < other_len; i++) {
-		if (other[i] == src[next]) {
+		if (p_map(other[i]) == p_map(src[next])) {
 			next++;
 			if (next == len) {
 				return true;
@@ -515,16 +740,20 @@ bool String::is_subsequence_of(const String &p_string) const {
 	return false;
 }
 
+char32_t _same(char32_t p_char) {
+	return p_char;
+}
+
 // Walks text and pattern together; on a mismatch the run of the last "*" grows by one
 // code point. Gives the same answer as trying every run length recursively, without
 // the exponential cost of patterns with many stars.
-bool String::match(const String &p_wildcard) const {
-	const int64_t n = length();
+bool _match_common(const String &p_this, const String &p_wildcard, char32_t (*p_map)(char32_t)) {
+	const int64_t n = p_this.length();
 	const int64_t m = p_wildcard.length();
 	if (n == 0 || m == 0) {
 		return false;
 	}
-	const char32_t *t = get_data();
+	const char32_t *t = p_this.get_data();
 	const char32_t *p = p_wildcard.get_data();
 	int64_t i = 0;
 	int64_t j = 0;
@@ -534,7 +763,7 @@ bool String::match(const String &p_wildcard) const {
 		if (j < m && p[j] == '*') {
 			star = j++;
 			mark = i;
-		} else if (j < m && (p[j] == '?' ? t[i] != '.' : p[j] == t[i])) {
+		} else if (j < m && (p[j] == '?' ? t[i] != '.' : p_map(p[j]) == p_map(t[i]))) {
 			i++;
 			j++;
 		} else if (star >= 0) {
@@ -548,6 +777,24 @@ bool String::match(const String &p_wildcard) const {
 		j++;
 	}
 	return j == m;
+}
+
+} // namespace
+
+bool String::is_subsequence_of(const String &p_string) const {
+	return _is_subsequence_common(*this, p_string, _same);
+}
+
+bool String::is_subsequence_ofn(const String &p_string) const {
+	return _is_subsequence_common(*this, p_string, char_to_lower);
+}
+
+bool String::match(const String &p_wildcard) const {
+	return _match_common(*this, p_wildcard, _same);
+}
+
+bool String::matchn(const String &p_wildcard) const {
+	return _match_common(*this, p_wildcard, char_to_upper);
 }
 
 Vector<String> String::bigrams() const {
@@ -609,7 +856,7 @@ bool String::is_valid_hex_number(bool p_with_prefix) const {
 	}
 	const char32_t *src = get_data();
 	if (len == 1) {
-		return !p_with_prefix && _is_hex_digit(src[0]);
+		return !p_with_prefix && is_hex_digit(src[0]);
 	}
 	int64_t from = 0;
 	if (src[0] == '+' || src[0] == '-') {
@@ -625,7 +872,7 @@ bool String::is_valid_hex_number(bool p_with_prefix) const {
 		return false;
 	}
 	for (int64_t i = from; i < len; i++) {
-		if (!_is_hex_digit(src[i])) {
+		if (!is_hex_digit(src[i])) {
 			return false;
 		}
 	}
@@ -652,7 +899,7 @@ bool String::is_valid_float() const {
 	bool numbers_found = false;
 	for (int64_t i = from; i < len; i++) {
 		const char32_t c = src[i];
-		if (_is_digit(c)) {
+		if (is_digit(c)) {
 			if (exponent_found) {
 				exponent_values_found = true;
 			} else {

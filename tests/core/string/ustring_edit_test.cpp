@@ -26,6 +26,11 @@ TEST(StringEdit, Replace) {
 	EXPECT_EQ(u8(string_replace_cstr(String("aaa"), "aa", "b")), "ba");
 	EXPECT_EQ(u8(string_replace_cstr(String("abc"), "", "x")), "abc");
 
+	EXPECT_EQ(u8(String("aBab").replacen("AB", "x")), "xx");
+	EXPECT_EQ(u8(String(U"\u00c9t\u00e9").replacen(U"\u00e9", "e")), "ete");
+	EXPECT_EQ(u8(String("abc").replacen("", "x")), "abc");
+	EXPECT_EQ(u8(String("abc").replacen("Q", "x")), "abc");
+
 	EXPECT_EQ(u8(string_replace_first(String("aaa"), String("a"), String("b"))), "baa");
 	EXPECT_EQ(u8(string_replace_first(String("xay"), String("a"), String("bcd"))), "xbcdy");
 	EXPECT_EQ(u8(string_replace_first(String("xyz"), String("a"), String("b"))), "xyz");

@@ -2,6 +2,7 @@
 
 #include "core/crypto/crypto_core.h"
 #include "core/support/report_capture.h"
+#include "core/support/test_os.h"
 #include "core/templates/vector.h"
 
 #include <gtest/gtest.h>
@@ -154,20 +155,32 @@ TEST(StringEscape, NodeNamesAndIdentifiers) {
 	EXPECT_EQ(u8(String().validate_unicode_identifier()), "_");
 	EXPECT_EQ(u8(String("-").validate_unicode_identifier()), "__");
 
-	// Range edges: "_" starts, digits only continue, U+00B7 continues but does not start.
-	EXPECT_TRUE(String::is_identifier_start('_'));
-	EXPECT_TRUE(String::is_identifier_start('A'));
-	EXPECT_TRUE(String::is_identifier_start('z'));
-	EXPECT_FALSE(String::is_identifier_start('0'));
-	EXPECT_TRUE(String::is_identifier_continue('0'));
-	EXPECT_FALSE(String::is_identifier_continue('-'));
-	EXPECT_TRUE(String::is_identifier_continue(0xb7));
-	EXPECT_FALSE(String::is_identifier_start(0xb7));
-	EXPECT_FALSE(String::is_identifier_start(0x10ffff));
-	EXPECT_FALSE(String::is_identifier_start(0));
+	// U+00B7 continues an identifier but does not start one.
+	EXPECT_TRUE(String(U"a\u00b7").is_valid_unicode_identifier());
+	EXPECT_FALSE(String(U"\u00b7a").is_valid_unicode_identifier());
+	EXPECT_EQ(u8(String(U"\u00b7a").validate_unicode_identifier()), "_\xc2\xb7" "a");
+}
+
+TEST(StringEscape, FileNames) {
+	EXPECT_EQ(u8(String("a?b").validate_filename()), "a_b");
+	EXPECT_EQ(u8(String(" a:b/c\\d?e*f\"g|h%i<j>k\t").validate_filename()), "a_b_c_d_e_f_g_h_i_j_k");
+	EXPECT_EQ(u8(String("fine.txt").validate_filename()), "fine.txt");
+	EXPECT_TRUE(String("fine.txt").is_valid_filename());
+	EXPECT_FALSE(String(" lead").is_valid_filename());
+	EXPECT_FALSE(String("trail ").is_valid_filename());
+	EXPECT_FALSE(String().is_valid_filename());
+	EXPECT_FALSE(String("a|b").is_valid_filename());
+	EXPECT_FALSE(String("50%").is_valid_filename());
+	EXPECT_TRUE(String(U"\u00e9t\u00e9 1").is_valid_filename());
 }
 
 TEST(StringEscape, Digests) {
+	EXPECT_EQ(u8(String("abc").md5_text()), "900150983cd24fb0d6963f7d28e17f72");
+	EXPECT_EQ(u8(String().md5_text()), "d41d8cd98f00b204e9800998ecf8427e");
+	EXPECT_EQ(u8(String("abc").sha1_text()), "a9993e364706816aba3e25717850c26c9cd0d89d");
+	EXPECT_EQ(u8(String("abc").sha256_text()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+	EXPECT_EQ(u8(String("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq").sha256_text()),
+			"248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 	EXPECT_EQ(hex(String().md5_buffer()), "d41d8cd98f00b204e9800998ecf8427e");
 	EXPECT_EQ(hex(String("abc").md5_buffer()), "900150983cd24fb0d6963f7d28e17f72");
 	EXPECT_EQ(hex(String("abc").sha1_buffer()), "a9993e364706816aba3e25717850c26c9cd0d89d");
@@ -201,6 +214,25 @@ TEST(StringEscape, ByteBuffers) {
 				 String().to_utf32_buffer(), String().to_ascii_buffer(), String().to_wchar_buffer() }) {
 		EXPECT_TRUE(empty.is_empty());
 	}
+}
+
+// Answers with the code page's name followed by the text's UTF-8 bytes.
+class CodePageOS : public TestOS {
+public:
+	Vector<uint8_t> string_to_multibyte(const String &p_encoding, const String &p_string) const override {
+		return (p_encoding + ":" + p_string).to_utf8_buffer();
+	}
+};
+
+TEST(StringEscape, MultibyteBuffer) {
+	{
+		ReportCapture capture;
+		EXPECT_TRUE(String("abc").to_multibyte_char_buffer("CP1252").is_empty()); // no OS object yet
+		EXPECT_EQ(capture.reports.size(), 1u);
+	}
+	CodePageOS os;
+	EXPECT_EQ(bytes(String("ab").to_multibyte_char_buffer("CP1252")), bytes(String("CP1252:ab").to_utf8_buffer()));
+	EXPECT_TRUE(String().to_multibyte_char_buffer("CP1252").is_empty());
 }
 
 } // namespace

@@ -273,6 +273,97 @@ TEST(StringSearch, Match) {
 	EXPECT_FALSE(text.match("*a*a*a*a*a*a*a*a*a*a*b"));
 }
 
+TEST(StringSearch, CaseInsensitive) {
+	EXPECT_EQ(String("xaBy").findn("AB"), 1);
+	EXPECT_EQ(String("xaBy").findn(String("AB")), 1);
+	EXPECT_EQ(String("abab").findn("AB", -1), 2); // only the last fitting start
+	EXPECT_EQ(String("abax").findn("AB", -1), -1);
+	EXPECT_EQ(String("abc").findn(""), -1);
+	EXPECT_EQ(String("abc").findn(static_cast<const char *>(nullptr)), -1);
+	EXPECT_EQ(String(U"\u00c9COLE").findn(U"\u00e9cole"), 0);
+	EXPECT_EQ(String("abab").rfindn("ab", 10), -1); // no clamping
+	EXPECT_EQ(String("abab").rfindn("AB", -1), 2);
+	EXPECT_EQ(String("abab").rfindn("AB", 1), 0);
+	EXPECT_EQ(String("abab").rfindn(""), -1);
+
+	EXPECT_EQ(String("AaaA").countn("aa"), 2);
+	EXPECT_EQ(String("xAbxaB").countn("ab", 0, 0), 2);
+	EXPECT_EQ(String("xAbxaB").countn("ab", 3), 1);
+	EXPECT_EQ(String("x").countn(""), 0);
+
+	EXPECT_TRUE(String("ACE").is_subsequence_ofn("abcde"));
+	EXPECT_FALSE(String("ACE").is_subsequence_of("abcde"));
+	EXPECT_FALSE(String("AEC").is_subsequence_ofn("abcde"));
+	EXPECT_TRUE(String().is_subsequence_ofn(""));
+
+	EXPECT_TRUE(String("axb").matchn("A*B"));
+	EXPECT_FALSE(String("axb").match("A*B"));
+	EXPECT_TRUE(String("FILE.TXT").matchn("*.txt"));
+	EXPECT_FALSE(String("a.c").matchn("A?C"));
+	EXPECT_FALSE(String().matchn("*"));
+}
+
+TEST(StringSearch, SplitNumbers) {
+	EXPECT_EQ(String("1.5,,2e1").split_floats(",", true), (Vector<double>{ 1.5, 0.0, 20.0 }));
+	EXPECT_EQ(String("1.5,,2e1").split_floats(",", false), (Vector<double>{ 1.5, 20.0 }));
+	EXPECT_EQ(String("1.5").split_floats(""), (Vector<double>{ 1.5 }));
+	EXPECT_TRUE(String().split_floats(",").is_empty());
+	EXPECT_EQ(String("1,2x,-3, 4").split_floats(","), (Vector<double>{ 1.0, 2.0, -3.0, 4.0 }));
+
+	EXPECT_EQ(String("1,,-2,3").split_ints(",", true), (Vector<int32_t>{ 1, 0, -2, 3 }));
+	EXPECT_EQ(String("1,,-2,3").split_ints(",", false), (Vector<int32_t>{ 1, -2, 3 }));
+	EXPECT_EQ(String("12;34").split_ints(";"), (Vector<int32_t>{ 12, 34 }));
+	EXPECT_TRUE(String().split_ints(",").is_empty());
+
+	const Vector<String> seps = { ",", ";", "", ";;" };
+	EXPECT_EQ(String("1,2;3;;4").split_floats_mk(seps, true), (Vector<float>{ 1.0f, 2.0f, 3.0f, 0.0f, 4.0f }));
+	EXPECT_EQ(String("1,2;3;;4").split_floats_mk(seps, false), (Vector<float>{ 1.0f, 2.0f, 3.0f, 4.0f }));
+	const Vector<String> seps_long_first = { ";;", ";" };
+	EXPECT_EQ(String("1;;2;3").split_floats_mk(seps_long_first), (Vector<float>{ 1.0f, 2.0f, 3.0f }));
+	EXPECT_EQ(String("0.1").split_floats_mk(seps), (Vector<float>{ 0.1f }));
+	EXPECT_TRUE(String().split_floats_mk(seps).is_empty());
+}
+
+TEST(StringSearch, ParseUrl) {
+	String scheme, host, path, fragment;
+	int port = -1;
+	EXPECT_EQ(String("HTTPS://user:pw@Example.COM:8080/a/b#frag").parse_url(scheme, host, port, path, fragment), OK);
+	EXPECT_EQ(u8(scheme), "https://");
+	EXPECT_EQ(u8(host), "example.com");
+	EXPECT_EQ(port, 8080);
+	EXPECT_EQ(u8(path), "/a/b");
+	EXPECT_EQ(u8(fragment), "frag");
+
+	EXPECT_EQ(String("[::1]:80").parse_url(scheme, host, port, path, fragment), OK);
+	EXPECT_EQ(u8(scheme), "");
+	EXPECT_EQ(u8(host), "::1");
+	EXPECT_EQ(port, 80);
+	EXPECT_EQ(u8(path), "");
+
+	EXPECT_EQ(String("host").parse_url(scheme, host, port, path, fragment), OK);
+	EXPECT_EQ(u8(host), "host");
+	EXPECT_EQ(port, 0);
+
+	EXPECT_EQ(String("a:b:c").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(String("h:0").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(port, 0);
+	EXPECT_EQ(String("h:65536").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(port, 65536);
+	EXPECT_EQ(String("h:65535").parse_url(scheme, host, port, path, fragment), OK);
+	EXPECT_EQ(String("h:8x").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(String("[::1").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(String("http:///path").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(u8(scheme), "http://");
+	EXPECT_EQ(u8(path), "/path");
+	EXPECT_EQ(String("").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	// A "scheme" with other characters is not one.
+	EXPECT_EQ(String("a_b://h").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(u8(scheme), "");
+	EXPECT_EQ(String("://h").parse_url(scheme, host, port, path, fragment), OK);
+	EXPECT_EQ(u8(scheme), "://");
+	EXPECT_EQ(u8(host), "h");
+}
+
 TEST(StringSearch, BigramsAndSimilarity) {
 	EXPECT_EQ(u8v(String("abcd").bigrams()), (Strings{ "ab", "bc", "cd" }));
 	EXPECT_EQ(u8v(String("a").bigrams()), Strings{});
