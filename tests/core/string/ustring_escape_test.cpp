@@ -131,6 +131,14 @@ TEST(StringEscape, UriBothWays) {
 	EXPECT_EQ(capture.error_lines.size(), 1u);
 }
 
+TEST(StringEscape, UriRoundTrip) {
+	const String texts[] = { "a b+c%d", U"\u00e9\u4e2d\U0001F600", "~-._", "100%", "%00", "" };
+	for (const String &t : texts) {
+		EXPECT_EQ(u8(t.uri_encode().uri_decode()), u8(t));
+		EXPECT_EQ(u8(t.uri_encode().uri_file_decode()), u8(t));
+	}
+}
+
 TEST(StringEscape, NodeNamesAndIdentifiers) {
 	EXPECT_EQ(u8(String("a.b:c").validate_node_name()), "a_b_c");
 	EXPECT_EQ(u8(String("x@y/z\"w%v").validate_node_name()), "x_y_z_w_v");

@@ -195,6 +195,34 @@ TEST(StringSearch, Rsplit) {
 	}
 }
 
+// Random texts over a small alphabet: split with empty pieces kept joins back to the
+// text, and rsplit agrees with split when nothing limits the count.
+TEST(StringSearch, SplitJoinRoundTrip) {
+	uint32_t r = 12345;
+	auto next = [&r]() {
+		r = r * 1103515245u + 12345u;
+		return (r >> 16) & 0x7fff;
+	};
+	const char32_t alphabet[] = { 'a', 'b', ',', ';' };
+	const char *seps[] = { ",", ";", ",;", "a" };
+	for (int round = 0; round < 300; round++) {
+		String text;
+		const int len = int(next() % 12);
+		for (int i = 0; i < len; i++) {
+			text += alphabet[next() % 4];
+		}
+		for (const char *sep : seps) {
+			const Vector<String> parts = text.split(sep, true);
+			if (!text.is_empty()) {
+				EXPECT_EQ(u8(String(sep).join(parts)), u8(text)) << u8(text) << " / " << sep;
+			}
+			EXPECT_EQ(u8v(text.rsplit(sep, true)), u8v(parts)) << u8(text) << " / " << sep;
+			EXPECT_EQ(u8v(text.rsplit(sep, false)), u8v(text.split(sep, false))) << u8(text) << " / " << sep;
+			EXPECT_EQ(int64_t(text.get_slice_count(sep)), text.is_empty() ? 0 : parts.size());
+		}
+	}
+}
+
 TEST(StringSearch, SplitSpaces) {
 	EXPECT_EQ(u8v(String(" a  b\tc ").split_spaces(0)), (Strings{ "a", "b", "c" }));
 	EXPECT_EQ(u8v(String(" a  b\tc ").split_spaces(1)), (Strings{ "a", "b\tc " }));
