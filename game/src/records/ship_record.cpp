@@ -178,7 +178,7 @@ NativeValue write_ship(const ShipRecord& ship) {
         if (v) m.append_field(f.key, NativeValue::integer(*v));
     }
     if (ship.sustainTo) m.append_field("sustainTo", NativeValue::vector(*ship.sustainTo));
-    if (ship.track) m.append_field("track", write_ship_track(*ship.track));
+    if (ship.track) m.append_field("track", racing::TrackItem::write(*ship.track));
     if (ship.shapes) m.append_field("shapes", write_shape_list(*ship.shapes));
     m.sort_fields();
     return m;
@@ -216,8 +216,8 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
     }
     if (!native_take_optional_vector(value, "sustainTo", rec.sustainTo, count)) return false;
     if (const NativeValue* track = value.find("track")) {
-        ShipTrack t;
-        if (!read_ship_track(*track, t)) return false;
+        racing::TrackItem t;
+        if (!racing::TrackItem::read(*track, t)) return false;
         rec.track = std::move(t);
         ++count;
     }

@@ -10,7 +10,7 @@
 #include "core/value/native_value.h"
 #include "math/vec.h"
 #include "records/shape.h"
-#include "records/ship_track.h"
+#include "racing/track_item.h"
 
 namespace hv {
 
@@ -90,7 +90,7 @@ struct ShipRecord {
     std::optional<int64_t> r;
     std::optional<int64_t> gone;
     std::optional<Vec> sustainTo;
-    std::optional<ShipTrack> track;
+    std::optional<racing::TrackItem> track;
     ShapeList shapes;  // shared; null when the ship has none
 
     ShipRecord();

@@ -85,5 +85,28 @@ TEST(ShipExtras, Refusals) {
     }
 }
 
+TEST(CellExtras, ReadWriteAndRefusals) {
+    CellExtras e;
+    e.spit = 4;
+    ASSERT_TRUE(read_cell_extras(NativeValue::map(), e));
+    EXPECT_EQ(e.present_count(), 0u);  // an empty map sets nothing (the cell codec refuses that)
+
+    e.spit = 3;
+    e.stamp = -1;
+    const NativeValue m = write_cell_extras(e);
+    ASSERT_EQ(m.fields.size(), 2u);
+    EXPECT_EQ(m.fields[0].first, "spit");
+    EXPECT_EQ(m.fields[1].first, "stamp");
+    CellExtras back;
+    ASSERT_TRUE(read_cell_extras(m, back));
+    EXPECT_EQ(back, e);
+
+    EXPECT_FALSE(read_cell_extras(map_of({{"spit", NativeValue::boolean(true)}}), back));
+    EXPECT_FALSE(read_cell_extras(map_of({{"spits", NativeValue::integer(1)}}), back));
+    EXPECT_FALSE(read_cell_extras(map_of({{"stamp", NativeValue::integer(1)}, {"stamp", NativeValue::integer(2)}}), back));
+    EXPECT_FALSE(read_cell_extras(NativeValue::integer(1), back));
+    EXPECT_EQ(back, e);
+}
+
 } // namespace
 } // namespace hv

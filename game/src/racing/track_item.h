@@ -6,11 +6,11 @@
 
 #include "core/value/native_value.h"
 
-namespace hv {
+namespace hv::racing {
 
-// A racing ship's progress and the race item it holds or suffers. Ticks are -1
-// until set; item kind codes (kind, active, useKind) lie in 0..8.
-struct ShipTrack {
+// A racer's item and progress state. Ticks are -1 until set; the item kind
+// codes (kind, active, useKind) lie in 0..8.
+struct TrackItem {
     bool held = false;
     bool ward = false;
     int64_t kind = 0;
@@ -28,7 +28,7 @@ struct ShipTrack {
     int64_t hitId = -1;
     int64_t claim = -1;
     int64_t claimD = 0;
-    int64_t nextGate = 1;  // gate 0 is the start line
+    int64_t nextGate = 1;
     int64_t laps = 0;
     int64_t recoveredAt = -1;
     std::optional<int64_t> wallHitTick;
@@ -36,14 +36,14 @@ struct ShipTrack {
     std::optional<int64_t> finishTick;
     std::optional<std::string> hitKey;
 
-    friend bool operator==(const ShipTrack&, const ShipTrack&) = default;
+    static constexpr int64_t kItemKindMax = 8;
+
+    // The twenty required keys, the four optional ones, nothing else; out is
+    // replaced only on success.
+    static bool read(const NativeValue& value, TrackItem& out);
+    static NativeValue write(const TrackItem& item);
+
+    friend bool operator==(const TrackItem&, const TrackItem&) = default;
 };
 
-inline constexpr int64_t kTrackItemKindMax = 8;
-
-// Strict: the twenty required keys, the optional ones with their kinds, no other
-// key, item kinds in 0..8. Out is replaced only on success.
-bool read_ship_track(const NativeValue& value, ShipTrack& out);
-NativeValue write_ship_track(const ShipTrack& track);
-
-} // namespace hv
+} // namespace hv::racing

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "records/ship_track.h"
+#include "racing/track_item.h"
 
 namespace hv {
 namespace {
@@ -14,24 +14,24 @@ std::vector<std::string> keys_of(const NativeValue& m) {
     return keys;
 }
 
-TEST(ShipTrack, DefaultWritesTwentyFieldsAndReadsBack) {
-    const ShipTrack def;
-    NativeValue w = write_ship_track(def);
+TEST(TrackItem, DefaultWritesTwentyFieldsAndReadsBack) {
+    const racing::TrackItem def;
+    NativeValue w = racing::TrackItem::write(def);
     EXPECT_EQ(keys_of(w),
               (std::vector<std::string>{"active", "claim", "claimD", "gotTick", "held", "hitId", "kind", "laps",
                                         "lockUntil", "nextGate", "recoveredAt", "spinUntil", "until", "useKind",
                                         "useTick", "ward", "wardUntil", "winchTarget", "winchX", "winchY"}));
-    ShipTrack back;
+    racing::TrackItem back;
     back.nextGate = 9;
-    ASSERT_TRUE(read_ship_track(w, back));
+    ASSERT_TRUE(racing::TrackItem::read(w, back));
     EXPECT_EQ(back, def);
     EXPECT_EQ(back.nextGate, 1);
     EXPECT_EQ(back.wardUntil, -1);
     EXPECT_FALSE(back.hitKey.has_value());
 }
 
-TEST(ShipTrack, EveryMemberRoundTrips) {
-    ShipTrack t;
+TEST(TrackItem, EveryMemberRoundTrips) {
+    racing::TrackItem t;
     t.held = true;
     t.ward = true;
     t.kind = 8;
@@ -56,25 +56,25 @@ TEST(ShipTrack, EveryMemberRoundTrips) {
     t.surface = 0;
     t.finishTick = 22;
     t.hitKey = "";
-    NativeValue w = write_ship_track(t);
+    NativeValue w = racing::TrackItem::write(t);
     EXPECT_EQ(w.fields.size(), 24u);
     for (size_t i = 1; i < w.fields.size(); ++i) EXPECT_LT(w.fields[i - 1].first, w.fields[i].first);
-    ShipTrack back;
-    ASSERT_TRUE(read_ship_track(w, back));
+    racing::TrackItem back;
+    ASSERT_TRUE(racing::TrackItem::read(w, back));
     EXPECT_EQ(back, t);
 }
 
-TEST(ShipTrack, FinishTickOnlyWhenEngaged) {
-    ShipTrack t;
+TEST(TrackItem, FinishTickOnlyWhenEngaged) {
+    racing::TrackItem t;
     t.finishTick = 400;
-    ShipTrack back;
-    ASSERT_TRUE(read_ship_track(write_ship_track(t), back));
+    racing::TrackItem back;
+    ASSERT_TRUE(racing::TrackItem::read(racing::TrackItem::write(t), back));
     EXPECT_EQ(back.finishTick, 400);
     t.finishTick.reset();
-    EXPECT_EQ(write_ship_track(t).find("finishTick"), nullptr);
+    EXPECT_EQ(racing::TrackItem::write(t).find("finishTick"), nullptr);
 }
 
-TEST(ShipTrack, ItemKindCodesBounded) {
+TEST(TrackItem, ItemKindCodesBounded) {
     struct Case {
         const char* key;
         int64_t code;
@@ -84,14 +84,14 @@ TEST(ShipTrack, ItemKindCodesBounded) {
                           {"active", 0, true},  {"active", 9, false}, {"useKind", 8, true},
                           {"useKind", -1, false}, {"useKind", INT64_MIN, false}};
     for (const Case& c : cases) {
-        NativeValue w = write_ship_track(ShipTrack{});
+        NativeValue w = racing::TrackItem::write(racing::TrackItem{});
         w.set(c.key, NativeValue::integer(c.code));
-        ShipTrack t;
-        EXPECT_EQ(read_ship_track(w, t), c.ok) << c.key << " " << c.code;
+        racing::TrackItem t;
+        EXPECT_EQ(racing::TrackItem::read(w, t), c.ok) << c.key << " " << c.code;
     }
 }
 
-TEST(ShipTrack, Refusals) {
+TEST(TrackItem, Refusals) {
     struct Case {
         const char* name;
         NativeValue value;
@@ -99,32 +99,32 @@ TEST(ShipTrack, Refusals) {
     std::vector<Case> cases;
     cases.push_back({"not a map", NativeValue::integer(0)});
     {
-        NativeValue w = write_ship_track(ShipTrack{});
+        NativeValue w = racing::TrackItem::write(racing::TrackItem{});
         w.set("hitKey", NativeValue::integer(1));
         cases.push_back({"hitKey as integer", w});
     }
     {
-        NativeValue w = write_ship_track(ShipTrack{});
+        NativeValue w = racing::TrackItem::write(racing::TrackItem{});
         w.append_field("extra", NativeValue::integer(1));
         cases.push_back({"foreign key", w});
     }
     {
-        NativeValue w = write_ship_track(ShipTrack{});
+        NativeValue w = racing::TrackItem::write(racing::TrackItem{});
         w.append_field("laps", NativeValue::integer(1));
         cases.push_back({"repeated key", w});
     }
     {
-        NativeValue w = write_ship_track(ShipTrack{});
+        NativeValue w = racing::TrackItem::write(racing::TrackItem{});
         w.set("held", NativeValue::integer(1));
         cases.push_back({"held as integer", w});
     }
     {
-        NativeValue w = write_ship_track(ShipTrack{});
+        NativeValue w = racing::TrackItem::write(racing::TrackItem{});
         w.set("surface", NativeValue::text("ice"));
         cases.push_back({"optional of another kind", w});
     }
     for (const char* key : {"held", "ward", "kind", "nextGate", "recoveredAt", "winchY"}) {
-        NativeValue w = write_ship_track(ShipTrack{});
+        NativeValue w = racing::TrackItem::write(racing::TrackItem{});
         for (auto it = w.fields.begin(); it != w.fields.end(); ++it) {
             if (it->first == key) {
                 w.fields.erase(it);
@@ -134,10 +134,10 @@ TEST(ShipTrack, Refusals) {
         cases.push_back({key, w});
     }
     for (const Case& c : cases) {
-        ShipTrack t;
+        racing::TrackItem t;
         t.laps = 5;
         t.hitKey = "kept";
-        EXPECT_FALSE(read_ship_track(c.value, t)) << c.name;
+        EXPECT_FALSE(racing::TrackItem::read(c.value, t)) << c.name;
         EXPECT_EQ(t.laps, 5) << c.name;
         EXPECT_EQ(t.hitKey, "kept") << c.name;
     }
