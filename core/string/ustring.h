@@ -306,6 +306,7 @@ public:
 	bool is_valid_unicode_identifier() const;
 	String validate_unicode_identifier() const;
 	bool is_valid_ip_address() const;
+	bool is_valid_html_color() const;
 	// Digests of the UTF-8 bytes.
 	String md5_text() const;
 	String sha1_text() const;

@@ -4,6 +4,7 @@
 
 #include "core/crypto/crypto_core.h"
 #include "core/io/ip_address.h"
+#include "core/math/color.h"
 #include "core/os/os.h"
 #include "core/string/char_utils.h"
 #include "core/templates/vector.h"
@@ -447,6 +448,10 @@ String String::validate_unicode_identifier() const {
 
 bool String::is_valid_ip_address() const {
 	return IPAddress::is_valid_address_string(*this);
+}
+
+bool String::is_valid_html_color() const {
+	return Color::html_is_valid(*this);
 }
 
 /* Digests */

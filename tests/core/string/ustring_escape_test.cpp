@@ -182,6 +182,14 @@ TEST(StringEscape, FileNames) {
 	EXPECT_TRUE(String(U"\u00e9t\u00e9 1").is_valid_filename());
 }
 
+TEST(StringEscape, HtmlColor) {
+	EXPECT_TRUE(String("#abc").is_valid_html_color());
+	EXPECT_TRUE(String("ff00ff80").is_valid_html_color());
+	EXPECT_FALSE(String("abcde").is_valid_html_color());
+	EXPECT_FALSE(String().is_valid_html_color());
+	EXPECT_FALSE(String("#ggg").is_valid_html_color());
+}
+
 TEST(StringEscape, Digests) {
 	EXPECT_EQ(u8(String("abc").md5_text()), "900150983cd24fb0d6963f7d28e17f72");
 	EXPECT_EQ(u8(String().md5_text()), "d41d8cd98f00b204e9800998ecf8427e");
