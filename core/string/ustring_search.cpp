@@ -7,6 +7,7 @@
 #include "core/templates/vector.h"
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -108,12 +109,11 @@ int String::find(const String &p_str, int p_from) const {
 	if (m == 1) {
 		return _find_char(what[0], int(from));
 	}
+	// Candidates by the first code point, then the rest at once.
+	const char32_t first = what[0];
+	const size_t rest_bytes = size_t(m - 1) * sizeof(char32_t);
 	for (int64_t i = from; i <= len - m; i++) {
-		int64_t j = 0;
-		while (j < m && src[i + j] == what[j]) {
-			j++;
-		}
-		if (j == m) {
+		if (src[i] == first && memcmp(src + i + 1, what + 1, rest_bytes) == 0) {
 			return int(i);
 		}
 	}
@@ -174,12 +174,10 @@ int String::rfind(const String &p_str, int p_from) const {
 	}
 	const char32_t *src = get_data();
 	const char32_t *what = p_str.get_data();
+	const char32_t first = what[0];
+	const size_t rest_bytes = size_t(m - 1) * sizeof(char32_t);
 	for (int64_t i = from; i >= 0; i--) {
-		int64_t j = 0;
-		while (j < m && src[i + j] == what[j]) {
-			j++;
-		}
-		if (j == m) {
+		if (src[i] == first && memcmp(src + i + 1, what + 1, rest_bytes) == 0) {
 			return int(i);
 		}
 	}
