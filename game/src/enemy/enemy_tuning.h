@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "enemy/collapsar_tuning.h"
+#include "enemy/hit_geometry.h"
+
 namespace hv::enemy {
 
 inline constexpr int kKindSlots = 96;  // per-kind tables, indexed by the kind number
@@ -24,6 +27,9 @@ struct EnemyTuning {
     std::array<int64_t, kKindSlots> points{};
     std::array<bool, kKindSlots> elite{};
     int64_t contact_rebill = 0;
+    // Kinds that block ships carry a collider.
+    std::array<std::optional<HitGeometry>, kKindSlots> colliders{};
+    CollapsarTuning collapsar;
 };
 
 } // namespace hv::enemy

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "math/vec.h"
+#include "pilot/pilot_frame.h"
+
+namespace hv {
+
+struct CellRecord;
+struct DeathRecord;
+struct EnemyRecord;
+struct ShipRecord;
+
+namespace enemy {
+struct EnemyTuning;
+}
+
+namespace pilot {
+
+// One entry per live enemy whose kind has a collider, in list order.
+std::vector<EnemyBody> enemy_bodies(const enemy::EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies);
+
+// Velocity change one collapsar's pull gives a ship this tick.
+Vec collapsar_pull(const EnemyRecord& collapsar, Vec ship_pos, Vec ship_vel, bool downed,
+                   const enemy::EnemyTuning& tuning);
+// Outward throw of the collapsars that died on the previous tick.
+Vec collapsar_blast_push(const enemy::EnemyTuning& tuning, const std::vector<DeathRecord>& deaths, Vec ship_pos,
+                         bool downed, int64_t tick);
+// Sum of the pushes live enemies put on a ship. Only the collapsar pull is
+// modelled so far.
+Vec enemy_push(const enemy::EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies, int64_t ship_id,
+               Vec ship_pos, Vec ship_vel, bool downed, int64_t tick);
+
+// The free cell the ship may pick up within reach: nearest first, the earlier
+// cell on equal distances.
+const CellRecord* nearest_free_cell(const std::vector<CellRecord>& cells, const ShipRecord& ship, int64_t reach);
+bool holds_cell(const std::vector<CellRecord>& cells, const ShipRecord& ship);
+
+} // namespace pilot
+} // namespace hv
