@@ -6,6 +6,7 @@
 
 #include "enemy/collapsar_tuning.h"
 #include "enemy/hit_geometry.h"
+#include "enemy/push_tuning.h"
 
 namespace hv::enemy {
 
@@ -30,6 +31,14 @@ struct EnemyTuning {
     // Kinds that block ships carry a collider.
     std::array<std::optional<HitGeometry>, kKindSlots> colliders{};
     CollapsarTuning collapsar;
+    PulsarTuning pulsar;
+    KilnbornTuning kilnborn;
+    std::optional<LienTuning> lien;      // absent in content without lien-engines
+    std::optional<RegentTuning> regent;  // absent in content without the umbra-regent
+
+    // The optional blocks; a missing one ends the process.
+    const LienTuning& lien_block() const;
+    const RegentTuning& regent_block() const;
 };
 
 } // namespace hv::enemy

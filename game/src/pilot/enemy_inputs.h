@@ -29,8 +29,15 @@ Vec collapsar_pull(const EnemyRecord& collapsar, Vec ship_pos, Vec ship_vel, boo
 // Outward throw of the collapsars that died on the previous tick.
 Vec collapsar_blast_push(const enemy::EnemyTuning& tuning, const std::vector<DeathRecord>& deaths, Vec ship_pos,
                          bool downed, int64_t tick);
-// Sum of the pushes live enemies put on a ship. Only the collapsar pull is
-// modelled so far.
+// A pulsar's push away from itself.
+Vec pulsar_push(const EnemyRecord& pulsar, Vec ship_pos, bool downed, const enemy::EnemyTuning& tuning);
+// A lien-coupler towing this ship toward its hook tip.
+Vec coupler_tractor_pull(const EnemyRecord& coupler, int64_t ship_id, Vec ship_pos, Vec ship_vel,
+                         const enemy::EnemyTuning& tuning);
+// The umbra-regent's running flings on this ship.
+Vec umbra_regent_fling_push(const EnemyRecord& regent, int64_t ship_id, int64_t tick,
+                            const enemy::EnemyTuning& tuning);
+// Sum of the pushes live enemies put on a ship, in enemy list order.
 Vec enemy_push(const enemy::EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies, int64_t ship_id,
                Vec ship_pos, Vec ship_vel, bool downed, int64_t tick);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/enemy_state.h"
 #include "core/records/ship_input.h"
 #include "core/tick/pilot_frame.h"
 #include "core/tick/prepared.h"
@@ -676,6 +677,148 @@ TEST(InteractTarget, CarriedCellOfAnotherShipDoesNotBlock) {
     other.heldBy = 99;
     f.world.cells = {other, cell(1, Vec{kOne, 0})};
     EXPECT_EQ(interact_target(f.prepared, f.world, ship_at(Vec{}), 5), (Interaction{Vec{kOne, 0}, 3}));
+}
+
+} // namespace
+} // namespace hv::tick
+
+namespace hv::tick {
+namespace {
+
+EnemyRecord kilnborn(int64_t id, Vec pos, int64_t impact_tick) {
+    EnemyRecord e;
+    e.kind = EnemyKind::KILNBORN;
+    e.id = id;
+    e.pos = pos;
+    e.facing = Vec{0, -kOne};
+    e.phase = 84;
+    e.state = fresh_state(EnemyKind::KILNBORN, 0);
+    e.state.get_if<KilnbornState>()->stompImpactTick = impact_tick;
+    return e;
+}
+
+enemy::EnemyTuning push_tuning() {
+    enemy::EnemyTuning t;
+    t.kilnborn.STOMP_R = 6 * kOne;
+    t.kilnborn.STOMP_IMPULSE = 3 * kOne;
+    t.pulsar.PUSH_R = 8 * kOne;
+    t.pulsar.PUSH_ACCEL = 2 * kOne;
+    return t;
+}
+
+TEST(EnemyPush, KilnbornLandings) {
+    const enemy::EnemyTuning t = push_tuning();
+    const Vec ship{0, 0};
+    auto push = [&](const std::vector<EnemyRecord>& enemies, bool downed = false, int64_t tick = 10) {
+        return pilot::enemy_push(t, enemies, 7, ship, Vec{kOne, kOne}, downed, tick);
+    };
+    // Both landings of the tick add up.
+    EXPECT_EQ(push({kilnborn(1, Vec{-2 * kOne, 0}, 10), kilnborn(2, Vec{0, 6 * kOne}, 10)}),
+              (Vec{3 * kOne, -3 * kOne}));
+    // A ship on the landing point goes along the kilnborn's facing.
+    EXPECT_EQ(push({kilnborn(1, ship, 10)}), (Vec{0, -3 * kOne}));
+
+    EXPECT_EQ(push({kilnborn(1, Vec{-2 * kOne, 0}, 10)}, true), (Vec{0, 0}));
+    EXPECT_EQ(push({kilnborn(1, Vec{-2 * kOne, 0}, 9)}), (Vec{0, 0}));
+    EXPECT_EQ(push({kilnborn(1, Vec{-6 * kOne - 1, 0}, 10)}), (Vec{0, 0}));
+    EnemyRecord walking = kilnborn(1, Vec{-2 * kOne, 0}, 10);
+    walking.phase = 80;
+    EnemyRecord frozen = kilnborn(2, Vec{-2 * kOne, 0}, 10);
+    frozen.frozenFor = 1;
+    EnemyRecord emerging = kilnborn(3, Vec{-2 * kOne, 0}, 10);
+    emerging.emergeFor = 4;
+    EnemyRecord gone = kilnborn(4, Vec{-2 * kOne, 0}, 10);
+    gone.gone = 9;
+    EXPECT_EQ(push({walking, frozen, emerging, gone}), (Vec{0, 0}));
+}
+
+TEST(EnemyPushDeathTest, KilnbornWithAForeignState) {
+    const enemy::EnemyTuning t = push_tuning();
+    EnemyRecord e = kilnborn(1, Vec{}, 10);
+    e.state = fresh_state(EnemyKind::GRIT, 0);
+    EXPECT_DEATH(pilot::enemy_push(t, {e}, 7, Vec{}, Vec{}, false, 10), "enemy state: ");
+}
+
+TEST(EnemyPush, PulsarPushesAway) {
+    const enemy::EnemyTuning t = push_tuning();
+    EnemyRecord p;
+    p.kind = EnemyKind::PULSAR;
+    p.pos = Vec{0, 0};
+    p.facing = Vec{0, -kOne};
+    EXPECT_EQ(pilot::pulsar_push(p, Vec{4 * kOne, 0}, false, t), (Vec{kOne, 0}));  // half way: k = 0.5
+    EXPECT_EQ(pilot::pulsar_push(p, Vec{}, false, t), (Vec{0, -2 * kOne}));        // along the facing
+    EXPECT_EQ(pilot::pulsar_push(p, Vec{8 * kOne, 0}, false, t), (Vec{0, 0}));     // at the radius
+    EXPECT_EQ(pilot::pulsar_push(p, Vec{4 * kOne, 0}, true, t), (Vec{0, 0}));
+    EXPECT_EQ(pilot::enemy_push(t, {p}, 7, Vec{0, 4 * kOne}, Vec{}, false, 1), (Vec{0, kOne}));
+    p.frozenFor = 2;
+    EXPECT_EQ(pilot::pulsar_push(p, Vec{4 * kOne, 0}, false, t), (Vec{0, 0}));
+}
+
+} // namespace
+} // namespace hv::tick
+
+namespace hv::tick {
+namespace {
+
+EnemyRecord coupler(int64_t phase, int64_t hooked, Vec tip) {
+    EnemyRecord e;
+    e.kind = EnemyKind::LIEN_COUPLER;
+    e.phase = phase;
+    e.state = fresh_state(EnemyKind::LIEN_COUPLER, 0);
+    LienCouplerState* s = e.state.get_if<LienCouplerState>();
+    s->hooked = hooked;
+    s->tipX = tip.x;
+    s->tipY = tip.y;
+    return e;
+}
+
+TEST(EnemyPush, CouplerTowsItsHookedShip) {
+    enemy::EnemyTuning t;
+    t.lien = enemy::LienTuning{10 * kOne, kOne / 2, 2 * kOne};
+    const EnemyRecord c = coupler(3, 7, Vec{10 * kOne, 0});
+    EXPECT_EQ(pilot::coupler_tractor_pull(c, 7, Vec{}, Vec{}, t), (Vec{kOne, 0}));
+    // On the tip: only the velocity error remains.
+    EXPECT_EQ(pilot::coupler_tractor_pull(c, 7, Vec{10 * kOne, 0}, Vec{2 * kOne, 0}, t), (Vec{-kOne, 0}));
+    EXPECT_EQ(pilot::coupler_tractor_pull(c, 8, Vec{}, Vec{}, t), (Vec{0, 0}));
+    EXPECT_EQ(pilot::coupler_tractor_pull(coupler(2, 7, Vec{10 * kOne, 0}), 7, Vec{}, Vec{}, t), (Vec{0, 0}));
+    t.lien->TRACTOR_ACCEL = kOne / 2;  // clamped to the largest change
+    EXPECT_EQ(pilot::enemy_push(t, {c}, 7, Vec{}, Vec{}, false, 1), (Vec{kOne / 2, 0}));
+}
+
+TEST(EnemyPushDeathTest, CouplerWithoutLienBlock) {
+    const enemy::EnemyTuning t;
+    EXPECT_DEATH(pilot::enemy_push(t, {coupler(0, -1, Vec{})}, 7, Vec{}, Vec{}, false, 1),
+                 "enemy tuning: no lien block");
+}
+
+EnemyRecord regent() {
+    EnemyRecord e;
+    e.kind = EnemyKind::UMBRA_REGENT;
+    e.state = fresh_state(EnemyKind::UMBRA_REGENT, 0);
+    UmbraRegentState* s = e.state.get_if<UmbraRegentState>();
+    s->pulses[0].tick = 10;
+    s->pulses[0].targets = {{7, Vec{kOne, 0}}, {7, Vec{0, kOne}}, {8, Vec{-kOne, 0}}};
+    s->pulses[1].tick = 11;
+    s->pulses[1].targets = {{7, Vec{0, kOne}}};
+    return e;
+}
+
+TEST(EnemyPush, RegentFlingsDuringTheirWindow) {
+    enemy::EnemyTuning t;
+    t.regent = enemy::RegentTuning{3, 2 * kOne};
+    EnemyRecord r = regent();
+    EXPECT_EQ(pilot::umbra_regent_fling_push(r, 7, 9, t), (Vec{0, 0}));
+    EXPECT_EQ(pilot::umbra_regent_fling_push(r, 7, 10, t), (Vec{2 * kOne, 0}));  // the first entry only
+    EXPECT_EQ(pilot::umbra_regent_fling_push(r, 7, 12, t), (Vec{2 * kOne, 2 * kOne}));
+    EXPECT_EQ(pilot::umbra_regent_fling_push(r, 7, 13, t), (Vec{0, 2 * kOne}));  // the first has ended
+    EXPECT_EQ(pilot::umbra_regent_fling_push(r, 8, 10, t), (Vec{-2 * kOne, 0}));
+    r.state.get_if<UmbraRegentState>()->disabled = 2;
+    EXPECT_EQ(pilot::enemy_push(t, {r}, 7, Vec{}, Vec{}, false, 12), (Vec{2 * kOne, 0}));
+}
+
+TEST(EnemyPushDeathTest, RegentWithoutRegentBlock) {
+    const enemy::EnemyTuning t;
+    EXPECT_DEATH(pilot::enemy_push(t, {regent()}, 7, Vec{}, Vec{}, false, 1), "enemy tuning: no regent block");
 }
 
 } // namespace
