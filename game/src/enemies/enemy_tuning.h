@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "enemy/collapsar_tuning.h"
-#include "enemy/hit_geometry.h"
-#include "enemy/push_tuning.h"
+#include "enemies/collapsar_tuning.h"
+#include "enemies/hit_geometry.h"
+#include "enemies/push_tuning.h"
 
 namespace hv::enemy {
 

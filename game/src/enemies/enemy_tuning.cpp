@@ -1,4 +1,4 @@
-#include "enemy/enemy_tuning.h"
+#include "enemies/enemy_tuning.h"
 
 #include "presentation/fatal.h"
 
