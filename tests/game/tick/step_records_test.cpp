@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,7 @@ TEST(SeatFlags, TheFinishGateTakesTheDownedPressWhenInteractAdvancesTheRun) {
         // not finished, or the run not open: gate false, interact_advances not asked
         {0, 0, -1, -1, false, true, true, {"activity_count", "is_clear"}},
         {5, 2, -1, -1, false, true, true, {"activity_count", "is_clear"}},  // index + 1 == count
+        {5, INT64_MAX, -1, -1, false, true, true, {"activity_count", "is_clear"}},
         {5, 0, 4, -1, false, true, true, {"activity_count", "is_clear"}},
         {5, 0, -1, 0, false, true, true, {"activity_count", "is_clear"}},
         {5, 0, -1, -1, true, true, true, {"activity_count", "is_clear"}},

@@ -13,9 +13,9 @@ bool finish_gate(const WorldState& world, const Module& module, int64_t activity
     if (!world.run) return false;
     const bool finished = world.encounter ? module.is_clear(*world.encounter) : false;
     const RunState& run = *world.run;
-    // index + 1 < count, written so that it cannot overflow
-    const bool open = run.transitionTick < 0 && run.hold < 0 && !run.reward && run.index < activity_count &&
-                      activity_count - run.index > 1;
+    // index + 1 < count, in a width where it cannot overflow
+    const bool open = run.transitionTick < 0 && run.hold < 0 && !run.reward &&
+                      static_cast<__int128>(run.index) + 1 < activity_count;
     return open && (finished || run.index < 0);
 }
 
@@ -120,7 +120,8 @@ GunUnits GunUnitsOf::operator()(const ShipRecord& ship, uint64_t seat, const Wor
     // the world's ship and the prepared one.
     std::optional<GunUnits> chosen =
         module_->gun_override(*world.encounter, ship, static_cast<int64_t>(seat), ship, *tick_);
-    return chosen ? std::move(*chosen) : base;
+    if (chosen) return std::move(*chosen);
+    return base;
 }
 
 std::vector<Event> ModuleEventsOf::operator()() const {
