@@ -4,62 +4,6 @@
 
 namespace hv {
 
-const std::array<std::string_view, 33> kCoverageStringAllowlist = {
-    "catalog.defs.*.name",
-    "course.name",
-    "pads.[].name",
-    "catalog.defs.*.description",
-    "pads.[].label",
-    "pads.[].lifecycle",
-    "pads.[].theme.[]",
-    "race_rungs_table.[]",
-    "world.source_revision",
-    "module.id",
-    "targets.*.id",
-    "run_id",
-    "run_activity_ids.[]",
-    "course.runId",
-    "targets.*.activities.[]",
-    "pads.[].run",
-    "pads.[].legs.[]",
-    "abort.run",
-    "bars.[].shape",
-    "lockdown.[].shape",
-    "roosted_warden.kind",
-    "opening_phase",
-    "initial_lights.[].shape",
-    "cache_tag",
-    "initial_irises.[].shape",
-    "initial_surge.shape",
-    "driver.shape",
-    "initial_seams.[].shape",
-    "SLINGSHOT_RUN_CACHE_TAG",
-    "LAST_FALL_CACHE_TAG",
-    "TOLLKEEPER_PHASE_NAMES.*",
-    "field.gate.sampler",
-    "IRIS_ROWS.[].shape",
-};
-
-const std::array<std::string_view, 17> kCoverageIntegerAllowlist = {
-    "panels.[].step",
-    "PANELS.[].step",
-    "ribs.[].phase",
-    "v.PHASE",
-    "state.phase",
-    "state.step.[]",
-    "bars.[].state",
-    "RINGS.[].step",
-    "lockdown.[].state",
-    "roosted_warden.phase",
-    "initial_lights.[].state",
-    "initial_irises.[].state",
-    "initial_surge.state",
-    "driver.state",
-    "initial_seams.[].state",
-    "IRIS_ROWS.[].state",
-    "context.profiles.chrysalis.MODE",
-};
-
 namespace {
 
 constexpr std::string_view kListLevel = "[]";
@@ -116,8 +60,7 @@ bool path_ends_with_pattern(const std::vector<std::string>& path, std::string_vi
     return true;
 }
 
-template <size_t N>
-bool allowlisted(const std::vector<std::string>& path, const std::array<std::string_view, N>& patterns) {
+bool allowlisted(const std::vector<std::string>& path, std::span<const std::string_view> patterns) {
     for (std::string_view pattern : patterns) {
         if (path_ends_with_pattern(path, pattern)) return true;
     }
@@ -272,7 +215,7 @@ void record_number(CoverageScan& scan, CoverageCategory category, const NativeVa
 
 void check_unclassified_string(CoverageScan& scan, const NativeValue& value) {
     if (scan.classified.count(&value) != 0) return;
-    if (allowlisted(scan.path, kCoverageStringAllowlist)) return;
+    if (allowlisted(scan.path, coverage_string_allowlist())) return;
     scan.unclassified.insert(joined_path(scan.path));
 }
 
@@ -282,7 +225,7 @@ void check_unclassified_integer(CoverageScan& scan, const NativeValue& value) {
     if (key == scan.path.rend()) return;
     const std::string key_low = lowered(*key);
     if (std::find(kTagLikeKeys.begin(), kTagLikeKeys.end(), key_low) == kTagLikeKeys.end()) return;
-    if (allowlisted(scan.path, kCoverageIntegerAllowlist)) return;
+    if (allowlisted(scan.path, coverage_integer_allowlist())) return;
     scan.unclassified.insert(joined_path(scan.path));
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -66,8 +67,10 @@ const NativeValue* path_lookup(const NativeValue& value, const std::vector<std::
 // Name of the racing item at a weight index; the decimal index past the table.
 std::string race_item_name(size_t index);
 
-// Path patterns whose strings (resp. tag-like integers) are not reported.
-extern const std::array<std::string_view, 33> kCoverageStringAllowlist;
-extern const std::array<std::string_view, 17> kCoverageIntegerAllowlist;
+// Dotted path patterns ("*" stands for any one key) whose strings, resp.
+// tag-like integers, are not reported; generated from
+// tools/native/coverage_allowlist.json by tools/native/vocabulary.
+std::span<const std::string_view> coverage_string_allowlist();
+std::span<const std::string_view> coverage_integer_allowlist();
 
 } // namespace hv

@@ -94,8 +94,8 @@ TEST(FieldClassification, TagLikeIntegers) {
               (std::vector<std::string>{"a.KIND", "a.Phase", "context.profiles.chrysalis.mode", "list.[].mode",
                                         "steps.step.[]", "w.v.Phase"}));
     EXPECT_EQ(refs_of(scan.refs), (Refs{{C::OVERCHARGE_KIND, "3"}}));
-    EXPECT_EQ(kCoverageStringAllowlist.size(), 33u);
-    EXPECT_EQ(kCoverageIntegerAllowlist.size(), 17u);
+    EXPECT_EQ(coverage_string_allowlist().size(), 33u);
+    EXPECT_EQ(coverage_integer_allowlist().size(), 17u);
 }
 
 struct KindCase {
