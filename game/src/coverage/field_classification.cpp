@@ -1,6 +1,8 @@
 #include "coverage/field_classification.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 namespace hv {
 
@@ -22,10 +24,6 @@ std::string lowered(std::string_view text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
-}
-
-bool ends_with(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 bool one_of(std::string_view text, std::initializer_list<std::string_view> options) {
@@ -92,7 +90,7 @@ bool kind_category(const NativeValue& m, std::string_view kind, std::string_view
         out = k1 == "outer" ? CoverageCategory::BOUNDS_KIND : CoverageCategory::RACE_INNER_BOUNDS;
         return true;
     }
-    if (ends_with(k1_low, "bounds")) {
+    if (std::string_view(k1_low).ends_with("bounds")) {
         out = CoverageCategory::BOUNDS_KIND;
         return true;
     }
@@ -100,7 +98,7 @@ bool kind_category(const NativeValue& m, std::string_view kind, std::string_view
         out = CoverageCategory::BOUNDS_KIND;
         return true;
     }
-    if (in_list && ends_with(k2, "bounds_by_phase")) {
+    if (in_list && k2.ends_with("bounds_by_phase")) {
         out = CoverageCategory::BOUNDS_KIND;
         return true;
     }
@@ -112,7 +110,7 @@ bool kind_category(const NativeValue& m, std::string_view kind, std::string_view
         out = kind == "poly" ? CoverageCategory::POLYGON_KIND : CoverageCategory::REGION_SHAPE;
         return true;
     }
-    if (in_list && ends_with(lowered(k2), "flows")) {
+    if (in_list && std::string_view(lowered(k2)).ends_with("flows")) {
         out = CoverageCategory::FLOW_KIND;
         return true;
     }

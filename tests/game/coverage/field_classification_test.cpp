@@ -71,11 +71,13 @@ TEST(FieldClassification, StringAllowlistMatchesPathTails) {
         "field": {"gate": {"sampler": "s"}},
         "gate": {"sampler": "t"},
         "run_id": "r1",
+        "name": "top",
         "note": "free"
     })");
     const CoverageScan scan = scan_prepared_tree(tree);
+    // "name" alone is shorter than "course.name", so nothing excuses it.
     EXPECT_EQ(paths_of(scan.unclassified),
-              (std::vector<std::string>{"gate.sampler", "note", "rooms.[].label"}));
+              (std::vector<std::string>{"gate.sampler", "name", "note", "rooms.[].label"}));
 }
 
 TEST(FieldClassification, TagLikeIntegers) {

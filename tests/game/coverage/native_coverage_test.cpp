@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/value/json.h"
@@ -209,6 +211,10 @@ TEST(NativeCoverage, VocabularyTestOnlyForKnownModules) {
     const NativeValue unknown = parse(R"({"module": {"id": "kennel"}, )" + body + "}");
     EXPECT_EQ(check_native_coverage_with(unknown, nullptr, table),
               (Messages{"kennel: encounter \"elsewhere\" is a reference that must equal \"kennel\" (module.id)"}));
+    // Listed in the table, yet spawned without a combat kind.
+    const NativeValue spawned = parse(R"({"module": {"id": "impound"}, "enemies": [{"kind": "warden"}]})");
+    EXPECT_EQ(check_native_coverage_with(spawned, nullptr, table),
+              (Messages{"impound: spawn_kind \"warden\" is spawned but not in prepared.enemy.combat.kinds"}));
     // A word can fail the registry and the table, and be unspawnable, all at once.
     const NativeValue all = parse(R"({"module": {"id": "impound"}, "boss": "x", "nodes": [{"type": "tide"}]})");
     EXPECT_EQ(check_native_coverage_with(all, nullptr, table),
