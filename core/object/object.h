@@ -66,6 +66,7 @@ public:                                                                         
 			return;                                                                                            \
 		}                                                                                                      \
 		m_inherits::initialize_class();                                                                        \
+		/* The class database entry and the binding function join here with the class database. */           \
 		record.initialize();                                                                                   \
 		record.set_class_registered();                                                                         \
 	}                                                                                                          \

@@ -151,8 +151,10 @@ TEST_F(ObjectDBTest, NullIdResolvesSilentlyAndSlotsBeyondTheTableAreReported) {
 }
 
 TEST_F(ObjectDBTest, TableGrowsByDoublingFromEmpty) {
+	// A validator no object gets in a test run, so the probes never resolve.
+	const uint64_t probe = ((uint64_t(1) << 39) - 1) << 24;
 	ObjectDB::cleanup(); // empty: no report, capacity back to 0
-	EXPECT_TRUE(reports_out_of_range(uint64_t(1) << 24));
+	EXPECT_TRUE(reports_out_of_range(probe));
 	std::vector<Object *> objects;
 	// After n objects the capacity is the next power of two: the slot just below it
 	// resolves silently, the one at it is reported.
@@ -164,8 +166,8 @@ TEST_F(ObjectDBTest, TableGrowsByDoublingFromEmpty) {
 		while (int(objects.size()) < c.objects) {
 			objects.push_back(memnew(Object));
 		}
-		EXPECT_FALSE(reports_out_of_range((uint64_t(1) << 24) | (c.capacity - 1))) << c.objects;
-		EXPECT_TRUE(reports_out_of_range((uint64_t(1) << 24) | c.capacity)) << c.objects;
+		EXPECT_FALSE(reports_out_of_range(probe | (c.capacity - 1))) << c.objects;
+		EXPECT_TRUE(reports_out_of_range(probe | c.capacity)) << c.objects;
 	}
 	for (Object *o : objects) {
 		memdelete(o);
