@@ -62,7 +62,6 @@ Object::~Object() {
 	}
 	if (_instance_id.is_valid()) {
 		ObjectDB::remove_instance(this);
-		_instance_id = ObjectID();
 	}
 	_predelete_ok = true;
 	if (_signal_lock) {
@@ -194,10 +193,12 @@ ObjectID ObjectDB::add_instance(Object *p_object) {
 }
 
 void ObjectDB::remove_instance(Object *p_object) {
+	ERR_FAIL_NULL(p_object);
 	const uint64_t id = p_object->_instance_id;
 	if (id == 0) {
 		return;
 	}
+	p_object->_instance_id = ObjectID();
 	const uint32_t slot = uint32_t(id & SLOT_MASK);
 	const uint64_t validator = (id >> SLOT_BITS) & VALIDATOR_MASK;
 	_lock();

@@ -252,9 +252,13 @@ private:
 	static void _unlock() { spin_lock.store(0, std::memory_order_release); }
 
 	static ObjectID add_instance(Object *p_object);
-	static void remove_instance(Object *p_object);
 
 public:
+	// Releases the object's slot and clears its id; nothing when the id is already clear.
+	// The destructor calls it; long-lived objects may be detached early so that they are
+	// not listed as leaks.
+	static void remove_instance(Object *p_object);
+
 	static Object *get_instance(ObjectID p_instance_id) {
 		const uint64_t id = p_instance_id;
 		if (id == 0) {

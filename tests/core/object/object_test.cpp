@@ -131,6 +131,29 @@ TEST_F(ObjectDBTest, FreeSlotsAreTakenLastFreedFirst) {
 	}
 }
 
+TEST_F(ObjectDBTest, DetachedObjectsLeaveTheTableOnce) {
+	Object *detached = memnew(Object);
+	const ObjectID old_id = detached->get_instance_id();
+	ObjectDB::remove_instance(detached);
+	EXPECT_TRUE(detached->get_instance_id().is_null());
+	EXPECT_EQ(ObjectDB::get_instance(old_id), nullptr);
+	EXPECT_EQ(ObjectDB::get_object_count(), 0);
+	ObjectDB::remove_instance(detached); // already clear: nothing
+	EXPECT_EQ(ObjectDB::get_object_count(), 0);
+
+	// The freed slot goes to the next object; deleting the detached one leaves it alone.
+	Object *next = memnew(Object);
+	EXPECT_EQ(slot_of(next->get_instance_id()), slot_of(old_id));
+	{
+		ReportCapture capture;
+		memdelete(detached);
+		EXPECT_TRUE(capture.reports.empty());
+	}
+	EXPECT_EQ(ObjectDB::get_instance(next->get_instance_id()), next);
+	EXPECT_EQ(ObjectDB::get_object_count(), 1);
+	memdelete(next);
+}
+
 TEST_F(ObjectDBTest, NullIdResolvesSilentlyAndSlotsBeyondTheTableAreReported) {
 	Object *keep = memnew(Object);
 	{
