@@ -16,7 +16,8 @@
 
 namespace hv {
 
-// Seat lists hold one optional ship per seat, index = seat.
+// Seat lists hold one optional ship per seat, index = seat. The same alias as
+// the world state's, repeated to keep this header light.
 using SeatList = std::vector<std::optional<ShipRecord>>;
 
 // Where and when ships are put back at their seats: the hull table of the
