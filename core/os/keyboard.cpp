@@ -1,5 +1,6 @@
 #include "core/os/keyboard.h"
 
+#include "core/string/char_utils.h"
 #include "core/templates/vector.h"
 
 struct _KeyCodeText {
@@ -250,24 +251,9 @@ String key_code_to_string(Key p_code) {
 	return joined;
 }
 
-// Equality ignoring the case of ASCII letters, which is all the key names hold.
-// Stands in for the engine's case-insensitive comparison until it is available.
+// Case-insensitive equality of a piece of the text and a table name.
 static bool _equals_nocase(const char32_t *p_text, int64_t p_len, const char *p_name) {
-	int64_t i = 0;
-	for (; i < p_len && p_name[i]; i++) {
-		char32_t a = p_text[i];
-		char32_t b = (unsigned char)p_name[i];
-		if (a >= 'a' && a <= 'z') {
-			a -= 'a' - 'A';
-		}
-		if (b >= 'a' && b <= 'z') {
-			b -= 'a' - 'A';
-		}
-		if (a != b) {
-			return false;
-		}
-	}
-	return i == p_len && !p_name[i];
+	return String(p_text, p_len).nocasecmp_to(String(p_name)) == 0;
 }
 
 Key key_code_from_string(const String &p_code) {
@@ -330,8 +316,14 @@ char32_t printable_character(char32_t p_char) {
 
 Key key_from_character(char32_t p_char, Key p_fallback) {
 	if (p_char >= 32 && p_char <= 126) {
-		const char32_t upper = (p_char >= 'a' && p_char <= 'z') ? p_char - ('a' - 'A') : p_char;
-		return Key(upper);
+		return Key(char_to_upper(p_char));
+	}
+	return p_fallback;
+}
+
+Key key_label_from_character(char32_t p_char, Key p_fallback) {
+	if (p_char >= 32 && p_char != 127) {
+		return Key(char_to_upper(p_char));
 	}
 	return p_fallback;
 }
