@@ -52,4 +52,13 @@ inline double snapped(double p_value, double p_step) {
 	return p_value;
 }
 
+// Truncated toward zero. NaN and values outside the 32-bit range give INT32_MIN, the
+// x86 conversion's answer, instead of undefined behaviour.
+inline int32_t truncate_to_int32(double p_value) {
+	if (p_value > -2147483649.0 && p_value < 2147483648.0) {
+		return int32_t(p_value);
+	}
+	return INT32_MIN;
+}
+
 } // namespace Math
