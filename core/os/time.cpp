@@ -273,27 +273,27 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 	} while (0)
 
 // The shared range checks, in order; the first failure is reported and returns.
-#define VALIDATE_YMDHMS(m_retval)                                                                                      \
-	ERR_FAIL_COND_V_MSG(month == 0, m_retval,                                                                          \
-			"Invalid month value of: " + String::itos(month) +                                                                 \
-					", months are 1-indexed and cannot be 0. See the Time.Month enum for valid values.");              \
-	ERR_FAIL_COND_V_MSG(month < 0, m_retval, "Invalid month value of: " + String::itos(month) + ".");                          \
-	ERR_FAIL_COND_V_MSG(month > 12, m_retval,                                                                          \
-			"Invalid month value of: " + String::itos(month) + ". See the Time.Month enum for valid values.");                 \
-	ERR_FAIL_COND_V_MSG(hour > 23, m_retval, "Invalid hour value of: " + String::itos(hour) + ".");                            \
-	ERR_FAIL_COND_V_MSG(hour < 0, m_retval, "Invalid hour value of: " + String::itos(hour) + ".");                             \
-	ERR_FAIL_COND_V_MSG(minute > 59, m_retval, "Invalid minute value of: " + String::itos(minute) + ".");                      \
-	ERR_FAIL_COND_V_MSG(minute < 0, m_retval, "Invalid minute value of: " + String::itos(minute) + ".");                       \
-	ERR_FAIL_COND_V_MSG(second > 59, m_retval,                                                                         \
-			"Invalid second value of: " + String::itos(second) + " (leap seconds are not supported).");                        \
-	ERR_FAIL_COND_V_MSG(second < 0, m_retval, "Invalid second value of: " + String::itos(second) + ".");                       \
-	ERR_FAIL_COND_V_MSG(day == 0, m_retval,                                                                            \
-			"Invalid day value of: " + String::itos(day) + ", days are 1-indexed and cannot be 0.");                           \
-	ERR_FAIL_COND_V_MSG(day < 0, m_retval, "Invalid day value of: " + String::itos(day) + ".");                                \
-	/* Months are 1..12 from here on. */                                                                               \
-	const int64_t days_in_this_month = MONTH_DAYS_TABLE[is_leap_year(year)][month - 1];                                \
-	ERR_FAIL_COND_V_MSG(day > days_in_this_month, m_retval,                                                            \
-			"Invalid day value of: " + String::itos(day) + " which is larger than the maximum for this month, " +              \
+#define VALIDATE_YMDHMS(m_retval)                                                                                 \
+	ERR_FAIL_COND_V_MSG(month == 0, m_retval,                                                                     \
+			"Invalid month value of: " + String::itos(month) +                                                    \
+					", months are 1-indexed and cannot be 0. See the Time.Month enum for valid values.");         \
+	ERR_FAIL_COND_V_MSG(month < 0, m_retval, "Invalid month value of: " + String::itos(month) + ".");             \
+	ERR_FAIL_COND_V_MSG(month > 12, m_retval,                                                                     \
+			"Invalid month value of: " + String::itos(month) + ". See the Time.Month enum for valid values.");    \
+	ERR_FAIL_COND_V_MSG(hour > 23, m_retval, "Invalid hour value of: " + String::itos(hour) + ".");               \
+	ERR_FAIL_COND_V_MSG(hour < 0, m_retval, "Invalid hour value of: " + String::itos(hour) + ".");                \
+	ERR_FAIL_COND_V_MSG(minute > 59, m_retval, "Invalid minute value of: " + String::itos(minute) + ".");         \
+	ERR_FAIL_COND_V_MSG(minute < 0, m_retval, "Invalid minute value of: " + String::itos(minute) + ".");          \
+	ERR_FAIL_COND_V_MSG(second > 59, m_retval,                                                                    \
+			"Invalid second value of: " + String::itos(second) + " (leap seconds are not supported).");           \
+	ERR_FAIL_COND_V_MSG(second < 0, m_retval, "Invalid second value of: " + String::itos(second) + ".");          \
+	ERR_FAIL_COND_V_MSG(day == 0, m_retval,                                                                       \
+			"Invalid day value of: " + String::itos(day) + ", days are 1-indexed and cannot be 0.");              \
+	ERR_FAIL_COND_V_MSG(day < 0, m_retval, "Invalid day value of: " + String::itos(day) + ".");                   \
+	/* Months are 1..12 from here on. */                                                                          \
+	const int64_t days_in_this_month = MONTH_DAYS_TABLE[is_leap_year(year)][month - 1];                           \
+	ERR_FAIL_COND_V_MSG(day > days_in_this_month, m_retval,                                                       \
+			"Invalid day value of: " + String::itos(day) + " which is larger than the maximum for this month, " + \
 					String::itos(days_in_this_month) + ".");
 
 static int64_t values_to_unix_time(int64_t p_year, int64_t p_month, int64_t p_day, int64_t p_hour, int64_t p_minute,
