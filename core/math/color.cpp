@@ -4,7 +4,9 @@
 #include "core/math/math_funcs.h"
 #include "core/math/ok_color.h"
 #include "core/reporting/error_macros.h"
+#include "core/os/memory.h"
 #include "core/string/ustring.h"
+#include "core/templates/hash_map.h"
 
 #include <cmath>
 
@@ -332,51 +334,6 @@ bool Color::html_is_valid(const String &p_color) {
 	return true;
 }
 
-namespace {
-
-// Stripped row names ("ALICEBLUE") to rows, open addressing on the String hash. Built
-// once by the first lookup (a function-local static, so concurrent first lookups
-// wait for one build); read-only afterwards.
-class NamedColorMap {
-	static constexpr int SLOTS = 512; // a power of two, over three times the row count
-	String keys[NAMED_COLOR_COUNT];
-	int16_t slots[SLOTS];
-
-public:
-	NamedColorMap() {
-		for (int16_t &slot : slots) {
-			slot = -1;
-		}
-		for (int i = 0; i < NAMED_COLOR_COUNT; i++) {
-			String key;
-			for (const char *c = named_colors[i].name; *c; c++) {
-				if (*c != '_') {
-					key += char32_t(*c);
-				}
-			}
-			keys[i] = key;
-			uint32_t pos = key.hash() & (SLOTS - 1);
-			while (slots[pos] != -1) {
-				pos = (pos + 1) & (SLOTS - 1);
-			}
-			slots[pos] = int16_t(i);
-		}
-	}
-
-	int find(const String &p_key) const {
-		uint32_t pos = p_key.hash() & (SLOTS - 1);
-		while (slots[pos] != -1) {
-			if (keys[slots[pos]] == p_key) {
-				return slots[pos];
-			}
-			pos = (pos + 1) & (SLOTS - 1);
-		}
-		return -1;
-	}
-};
-
-} // namespace
-
 int Color::named_color_index(const String &p_name) {
 	String name;
 	const char32_t *src = p_name.get_data();
@@ -388,8 +345,25 @@ int Color::named_color_index(const String &p_name) {
 	}
 	name = name.to_upper();
 
-	static const NamedColorMap map;
-	return map.find(name);
+	// Keys are the row names without "_". Built once by the first lookup (concurrent
+	// first lookups wait for that one build), then only read; never freed, so lookups
+	// stay valid while statics are destroyed.
+	typedef HashMap<String, int> Lookup;
+	static const Lookup *lookup = [] {
+		Lookup *map = memnew(Lookup);
+		for (int i = 0; i < NAMED_COLOR_COUNT; i++) {
+			String key;
+			for (const char *c = named_colors[i].name; *c; c++) {
+				if (*c != '_') {
+					key += char32_t(*c);
+				}
+			}
+			map->insert(key, i);
+		}
+		return map;
+	}();
+	const int *idx = lookup->getptr(name);
+	return idx ? *idx : -1;
 }
 
 Color Color::named(const String &p_name) {

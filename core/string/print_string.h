@@ -23,6 +23,9 @@ extern std::atomic<bool> print_line_enabled;
 extern std::atomic<bool> print_error_enabled;
 
 void print_line(const String &p_string);
+// Inline tags ([b], [color=red], ...) become terminal escapes on the logger; the
+// handlers get the text as given, with the rich flag.
+void print_line_rich(const String &p_string);
 void print_error_line(const String &p_string);
 void print_raw(const String &p_string);
 

@@ -73,6 +73,7 @@ TEST(ColorCodes, InvalidCodesReportAndGiveDefault) {
 		{ "#0z0", "Condition \"g < 0.0f\" is true. Returning: Color()", "Invalid color code: #0z0." },
 		{ "000x", "Condition \"a < 0.0f\" is true. Returning: Color()", "Invalid color code: 000x." },
 		// U+0141 has the low byte 0x41 ("A"), but only whole code points are digits.
+		{ U"\u0161\u0161\u0161", "Condition \"r < 0.0f\" is true. Returning: Color()", "Invalid color code: \xc5\xa1\xc5\xa1\xc5\xa1." },
 		{ U"ff\u0141000", "Condition \"g < 0.0f\" is true. Returning: Color()", "Invalid color code: ff\xc5\x81" "000." },
 	};
 	for (const auto &c : cases) {

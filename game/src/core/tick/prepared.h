@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/rules.h"
+#include "combat/tally_units.h"
+#include "core/tick/publication_statics.h"
+#include "enemy/enemy_tuning.h"
+#include "pilot/flight_units.h"
+
+namespace hv::tick {
+
+class Module;
+
+// A run's starting upgrades and anchor gear.
+struct StartingRun {
+    std::vector<std::string> upgrades;  // in document order
+    bool anchor = false;
+};
+
+// Everything prepared before the tick runs. Created empty by its owner,
+// filled once by the prepared tree reader, then only read (shared between
+// threads as const).
+struct Prepared {
+    FlightUnits flight;
+    enemy::EnemyTuning enemy;
+    combat::CombatRules combat;
+    tally::TallyUnits tally;
+    int64_t activity_count = 0;
+    std::string module_id;
+    std::shared_ptr<const Module> module;  // null until the module is made
+    std::vector<StartingRun> starting_runs;
+    std::vector<PublicationStatic> statics;
+
+    Prepared();
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared();
+};
+
+} // namespace hv::tick

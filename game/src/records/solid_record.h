@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/records/kind_extras.h"
+#include "core/value/native_value.h"
+#include "records/field_helpers.h"
+
+namespace hv {
+
+// A fixed or movable obstacle. Fixed solids read from content carry negative
+// ids; module-made solids take ids from the encounter's entity counter.
+struct SolidRecord {
+    BodyCore body;  // "r" is required for a solid
+    int64_t contact = 0;
+    std::optional<int64_t> blocks;
+    std::optional<std::string> style;  // "objective", "lighthouse-core", ...
+    std::optional<SolidExtras> k;
+};
+
+// Strict reader: the body keys, "contact", "blocks", "style" and "k", no
+// other key. On failure out is left as it was.
+bool read_solid_record(const NativeValue& value, SolidRecord& out);
+// Map form with keys in canonical order; absent optionals write no key.
+NativeValue write_solid_record(const SolidRecord& solid);
+
+// Counted reader of a required ARRAY of INTEGER items. Clears list and appends
+// the items; on a bad item the list keeps the items read before it.
+bool read_int_list_field(const NativeValue& value, const char* key, std::vector<int64_t>& list, int64_t& counter);
+NativeValue int_list_value(const std::vector<int64_t>& list);
+
+} // namespace hv

@@ -1,0 +1,97 @@
+#include "modules/register_module_types.h"
+
+#include "modules/shader_compiler/register_types.h"
+
+#include <gtest/gtest.h>
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+
+#include <cstdlib>
+#include <functional>
+
+// glslang's process state is global and a compile without it crashes, so every scenario
+// runs in a child process and reports through its exit code: 0 when a shader compiled
+// at the end, 1 when it was refused.
+
+namespace {
+
+bool compiles() {
+	const char *source = "#version 450\nvoid main() { gl_Position = vec4(0.0); }\n";
+	glslang::TShader shader(EShLangVertex);
+	shader.setStrings(&source, 1);
+	return shader.parse(GetDefaultResources(), 100, false, EShMsgDefault);
+}
+
+void run_and_exit(const std::function<void()> &p_steps) {
+	p_steps();
+	std::exit(compiles() ? 0 : 1);
+}
+
+} // namespace
+
+class ModuleList : public testing::Test {
+protected:
+	void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(ModuleList, CoreLevelBringsUpTheShaderCompiler) {
+	EXPECT_EXIT(run_and_exit([] { initialize_modules(0); }), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ModuleList, StartUpAndShutDownInLevelOrder) {
+	// Each level once: 0, 1, 2 up, then 2 and 1 down; level 0 still holds the compiler.
+	EXPECT_EXIT(run_and_exit([] {
+		for (int level = 0; level <= 2; level++) {
+			initialize_modules(level);
+		}
+		uninitialize_modules(2);
+		uninitialize_modules(1);
+	}),
+			testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ModuleList, OnlyTheCoreLevelReleasesTheCompiler) {
+	// Levels 1 to 3 leave glslang's client count alone both ways: were any of them to
+	// finalise, the last client would be gone and the compile would fail.
+	EXPECT_EXIT(run_and_exit([] {
+		initialize_modules(0);
+		for (int level = 1; level <= 3; level++) {
+			uninitialize_modules(level);
+			uninitialize_modules(level);
+		}
+	}),
+			testing::ExitedWithCode(0), "");
+	// Repeated upper levels add no client either: one core-level release frees it all,
+	// and a fresh core-level start brings it back.
+	EXPECT_EXIT(run_and_exit([] {
+		initialize_modules(0);
+		for (int level = 1; level <= 3; level++) {
+			initialize_modules(level);
+			initialize_modules(level);
+		}
+		uninitialize_modules(0);
+		initialize_modules(0);
+	}),
+			testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ModuleList, CoreLevelCyclesRepeat) {
+	EXPECT_EXIT(run_and_exit([] {
+		for (int i = 0; i < 3; i++) {
+			initialize_modules(0);
+			uninitialize_modules(0);
+		}
+		initialize_modules(0);
+	}),
+			testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ModuleList, SharesTheCompilerWithOtherClients) {
+	// glslang counts its clients: the module's release leaves another client's state.
+	EXPECT_EXIT(run_and_exit([] {
+		glslang::InitializeProcess();
+		initialize_modules(0);
+		uninitialize_modules(0);
+	}),
+			testing::ExitedWithCode(0), "");
+}
