@@ -199,10 +199,146 @@ public:
 	String _separate_compound_words() const;
 
 	// Search, slices and splitting.
+	// Positions and counts are code-point indexes; -1 means "not found".
+	String substr(int p_from, int p_chars = -1) const;
+	int find(const String &p_str, int p_from = 0) const;
+	int find(const char *p_str, int p_from = 0) const;
+	int rfind(const String &p_str, int p_from = -1) const;
+	int rfind(const char *p_str, int p_from = -1) const;
+	int _find_char(char32_t p_char, int p_from) const;
+	int _rfind_char(char32_t p_char, int p_from) const;
+	friend int string_find_char(const String &p_str, char32_t p_char, int p_from = 0) {
+		return p_str._find_char(p_char, p_from);
+	}
+	friend int string_rfind_char(const String &p_str, char32_t p_char, int p_from = -1) {
+		return p_str._rfind_char(p_char, p_from);
+	}
+	bool begins_with(const String &p_prefix) const;
+	bool begins_with(const char *p_prefix) const;
+	bool ends_with(const String &p_suffix) const;
+	bool ends_with(const char *p_suffix) const;
+	int get_slice_count(const String &p_splitter) const;
+	int get_slice_count(const char *p_splitter) const;
+	String get_slice(const String &p_splitter, int p_slice) const;
+	String get_slice(const char *p_splitter, int p_slice) const;
+	String get_slicec(char32_t p_splitter, int p_slice) const;
+	Vector<String> split(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> split(const char *p_splitter, bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> rsplit(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> rsplit(const char *p_splitter, bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> split_spaces(int p_maxsplit = 0) const;
+	Vector<double> split_floats(const String &p_splitter, bool p_allow_empty = true) const;
+	// A piece ends at the earliest separator; at one position the first listed wins.
+	Vector<float> split_floats_mk(const Vector<String> &p_splitters, bool p_allow_empty = true) const;
+	Vector<int32_t> split_ints(const String &p_splitter, bool p_allow_empty = true) const;
+	// The joined parts, this string between each two.
+	String join(const Vector<String> &p_parts) const;
+	// Outputs are cleared first and filled as far as parsing got.
+	Error parse_url(String &r_scheme, String &r_host, int &r_port, String &r_path, String &r_fragment) const;
+
+	// Case-insensitive forms compare lower-case mappings (matchn: upper-case).
+	int findn(const String &p_str, int p_from = 0) const;
+	int findn(const char *p_str, int p_from = 0) const;
+	int rfindn(const String &p_str, int p_from = -1) const;
+	int count(const String &p_what, int p_from = 0, int p_to = 0) const;
+	int countn(const String &p_what, int p_from = 0, int p_to = 0) const;
+	bool is_subsequence_of(const String &p_string) const;
+	bool is_subsequence_ofn(const String &p_string) const;
+	// "*" matches any run, "?" any one code point but ".".
+	bool match(const String &p_wildcard) const;
+	bool matchn(const String &p_wildcard) const;
+	Vector<String> bigrams() const;
+	float similarity(const String &p_string) const;
+	uint64_t hash64() const;
+	// Reports a bad index and gives 0.
+	char32_t unicode_at(int p_idx) const;
+	bool is_valid_hex_number(bool p_with_prefix) const;
+	bool is_valid_float() const;
 
 	// Replacement, editing, escapes and validation.
+	// Results that equal the input share its block.
+	String replace(const String &p_key, const String &p_with) const;
+	String replacen(const String &p_key, const String &p_with) const;
+	friend String string_replace_cstr(const String &p_str, const char *p_key, const char *p_with);
+	friend String string_replace_first(const String &p_str, const String &p_key, const String &p_with);
+	friend String string_replace_first_cstr(const String &p_str, const char *p_key, const char *p_with);
+	String replace_chars(const String &p_keys, char32_t p_with) const;
+	String remove_char(char32_t p_what) const;
+	String remove_chars(const String &p_chars) const;
+	String remove_chars(const char *p_chars) const;
+	String repeat(int p_count) const;
+	String reverse() const;
+	String insert(int p_at_pos, const String &p_string) const;
+	String erase(int p_pos, int p_chars = 1) const;
+	String left(int p_len) const;
+	String right(int p_len) const;
+	String trim_prefix(const String &p_prefix) const;
+	String trim_prefix(const char *p_prefix) const;
+	String trim_suffix(const String &p_suffix) const;
+	String trim_suffix(const char *p_suffix) const;
+	String lstrip(const String &p_chars) const;
+	String rstrip(const String &p_chars) const;
+	String strip_escapes() const;
+	String indent(const String &p_prefix) const;
+	String dedent() const;
+	bool is_quoted() const;
+	String unquote() const;
+	String quote(const String &p_quotechar = "\"") const;
+	String quote_name_if_needed() const;
+	String c_escape() const;
+	String c_unescape() const;
+	// Only backslash and double quote escaped.
+	String c_escape_multiline() const;
+	// Valid JSON: control codes without a short escape become \u00XX.
+	String json_escape() const;
+	String xml_escape(bool p_escape_quotes = false) const;
+	String xml_unescape() const;
+	// Percent-encoded UTF-8; decoding keeps malformed escapes as they are.
+	String uri_encode() const;
+	String uri_decode() const;
+	String uri_file_decode() const;
+	String validate_node_name() const;
+	// Edges stripped, then every character a file name may not hold made "_".
+	String validate_filename() const;
+	bool is_valid_filename() const;
+	bool is_valid_ascii_identifier() const;
+	bool is_valid_identifier() const { return is_valid_ascii_identifier(); }
+	bool is_valid_unicode_identifier() const;
+	String validate_unicode_identifier() const;
+	bool is_valid_ip_address() const;
+	bool is_valid_html_color() const;
+	// Digests of the UTF-8 bytes.
+	String md5_text() const;
+	String sha1_text() const;
+	String sha256_text() const;
+	Vector<uint8_t> md5_buffer() const;
+	Vector<uint8_t> sha1_buffer() const;
+	Vector<uint8_t> sha256_buffer() const;
+	// The text's bytes without terminator; UTF-16 little-endian.
+	Vector<uint8_t> to_ascii_buffer() const;
+	Vector<uint8_t> to_utf8_buffer() const;
+	Vector<uint8_t> to_utf16_buffer() const;
+	Vector<uint8_t> to_utf32_buffer() const;
+	Vector<uint8_t> to_wchar_buffer() const;
+	// Bytes in a named system code page, as the OS object converts them.
+	Vector<uint8_t> to_multibyte_char_buffer(const String &p_encoding = String()) const;
 
 	// Paths.
+	// "res://", "user://", other "scheme://" roots, drive prefixes, network shares;
+	// both "/" and backslash separate. The file system is never touched.
+	bool is_absolute_path() const;
+	bool is_relative_path() const { return !is_absolute_path(); }
+	bool is_network_share_path() const;
+	friend bool string_is_resource_file(const String &p_path);
+	// Resolves "." and ".."; a rooted path never climbs above its root.
+	String simplify_path() const;
+	String get_base_dir() const;
+	String get_file() const;
+	String get_extension() const;
+	String get_basename() const;
+	String path_join(const String &p_file) const;
+	String path_to(const String &p_path) const;
+	String path_to_file(const String &p_path) const;
 };
 
 bool operator==(const char *p_cstr, const String &p_str);
