@@ -335,15 +335,7 @@ bool Color::html_is_valid(const String &p_color) {
 }
 
 int Color::named_color_index(const String &p_name) {
-	String name;
-	const char32_t *src = p_name.get_data();
-	for (int64_t i = 0; i < p_name.length(); i++) {
-		const char32_t c = src[i];
-		if (c != ' ' && c != '-' && c != '_' && c != '\'' && c != '.') {
-			name += c;
-		}
-	}
-	name = name.to_upper();
+	const String name = p_name.remove_chars(" -_'.").to_upper();
 
 	// Keys are the row names without "_". Built once by the first lookup (concurrent
 	// first lookups wait for that one build), then only read; never freed, so lookups
@@ -352,13 +344,7 @@ int Color::named_color_index(const String &p_name) {
 	static const Lookup *lookup = [] {
 		Lookup *map = memnew(Lookup);
 		for (int i = 0; i < NAMED_COLOR_COUNT; i++) {
-			String key;
-			for (const char *c = named_colors[i].name; *c; c++) {
-				if (*c != '_') {
-					key += char32_t(*c);
-				}
-			}
-			map->insert(key, i);
+			map->insert(String(named_colors[i].name).remove_char('_'), i);
 		}
 		return map;
 	}();

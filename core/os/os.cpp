@@ -12,44 +12,6 @@
 OS *OS::singleton = nullptr;
 uint64_t OS::target_ticks = 0;
 
-// Stands in for String::replace until the String search and edit operations are in
-// the tree; exact code point matches, left to right, never overlapping.
-static String _replace_all(const String &p_str, const String &p_key, const String &p_with) {
-	const String::Size key_len = p_key.length();
-	if (key_len == 0 || p_str.is_empty()) {
-		return p_str;
-	}
-	String out;
-	const char32_t *src = p_str.get_data();
-	const String::Size len = p_str.length();
-	String::Size start = 0;
-	String::Size i = 0;
-	bool found = false;
-	while (i + key_len <= len) {
-		bool match = true;
-		for (String::Size k = 0; k < key_len; k++) {
-			if (src[i + k] != p_key[k]) {
-				match = false;
-				break;
-			}
-		}
-		if (match) {
-			string_append_utf32_unchecked(out, src + start, i - start);
-			out += p_with;
-			i += key_len;
-			start = i;
-			found = true;
-		} else {
-			i++;
-		}
-	}
-	if (!found) {
-		return p_str;
-	}
-	string_append_utf32_unchecked(out, src + start, len - start);
-	return out;
-}
-
 OS *OS::get_singleton() {
 	return singleton;
 }
@@ -187,14 +149,7 @@ String OS::get_locale() const {
 }
 
 String OS::get_locale_language() const {
-	const String locale = get_locale();
-	String out;
-	for (String::Size i = 0; i < locale.length() && i < 3; i++) {
-		if (locale[i] != '_') {
-			out += locale[i];
-		}
-	}
-	return out;
+	return get_locale().left(3).remove_char('_');
 }
 
 String OS::get_engine_folder_name() const {
@@ -320,8 +275,8 @@ String OS::make_safe_dir_name(const String &p_name, bool p_allow_paths) {
 	String safe_dir_name;
 	if (p_allow_paths) {
 		invalid_chars.push_back("..");
-		safe_dir_name = _replace_all(p_name, "\\", "/");
-		safe_dir_name = _replace_all(safe_dir_name, "//", "/");
+		safe_dir_name = p_name.replace("\\", "/");
+		safe_dir_name = safe_dir_name.replace("//", "/");
 		safe_dir_name = safe_dir_name.strip_edges();
 	} else {
 		invalid_chars.push_back("/");
@@ -335,16 +290,9 @@ String OS::make_safe_dir_name(const String &p_name, bool p_allow_paths) {
 		}
 	}
 	for (const String &piece : invalid_chars) {
-		safe_dir_name = _replace_all(safe_dir_name, piece, "-");
+		safe_dir_name = safe_dir_name.replace(piece, "-");
 	}
-	String::Size end = safe_dir_name.length();
-	while (end > 0 && safe_dir_name[end - 1] == '.') {
-		end--;
-	}
-	if (end == safe_dir_name.length()) {
-		return safe_dir_name;
-	}
-	return String(safe_dir_name.get_data(), end);
+	return safe_dir_name.rstrip(".");
 }
 
 uint64_t OS::_dynamic_frame_delay_usec(bool p_can_draw) const {

@@ -156,37 +156,6 @@ static String format_datetime(int64_t p_year, int64_t p_month, int64_t p_day, in
 	return String(text);
 }
 
-// Splits at one character and converts each piece with the engine's integer parse,
-// kept as 32-bit values. The splitting stands in for String::split_ints until the
-// String search operations are in the tree.
-static Vector<int32_t> split_ints(const String &p_text, char32_t p_separator, bool p_allow_empty) {
-	Vector<int32_t> ret;
-	const char32_t *src = p_text.get_data();
-	const int64_t len = p_text.length();
-	int64_t from = 0;
-	while (from <= len) {
-		int64_t end = from;
-		while (end < len && src[end] != p_separator) {
-			end++;
-		}
-		if (end > from || p_allow_empty) {
-			ret.push_back(int32_t(String::to_int(src + from, end - from)));
-		}
-		from = end + 1;
-	}
-	return ret;
-}
-
-// Stands in for String::find_char until the String search operations are in the tree.
-static int64_t find_char_from(const String &p_text, char32_t p_char, int64_t p_from) {
-	for (int64_t i = p_from; i < p_text.length(); i++) {
-		if (p_text[i] == p_char) {
-			return i;
-		}
-	}
-	return -1;
-}
-
 enum ParseResult {
 	PARSE_OK,
 	PARSE_DATETIME_ERROR,
@@ -208,20 +177,19 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 	bool has_date = false;
 	bool has_time = false;
 	// First occurrences: a leading "T" or space does not split.
-	const int64_t t_pos = find_char_from(p_datetime, 'T', 0);
-	const int64_t space_pos = find_char_from(p_datetime, ' ', 0);
+	const int t_pos = string_find_char(p_datetime, 'T');
+	const int space_pos = string_find_char(p_datetime, ' ');
 	if (t_pos > 0 || space_pos > 0) {
-		const int64_t cut = t_pos > 0 ? t_pos : space_pos;
-		const char32_t separator = t_pos > 0 ? 'T' : ' ';
-		// Two pieces at least: up to the first separator and up to the next one.
-		const int64_t next = find_char_from(p_datetime, separator, cut + 1);
-		const int64_t time_end = next < 0 ? p_datetime.length() : next;
-		date = String(p_datetime.get_data(), cut);
-		time = String(p_datetime.get_data() + cut + 1, time_end - cut - 1);
+		const Vector<String> array = p_datetime.split(t_pos > 0 ? "T" : " ", true);
+		if (array.size() < 2) {
+			return PARSE_DATETIME_ERROR;
+		}
+		date = array[0];
+		time = array[1];
 		has_date = true;
 		has_time = true;
-	} else if (find_char_from(p_datetime, '-', 1) < 0) {
-		if (find_char_from(p_datetime, ':', 1) >= 0) {
+	} else if (string_find_char(p_datetime, '-', 1) < 0) {
+		if (string_find_char(p_datetime, ':', 1) >= 0) {
 			time = p_datetime;
 			has_time = true;
 		} else {
@@ -233,7 +201,7 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 	}
 
 	if (has_date) {
-		const Vector<int32_t> array = split_ints(date, '-', false);
+		const Vector<int32_t> array = date.split_ints("-", false);
 		if (array.size() < 3) {
 			return PARSE_DATE_ERROR;
 		}
@@ -245,7 +213,7 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 		}
 	}
 	if (has_time) {
-		const Vector<int32_t> array = split_ints(time, ':', false);
+		const Vector<int32_t> array = time.split_ints(":", false);
 		if (array.size() < 3) {
 			return PARSE_TIME_ERROR;
 		}
