@@ -163,11 +163,8 @@ inline NativeValue operations_map() {
     })");
 }
 
-inline NativeValue enemy_hulls() {
-    return parse(R"({"bastion": {"MASS": 1, "BOUND_R": 2, "SHAPES": [)" + shape_json(3) + R"(]},
-        "lance": {"MASS": 4, "BOUND_R": 5, "SHAPES": []},
-        "herald": {"MASS": 6, "BOUND_R": 7, "SHAPES": []}})");
-}
+// Complete flight-style hull blocks: the combat rules need every key.
+inline NativeValue enemy_hulls() { return per_hull(hull_block, 4000); }
 
 inline NativeValue enemy_map() {
     NativeValue e = parse(R"({
