@@ -62,6 +62,17 @@ TEST(PreparedTree, CourseRegisteredUnderTheModuleIdJoinsTheCoverage) {
     EXPECT_EQ(racing::find_prepared_course("drydock"), nullptr);
 }
 
+TEST(PreparedTree, TreeWithoutModuleIdStopsAtTheCoverageCheck) {
+    // The coverage check itself reports a missing or non-text module id, so
+    // such a tree never reaches the module id step.
+    NativeValue t = covered_tree();
+    sample::erase(t, "module");
+    EXPECT_EQ(read_error(t), "coverage: module.id");
+    NativeValue numeric = covered_tree();
+    sample::at(numeric, "module.id") = NativeValue::integer(7);
+    EXPECT_EQ(read_error(numeric), "coverage: module.id");
+}
+
 TEST(PreparedTree, ReadsEveryPartThenFailsWithTheFactoryText) {
     // No module is built natively yet, so the factory refuses last of all.
     Prepared p;
