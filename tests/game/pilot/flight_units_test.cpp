@@ -86,6 +86,12 @@ TEST(ReadFlight, EmptyListsAndExtraKeysAreAccepted) {
     EXPECT_TRUE(f.hull[1].SHAPES.empty());
 }
 
+TEST(ReadFlight, RepeatedTickMapKeyTakesTheLaterValue) {
+    NativeValue t = sample::tree();
+    sample::at(t, "flight.supersonic.EXIT") = sample::parse(R"({"lance": 1, "herald": 9, "lance": 4})");
+    EXPECT_EQ(read_ok(t).SUPERSONIC_EXIT, (HullTickMap{{"herald", 9}, {"lance", 4}}));
+}
+
 NativeValue with(const char* path, NativeValue value) {
     NativeValue t = sample::tree();
     sample::at(t, path) = std::move(value);
