@@ -191,13 +191,6 @@ String &String::operator=(const char32_t *p_cstr) {
 	return *this;
 }
 
-String &String::operator+=(const char *p_cstr) {
-	if (p_cstr) {
-		string_append_latin1(*this, p_cstr, _cstr_len(p_cstr));
-	}
-	return *this;
-}
-
 String &String::operator+=(const char32_t *p_cstr) {
 	if (p_cstr) {
 		string_append_utf32(*this, p_cstr, _cstr_len(p_cstr));

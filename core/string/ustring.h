@@ -81,6 +81,7 @@ class String {
 	static const char32_t _null;
 
 	static inline void _copy_code_points(char32_t *p_dst, const char32_t *p_src, int64_t p_count);
+	inline char32_t *_append_in_place(int64_t p_count);
 
 public:
 	typedef int64_t Size;
@@ -131,7 +132,7 @@ public:
 
 	// Inline for the common case: a block of our own with room left.
 	inline String &operator+=(const String &p_other);
-	String &operator+=(const char *p_cstr); // Latin-1
+	inline String &operator+=(const char *p_cstr); // Latin-1
 	String &operator+=(const char32_t *p_cstr);
 	inline String &operator+=(char32_t p_char);
 	String &operator+=(const char16_t *p_cstr); // UTF-16
@@ -388,16 +389,28 @@ inline void String::_copy_code_points(char32_t *p_dst, const char32_t *p_src, in
 	}
 }
 
-inline String &String::operator+=(const String &p_other) {
+// Write position for p_count (> 0) more code points when this string is not empty
+// and its block is its own with room: the size and terminator are already updated.
+// Null when the general append must grow, copy or share.
+inline char32_t *String::_append_in_place(int64_t p_count) {
 	const Size len = size() - 1;
+	if (len > 0) {
+		if (char32_t *w = _cowdata._ptrw_with_room(len + p_count + 1)) {
+			w[len + p_count] = 0;
+			_cowdata._set_size(len + p_count + 1);
+			return w + len;
+		}
+	}
+	return nullptr;
+}
+
+inline String &String::operator+=(const String &p_other) {
 	const Size count = p_other.size() - 1;
-	if (len > 0 && count > 0) {
+	if (count > 0) {
 		// Also right when p_other is this string: the block does not move here and
 		// the copy lands right after its source.
-		if (char32_t *w = _cowdata._ptrw_with_room(len + count + 1)) {
-			_copy_code_points(w + len, p_other.ptr(), count);
-			w[len + count] = 0;
-			_cowdata._set_size(len + count + 1);
+		if (char32_t *w = _append_in_place(count)) {
+			_copy_code_points(w, p_other.ptr(), count);
 			return *this;
 		}
 	}
@@ -405,14 +418,30 @@ inline String &String::operator+=(const String &p_other) {
 	return *this;
 }
 
+inline String &String::operator+=(const char *p_cstr) {
+	if (!p_cstr) {
+		return *this;
+	}
+	// Measured up to the first zero, so no NUL to replace; a literal's length is
+	// known when this is inlined.
+	const Size count = Size(strlen(p_cstr));
+	if (count > 0) {
+		if (char32_t *w = _append_in_place(count)) {
+			for (Size i = 0; i < count; i++) {
+				w[i] = uint8_t(p_cstr[i]);
+			}
+			return *this;
+		}
+	}
+	string_append_latin1(*this, p_cstr, count);
+	return *this;
+}
+
 inline String &String::operator+=(char32_t p_char) {
-	const Size len = size() - 1;
 	const bool valid = p_char != 0 && p_char <= 0x10ffff && (p_char < 0xd800 || p_char > 0xdfff);
-	if (len > 0 && valid) {
-		if (char32_t *w = _cowdata._ptrw_with_room(len + 2)) {
-			w[len] = p_char;
-			w[len + 1] = 0;
-			_cowdata._set_size(len + 2);
+	if (valid) {
+		if (char32_t *w = _append_in_place(1)) {
+			w[0] = p_char;
 			return *this;
 		}
 	}
