@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "enemies/collapsar_tuning.h"
+#include "enemies/hit_geometry.h"
+#include "enemies/push_tuning.h"
+
 namespace hv::enemy {
 
 inline constexpr int kKindSlots = 96;  // per-kind tables, indexed by the kind number
@@ -24,6 +28,17 @@ struct EnemyTuning {
     std::array<int64_t, kKindSlots> points{};
     std::array<bool, kKindSlots> elite{};
     int64_t contact_rebill = 0;
+    // Kinds that block ships carry a collider.
+    std::array<std::optional<HitGeometry>, kKindSlots> colliders{};
+    CollapsarTuning collapsar;
+    PulsarTuning pulsar;
+    KilnbornTuning kilnborn;
+    std::optional<LienTuning> lien;      // absent in content without lien-engines
+    std::optional<RegentTuning> regent;  // absent in content without the umbra-regent
+
+    // The optional blocks; a missing one ends the process.
+    const LienTuning& lien_block() const;
+    const RegentTuning& regent_block() const;
 };
 
 } // namespace hv::enemy

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace hv::enemy {
+struct EnemyContext;
+}
+
+namespace hv::tick {
+
+// Storage a session keeps between its ticks so that a running session does
+// not allocate every tick. Between ticks it holds only storage, no meaning.
+// Movable, not copyable; a moved-from scratch is empty.
+// Holds the kept enemy context so far.
+struct Scratch {
+    // Created by the tick on first use; lives until the scratch is released
+    // or destroyed.
+    std::unique_ptr<enemy::EnemyContext> enemy_context;
+    uint64_t footprint = sizeof(Scratch);  // bytes held, as measured by the last reset
+
+    Scratch() noexcept;
+    Scratch(Scratch&& other) noexcept;
+    Scratch& operator=(Scratch&& other) noexcept;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch();
+};
+
+// Above this many bytes the end-of-tick reset releases everything.
+inline constexpr uint64_t SCRATCH_KEEP_LIMIT = 2097152;
+
+// The kept enemy context, created empty on first use.
+enemy::EnemyContext& scratch_enemy_context(Scratch& scratch);
+
+// End-of-tick reset, also run when a tick unwinds: empties the kept lists
+// while keeping their storage, then measures the storage and releases all of
+// it when it exceeds SCRATCH_KEEP_LIMIT.
+void scratch_reset(Scratch& scratch) noexcept;
+
+// Bytes the scratch holds now: its own size plus the storage of everything
+// it owns. Not stored.
+uint64_t scratch_footprint(const Scratch& scratch) noexcept;
+
+// Drops all storage, the kept enemy context included; the scratch is then
+// as freshly constructed.
+void scratch_release(Scratch& scratch) noexcept;
+
+} // namespace hv::tick

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "pilot/gun_units.h"
+
+namespace hv {
+struct ShipRecord;
+}
+namespace hv::tick {
+struct Prepared;
+}
+
+namespace hv::pilot {
+
+// The gun a ship fires with before any module override: its hull's gun from
+// the flight tuning. Stops the process with "unknown hull " and the id for a
+// hull other than "bastion", "lance" and "herald".
+// Run upgrades to the gun are not applied yet.
+GunUnits effective_guns(const tick::Prepared& prepared, const ShipRecord& ship);
+
+} // namespace hv::pilot
