@@ -112,14 +112,22 @@ Error FileAccessUnix::open_internal(const String &p_path, int p_mode_flags) {
 
 	if (p_mode_flags == WRITE && is_save_and_swap_enabled()) {
 		swap_target = native_path;
+		// The replacement keeps the permissions of the file it replaces; until then
+		// only the owner can reach it.
+		struct stat target_st = {};
+		const bool had_target = stat(_utf8(swap_target).get_data(), &target_st) == 0;
 		uint64_t counter = OS::get_singleton() ? OS::get_singleton()->get_ticks_usec() : 0;
 		// The temporary name is claimed by the exclusive create; a taken name moves on.
 		static constexpr int MAX_ATTEMPTS = 1000;
 		int fd = -1;
 		for (int attempt = 0; attempt < MAX_ATTEMPTS; attempt++, counter++) {
 			const String temp = swap_target + String::num_uint64(counter) + ".tmp";
-			fd = ::open(_utf8(temp).get_data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+			fd = ::open(_utf8(temp).get_data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+					had_target ? 0600 : 0666);
 			if (fd >= 0) {
+				if (had_target) {
+					fchmod(fd, target_st.st_mode & 07777);
+				}
 				native_path = temp;
 				break;
 			}

@@ -2,6 +2,9 @@
 
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto_core.h"
+#include "core/object/qntype.h"
+#include "core/os/thread.h"
+#include "core/string/string_name.h"
 #include "core/support/report_capture.h"
 #include "core/support/test_os.h"
 
@@ -64,6 +67,8 @@ protected:
 	ProjectSettings *settings = nullptr;
 
 	void SetUp() override {
+		StringName::setup();
+		Thread::make_main_thread();
 		const char *tmp = getenv("TMPDIR");
 		std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/qn_fileio_XXXXXX";
 		std::vector<char> buf(pattern.begin(), pattern.end());
@@ -82,6 +87,10 @@ protected:
 	}
 
 	void TearDown() override {
+		EXPECT_EQ(ObjectDB::get_object_count(), 0);
+		QNType::autorelease_pool_cleanup();
+		Thread::release_main_thread();
+		StringName::cleanup();
 		delete settings;
 		FileAccess::set_save_and_swap_enabled(false);
 		const std::string cmd = "rm -rf '" + root + "'";
@@ -524,6 +533,7 @@ TEST_F(FileAccessUnixTest, UpdateModesResizeAndLength) {
 
 TEST_F(FileAccessUnixTest, SaveAndSwapReplacesTheTargetOnClose) {
 	write_bytes("project/save.cfg", { 'o', 'l', 'd' });
+	ASSERT_EQ(chmod((root + "/project/save.cfg").c_str(), 0640), 0);
 	FileAccess::set_save_and_swap_enabled(true);
 	Ref<FileAccess> f = FileAccess::open("res://save.cfg", FileAccess::WRITE);
 	ASSERT_TRUE(f.is_valid());
@@ -534,6 +544,9 @@ TEST_F(FileAccessUnixTest, SaveAndSwapReplacesTheTargetOnClose) {
 	f->close();
 	EXPECT_EQ(read_bytes("project/save.cfg"), Bytes({ 'n', 'e', 'w' }));
 	EXPECT_EQ(list("project"), std::vector<std::string>({ "save.cfg" }));
+	struct stat st;
+	ASSERT_EQ(stat((root + "/project/save.cfg").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0640u);
 
 	// A new target is simply moved into place.
 	{
