@@ -110,8 +110,8 @@ String FileAccess::fix_path(const String &p_path) const {
 				return String();
 			}
 			if (r_path.begins_with("res://")) {
-				return virtual_path_globalize(r_path, "res://", settings->get_project_root_path(), host) ? host
-																										: String();
+				const String root = settings->get_project_root_path();
+				return virtual_path_globalize(r_path, "res://", root, host) ? host : String();
 			}
 			return r_path;
 		}

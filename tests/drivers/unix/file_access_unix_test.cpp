@@ -20,6 +20,7 @@
 #include <limits>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -301,6 +302,16 @@ TEST_F(FileAccessUnixTest, ScriptedOpenKeepsTheCodePerThread) {
 	EXPECT_EQ(FileAccess::get_open_error(), ERR_FILE_NOT_FOUND);
 	write_bytes("there.txt", { 'x' });
 	EXPECT_TRUE(FileAccess::_open_scripted(path("there.txt"), FileAccess::READ).is_valid());
+	EXPECT_EQ(FileAccess::get_open_error(), OK);
+
+	// Another thread's failure stays with that thread.
+	Error seen_there = OK;
+	std::thread other([&]() {
+		FileAccess::_open_scripted(path("project"), FileAccess::READ);
+		seen_there = FileAccess::get_open_error();
+	});
+	other.join();
+	EXPECT_EQ(seen_there, ERR_FILE_CANT_OPEN);
 	EXPECT_EQ(FileAccess::get_open_error(), OK);
 }
 
