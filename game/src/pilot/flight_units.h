@@ -5,6 +5,7 @@
 
 #include "math/vec.h"
 #include "pilot/gun_units.h"
+#include "pilot/hull_units.h"
 
 namespace hv {
 
@@ -60,6 +61,10 @@ struct FlightUnits {
     int64_t grace_limit = 0;
     int64_t seal_ticks = 0;
     std::vector<int64_t> rates;
+
+    // ---- hull table, "flight"."hull" (added for the respawn and attunement
+    // phases: they read HP_MAX and SHIELD_MAX through hull_units_of) ----
+    HullUnits hull[3];  // bastion, lance, herald
 };
 
 } // namespace hv
