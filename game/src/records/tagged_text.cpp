@@ -17,11 +17,6 @@ void append_int(std::string& out, int64_t v) {
     out.append(buf, res.ptr);
 }
 
-void append_tagged_int(std::string& out, int64_t v) {
-    out.append("[\"i\",\"");
-    append_int(out, v);
-    out.append("\"]");
-}
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -353,6 +348,7 @@ void append_tagged_text(std::string& out, const NativeValue& value) {
         }
         out.append("]]");
         return;
+    default: return;  // scalars are written above; other kinds do not exist
     }
 }
 

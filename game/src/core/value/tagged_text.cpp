@@ -152,6 +152,7 @@ void NativeValue::write_tagged_to(TaggedWriter& writer) const {
         }
         out.append("]]");
         return;
+    default: return;  // scalars are written above; other kinds do not exist
     }
 }
 
