@@ -1,5 +1,6 @@
 #include "core/os/keyboard.h"
 
+#include "core/string/char_utils.h"
 #include "core/templates/vector.h"
 
 struct _KeyCodeText {
@@ -250,63 +251,33 @@ String key_code_to_string(Key p_code) {
 	return joined;
 }
 
-// Equality ignoring the case of ASCII letters, which is all the key names hold.
-// Stands in for the engine's case-insensitive comparison until it is available.
-static bool _equals_nocase(const char32_t *p_text, int64_t p_len, const char *p_name) {
-	int64_t i = 0;
-	for (; i < p_len && p_name[i]; i++) {
-		char32_t a = p_text[i];
-		char32_t b = (unsigned char)p_name[i];
-		if (a >= 'a' && a <= 'z') {
-			a -= 'a' - 'A';
-		}
-		if (b >= 'a' && b <= 'z') {
-			b -= 'a' - 'A';
-		}
-		if (a != b) {
-			return false;
-		}
-	}
-	return i == p_len && !p_name[i];
-}
-
 Key key_code_from_string(const String &p_code) {
-	const char32_t *text = p_code.get_data();
-	const int64_t len = p_code.length();
-
-	// The last "+"-separated piece names the key; empty pieces count.
-	int64_t last_start = 0;
-	for (int64_t i = 0; i < len; i++) {
-		if (text[i] == '+') {
-			last_start = i + 1;
-		}
+	const Vector<String> code_parts = p_code.split("+", true);
+	if (code_parts.size() < 1) {
+		return KEY_NONE;
 	}
 
+	// The last piece names the key.
+	const String &key_name = code_parts[code_parts.size() - 1];
 	Key keycode = KEY_NONE;
 	for (const _KeyCodeText &kct : _keycodes) {
-		if (_equals_nocase(text + last_start, len - last_start, kct.text)) {
+		if (key_name.nocasecmp_to(kct.text) == 0) {
 			keycode = kct.code;
 			break;
 		}
 	}
 
-	int64_t start = 0;
-	for (int64_t i = 0; i < last_start; i++) {
-		if (text[i] != '+') {
-			continue;
-		}
-		const char32_t *piece = text + start;
-		const int64_t piece_len = i - start;
-		if (_equals_nocase(piece, piece_len, key_code_name(KEY_SHIFT))) {
+	for (int64_t part = 0; part < code_parts.size() - 1; part++) {
+		const String &code_part = code_parts[part];
+		if (code_part.nocasecmp_to(key_code_name(KEY_SHIFT)) == 0) {
 			keycode = keycode | KEY_MASK_SHIFT;
-		} else if (_equals_nocase(piece, piece_len, key_code_name(KEY_CTRL))) {
+		} else if (code_part.nocasecmp_to(key_code_name(KEY_CTRL)) == 0) {
 			keycode = keycode | KEY_MASK_CTRL;
-		} else if (_equals_nocase(piece, piece_len, key_code_name(KEY_META))) {
+		} else if (code_part.nocasecmp_to(key_code_name(KEY_META)) == 0) {
 			keycode = keycode | KEY_MASK_META;
-		} else if (_equals_nocase(piece, piece_len, key_code_name(KEY_ALT))) {
+		} else if (code_part.nocasecmp_to(key_code_name(KEY_ALT)) == 0) {
 			keycode = keycode | KEY_MASK_ALT;
 		}
-		start = i + 1;
 	}
 	return keycode;
 }
@@ -330,8 +301,14 @@ char32_t printable_character(char32_t p_char) {
 
 Key key_from_character(char32_t p_char, Key p_fallback) {
 	if (p_char >= 32 && p_char <= 126) {
-		const char32_t upper = (p_char >= 'a' && p_char <= 'z') ? p_char - ('a' - 'A') : p_char;
-		return Key(upper);
+		return Key(char_to_upper(p_char));
+	}
+	return p_fallback;
+}
+
+Key key_label_from_character(char32_t p_char, Key p_fallback) {
+	if (p_char >= 32 && p_char != 127) {
+		return Key(char_to_upper(p_char));
 	}
 	return p_fallback;
 }

@@ -162,3 +162,6 @@ bool key_code_has_unicode(Key p_keycode);
 char32_t printable_character(char32_t p_char);
 // The key that types an ASCII character, else the fallback.
 Key key_from_character(char32_t p_char, Key p_fallback);
+// The key a layout labels with a character: its upper-case form for any printable code
+// point, else the fallback.
+Key key_label_from_character(char32_t p_char, Key p_fallback);

@@ -12,72 +12,6 @@
 OS *OS::singleton = nullptr;
 uint64_t OS::target_ticks = 0;
 
-// Small code point helpers for the few String edits made here. They stand in for the
-// String case and replacement operations until those are available; only ASCII and
-// exact code point matches are needed by the callers.
-static String _ascii_lower(const String &p_str) {
-	String out = p_str;
-	for (String::Size i = 0; i < out.length(); i++) {
-		const char32_t c = out[i];
-		if (c >= 'A' && c <= 'Z') {
-			out.set(i, c + ('a' - 'A'));
-		}
-	}
-	return out;
-}
-
-static String _replace_all(const String &p_str, const String &p_key, const String &p_with) {
-	const String::Size key_len = p_key.length();
-	if (key_len == 0 || p_str.is_empty()) {
-		return p_str;
-	}
-	String out;
-	const char32_t *src = p_str.get_data();
-	const String::Size len = p_str.length();
-	String::Size start = 0;
-	String::Size i = 0;
-	bool found = false;
-	while (i + key_len <= len) {
-		bool match = true;
-		for (String::Size k = 0; k < key_len; k++) {
-			if (src[i + k] != p_key[k]) {
-				match = false;
-				break;
-			}
-		}
-		if (match) {
-			string_append_utf32_unchecked(out, src + start, i - start);
-			out += p_with;
-			i += key_len;
-			start = i;
-			found = true;
-		} else {
-			i++;
-		}
-	}
-	if (!found) {
-		return p_str;
-	}
-	string_append_utf32_unchecked(out, src + start, len - start);
-	return out;
-}
-
-static String _strip_edges(const String &p_str) {
-	const char32_t *src = p_str.get_data();
-	String::Size begin = 0;
-	String::Size end = p_str.length();
-	while (begin < end && src[begin] <= 32) {
-		begin++;
-	}
-	while (end > begin && src[end - 1] <= 32) {
-		end--;
-	}
-	if (begin == 0 && end == p_str.length()) {
-		return p_str;
-	}
-	return String(src + begin, end - begin);
-}
-
 OS *OS::get_singleton() {
 	return singleton;
 }
@@ -191,7 +125,7 @@ String OS::get_cwd() const {
 }
 
 String OS::get_os_identifier() const {
-	return _ascii_lower(get_name());
+	return get_name().to_lower();
 }
 
 String OS::get_model_name() const {
@@ -215,14 +149,7 @@ String OS::get_locale() const {
 }
 
 String OS::get_locale_language() const {
-	const String locale = get_locale();
-	String out;
-	for (String::Size i = 0; i < locale.length() && i < 3; i++) {
-		if (locale[i] != '_') {
-			out += locale[i];
-		}
-	}
-	return out;
+	return get_locale().left(3).remove_char('_');
 }
 
 String OS::get_engine_folder_name() const {
@@ -309,9 +236,7 @@ String OS::get_platform_string(int p_kind) const {
 		case 1:
 			return "Show in File Manager";
 	}
-	char text[96];
-	snprintf(text, sizeof(text), "Couldn't find a string for platform string: %d.", p_kind);
-	ERR_FAIL_V_MSG(String(), text);
+	ERR_FAIL_V_MSG(String(), "Couldn't find a string for platform string: " + String::itos(p_kind) + ".");
 }
 
 bool OS::has_feature(const String &p_feature) {
@@ -350,13 +275,13 @@ String OS::make_safe_dir_name(const String &p_name, bool p_allow_paths) {
 	String safe_dir_name;
 	if (p_allow_paths) {
 		invalid_chars.push_back("..");
-		safe_dir_name = _replace_all(p_name, "\\", "/");
-		safe_dir_name = _replace_all(safe_dir_name, "//", "/");
-		safe_dir_name = _strip_edges(safe_dir_name);
+		safe_dir_name = p_name.replace("\\", "/");
+		safe_dir_name = safe_dir_name.replace("//", "/");
+		safe_dir_name = safe_dir_name.strip_edges();
 	} else {
 		invalid_chars.push_back("/");
 		invalid_chars.push_back("\\");
-		safe_dir_name = _strip_edges(p_name);
+		safe_dir_name = p_name.strip_edges();
 		// Names made only of periods would otherwise point at the folder or its parent.
 		if (safe_dir_name == ".") {
 			safe_dir_name = "dot";
@@ -365,16 +290,9 @@ String OS::make_safe_dir_name(const String &p_name, bool p_allow_paths) {
 		}
 	}
 	for (const String &piece : invalid_chars) {
-		safe_dir_name = _replace_all(safe_dir_name, piece, "-");
+		safe_dir_name = safe_dir_name.replace(piece, "-");
 	}
-	String::Size end = safe_dir_name.length();
-	while (end > 0 && safe_dir_name[end - 1] == '.') {
-		end--;
-	}
-	if (end == safe_dir_name.length()) {
-		return safe_dir_name;
-	}
-	return String(safe_dir_name.get_data(), end);
+	return safe_dir_name.rstrip(".");
 }
 
 uint64_t OS::_dynamic_frame_delay_usec(bool p_can_draw) const {

@@ -148,73 +148,12 @@ static DatetimeValues unix_time_to_values(int64_t p_unix_time, uint32_t p_keys) 
 	return values;
 }
 
-static String itos(int64_t p_value) {
-	char text[32];
-	snprintf(text, sizeof(text), "%" PRId64, p_value);
-	return String(text);
-}
-
 static String format_datetime(int64_t p_year, int64_t p_month, int64_t p_day, int64_t p_hour, int64_t p_minute,
 		int64_t p_second, bool p_use_space) {
 	char text[128];
 	snprintf(text, sizeof(text), "%04" PRId64 "-%02" PRId64 "-%02" PRId64 "%c%02" PRId64 ":%02" PRId64 ":%02" PRId64,
 			p_year, p_month, p_day, p_use_space ? ' ' : 'T', p_hour, p_minute, p_second);
 	return String(text);
-}
-
-// Splits at one character; the pieces are converted as the engine's integer parse of a
-// span does (characters before the number skipped, a sign starts it, the first
-// non-digit after it ends it), clamped to 64 bits and kept as 32-bit values.
-static Vector<int32_t> split_ints(const String &p_text, char32_t p_separator, bool p_allow_empty) {
-	Vector<int32_t> ret;
-	const char32_t *src = p_text.get_data();
-	const int64_t len = p_text.length();
-	int64_t from = 0;
-	while (from <= len) {
-		int64_t end = from;
-		while (end < len && src[end] != p_separator) {
-			end++;
-		}
-		if (end > from || p_allow_empty) {
-			int64_t sign = 1;
-			uint64_t value = 0;
-			bool started = false;
-			const uint64_t limit_pos = uint64_t(INT64_MAX);
-			bool overflow = false;
-			for (int64_t i = from; i < end; i++) {
-				const char32_t c = src[i];
-				if (c >= '0' && c <= '9') {
-					started = true;
-					const uint64_t digit = uint64_t(c - '0');
-					const uint64_t limit = sign > 0 ? limit_pos : limit_pos + 1;
-					if (value > (limit - digit) / 10) {
-						value = limit;
-						overflow = true;
-					} else if (!overflow) {
-						value = value * 10 + digit;
-					}
-				} else if (started) {
-					break;
-				} else if (c == '-' || c == '+') {
-					sign = c == '-' ? -1 : 1;
-					started = true;
-				}
-			}
-			const int64_t result = sign > 0 ? int64_t(value) : int64_t(0 - value);
-			ret.push_back(int32_t(result));
-		}
-		from = end + 1;
-	}
-	return ret;
-}
-
-static int64_t find_char_from(const String &p_text, char32_t p_char, int64_t p_from) {
-	for (int64_t i = p_from; i < p_text.length(); i++) {
-		if (p_text[i] == p_char) {
-			return i;
-		}
-	}
-	return -1;
 }
 
 enum ParseResult {
@@ -238,20 +177,19 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 	bool has_date = false;
 	bool has_time = false;
 	// First occurrences: a leading "T" or space does not split.
-	const int64_t t_pos = find_char_from(p_datetime, 'T', 0);
-	const int64_t space_pos = find_char_from(p_datetime, ' ', 0);
+	const int t_pos = string_find_char(p_datetime, 'T');
+	const int space_pos = string_find_char(p_datetime, ' ');
 	if (t_pos > 0 || space_pos > 0) {
-		const int64_t cut = t_pos > 0 ? t_pos : space_pos;
-		const char32_t separator = t_pos > 0 ? 'T' : ' ';
-		// Two pieces at least: up to the first separator and up to the next one.
-		const int64_t next = find_char_from(p_datetime, separator, cut + 1);
-		const int64_t time_end = next < 0 ? p_datetime.length() : next;
-		date = String(p_datetime.get_data(), cut);
-		time = String(p_datetime.get_data() + cut + 1, time_end - cut - 1);
+		const Vector<String> array = p_datetime.split(t_pos > 0 ? "T" : " ", true);
+		if (array.size() < 2) {
+			return PARSE_DATETIME_ERROR;
+		}
+		date = array[0];
+		time = array[1];
 		has_date = true;
 		has_time = true;
-	} else if (find_char_from(p_datetime, '-', 1) < 0) {
-		if (find_char_from(p_datetime, ':', 1) >= 0) {
+	} else if (string_find_char(p_datetime, '-', 1) < 0) {
+		if (string_find_char(p_datetime, ':', 1) >= 0) {
 			time = p_datetime;
 			has_time = true;
 		} else {
@@ -263,7 +201,7 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 	}
 
 	if (has_date) {
-		const Vector<int32_t> array = split_ints(date, '-', false);
+		const Vector<int32_t> array = date.split_ints("-", false);
 		if (array.size() < 3) {
 			return PARSE_DATE_ERROR;
 		}
@@ -275,7 +213,7 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 		}
 	}
 	if (has_time) {
-		const Vector<int32_t> array = split_ints(time, ':', false);
+		const Vector<int32_t> array = time.split_ints(":", false);
 		if (array.size() < 3) {
 			return PARSE_TIME_ERROR;
 		}
@@ -303,28 +241,28 @@ static ParseResult parse_iso8601(const String &p_datetime, int64_t &r_year, int6
 	} while (0)
 
 // The shared range checks, in order; the first failure is reported and returns.
-#define VALIDATE_YMDHMS(m_retval)                                                                                      \
-	ERR_FAIL_COND_V_MSG(month == 0, m_retval,                                                                          \
-			"Invalid month value of: " + itos(month) +                                                                 \
-					", months are 1-indexed and cannot be 0. See the Time.Month enum for valid values.");              \
-	ERR_FAIL_COND_V_MSG(month < 0, m_retval, "Invalid month value of: " + itos(month) + ".");                          \
-	ERR_FAIL_COND_V_MSG(month > 12, m_retval,                                                                          \
-			"Invalid month value of: " + itos(month) + ". See the Time.Month enum for valid values.");                 \
-	ERR_FAIL_COND_V_MSG(hour > 23, m_retval, "Invalid hour value of: " + itos(hour) + ".");                            \
-	ERR_FAIL_COND_V_MSG(hour < 0, m_retval, "Invalid hour value of: " + itos(hour) + ".");                             \
-	ERR_FAIL_COND_V_MSG(minute > 59, m_retval, "Invalid minute value of: " + itos(minute) + ".");                      \
-	ERR_FAIL_COND_V_MSG(minute < 0, m_retval, "Invalid minute value of: " + itos(minute) + ".");                       \
-	ERR_FAIL_COND_V_MSG(second > 59, m_retval,                                                                         \
-			"Invalid second value of: " + itos(second) + " (leap seconds are not supported).");                        \
-	ERR_FAIL_COND_V_MSG(second < 0, m_retval, "Invalid second value of: " + itos(second) + ".");                       \
-	ERR_FAIL_COND_V_MSG(day == 0, m_retval,                                                                            \
-			"Invalid day value of: " + itos(day) + ", days are 1-indexed and cannot be 0.");                           \
-	ERR_FAIL_COND_V_MSG(day < 0, m_retval, "Invalid day value of: " + itos(day) + ".");                                \
-	/* Months are 1..12 from here on. */                                                                               \
-	const int64_t days_in_this_month = MONTH_DAYS_TABLE[is_leap_year(year)][month - 1];                                \
-	ERR_FAIL_COND_V_MSG(day > days_in_this_month, m_retval,                                                            \
-			"Invalid day value of: " + itos(day) + " which is larger than the maximum for this month, " +              \
-					itos(days_in_this_month) + ".");
+#define VALIDATE_YMDHMS(m_retval)                                                                                 \
+	ERR_FAIL_COND_V_MSG(month == 0, m_retval,                                                                     \
+			"Invalid month value of: " + String::itos(month) +                                                    \
+					", months are 1-indexed and cannot be 0. See the Time.Month enum for valid values.");         \
+	ERR_FAIL_COND_V_MSG(month < 0, m_retval, "Invalid month value of: " + String::itos(month) + ".");             \
+	ERR_FAIL_COND_V_MSG(month > 12, m_retval,                                                                     \
+			"Invalid month value of: " + String::itos(month) + ". See the Time.Month enum for valid values.");    \
+	ERR_FAIL_COND_V_MSG(hour > 23, m_retval, "Invalid hour value of: " + String::itos(hour) + ".");               \
+	ERR_FAIL_COND_V_MSG(hour < 0, m_retval, "Invalid hour value of: " + String::itos(hour) + ".");                \
+	ERR_FAIL_COND_V_MSG(minute > 59, m_retval, "Invalid minute value of: " + String::itos(minute) + ".");         \
+	ERR_FAIL_COND_V_MSG(minute < 0, m_retval, "Invalid minute value of: " + String::itos(minute) + ".");          \
+	ERR_FAIL_COND_V_MSG(second > 59, m_retval,                                                                    \
+			"Invalid second value of: " + String::itos(second) + " (leap seconds are not supported).");           \
+	ERR_FAIL_COND_V_MSG(second < 0, m_retval, "Invalid second value of: " + String::itos(second) + ".");          \
+	ERR_FAIL_COND_V_MSG(day == 0, m_retval,                                                                       \
+			"Invalid day value of: " + String::itos(day) + ", days are 1-indexed and cannot be 0.");              \
+	ERR_FAIL_COND_V_MSG(day < 0, m_retval, "Invalid day value of: " + String::itos(day) + ".");                   \
+	/* Months are 1..12 from here on. */                                                                          \
+	const int64_t days_in_this_month = MONTH_DAYS_TABLE[is_leap_year(year)][month - 1];                           \
+	ERR_FAIL_COND_V_MSG(day > days_in_this_month, m_retval,                                                       \
+			"Invalid day value of: " + String::itos(day) + " which is larger than the maximum for this month, " + \
+					String::itos(days_in_this_month) + ".");
 
 static int64_t values_to_unix_time(int64_t p_year, int64_t p_month, int64_t p_day, int64_t p_hour, int64_t p_minute,
 		int64_t p_second) {

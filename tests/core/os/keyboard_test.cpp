@@ -135,4 +135,33 @@ TEST(Keyboard, CharacterHelpers) {
 	EXPECT_EQ(key_from_character(U'\n', KEY_ENTER), KEY_ENTER);
 }
 
+TEST(Keyboard, KeyLabelsFromCharacters) {
+	const struct {
+		char32_t character;
+		uint32_t key;
+	} cases[] = {
+		{ U'a', 65 },
+		{ U'Q', 81 },
+		{ U' ', 32 },
+		{ U'~', 126 },
+		{ 0xE9, 0xC9 }, // beyond ASCII the engine's case tables give the label
+		{ 0x3B1, 0x391 }, // Greek alpha
+		{ 0xFF, 0x178 },
+		{ 0x4E2D, 0x4E2D }, // no case: the character itself
+		{ 31, KEY_ESCAPE },
+		{ 0, KEY_ESCAPE },
+		{ 127, KEY_ESCAPE },
+		{ 128, 128 },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(uint32_t(key_label_from_character(c.character, KEY_ESCAPE)), c.key) << uint32_t(c.character);
+	}
+}
+
+TEST(Keyboard, NamesCompareThroughTheEngineCaseMapping) {
+	// Both sides go through the full case tables, not ASCII alone.
+	EXPECT_EQ(uint32_t(key_code_from_string(U"ctrl+\u017Fhift+a")), uint32_t(KEY_MASK_CTRL | KEY_MASK_SHIFT | 65));
+	EXPECT_EQ(uint32_t(key_code_from_string(U"\u00E9")), 0u);
+}
+
 } // namespace

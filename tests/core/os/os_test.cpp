@@ -141,6 +141,9 @@ TEST(OS, IdentifierIsTheLowerCaseName) {
 	EXPECT_EQ(os.get_os_identifier(), "windows");
 	os.name = "Linux";
 	EXPECT_EQ(os.get_os_identifier(), "linux");
+	// The String lower-casing, so beyond ASCII too.
+	os.name = U"\u00C9CLAIR OS";
+	EXPECT_EQ(os.get_os_identifier(), U"\u00E9clair os");
 }
 
 TEST(OS, LocaleLanguage) {

@@ -126,6 +126,9 @@ TEST(Time, ParseDateTimeStrings) {
 		{ "-0044-03-15T12:00:00", -44, 3, 15, 12, 0, 0 },
 		{ "2024-01-02T03:04:05.750Z", 2024, 1, 2, 3, 4, 5 }, // fraction and zone are not applied
 		{ "2024-01-02T03:04:05+02:00", 2024, 1, 2, 3, 4, 5 },
+		{ "2024--01--02", 2024, 1, 2, 0, 0, 0 }, // empty pieces are dropped
+		{ "T12:30:00", 1970, 1, 1, 12, 30, 0 }, // a leading "T" does not split
+		{ "2024-01-02T03:04:05T06:07:08", 2024, 1, 2, 3, 4, 5 }, // pieces after the second are ignored
 	};
 	for (const auto &c : cases) {
 		const std::vector<CapturedReport> reports = reports_of([&]() {
@@ -193,6 +196,18 @@ TEST(Time, ParseErrors) {
 		EXPECT_EQ(reports[0].error, std::string(c.condition) + "-1");
 		EXPECT_EQ(reports[0].function, "get_unix_time_from_datetime_string");
 	}
+}
+
+TEST(Time, OversizedNumbersAreReportedByTheIntegerParse) {
+	const Time time;
+	DatetimeValues v;
+	const std::vector<CapturedReport> reports =
+			reports_of([&]() { v = time.get_datetime_dict_from_datetime_string("99999999999999999999-01-02", false); });
+	ASSERT_EQ(reports.size(), 1u);
+	EXPECT_EQ(reports[0].message,
+			"Cannot represent 99999999999999999999 as a 64-bit signed integer, since the value is too large.");
+	EXPECT_EQ(v.year, -1); // the clamped value kept as 32 bits
+	EXPECT_EQ(v.day, 2);
 }
 
 TEST(Time, ValidationMessagesInOrder) {

@@ -151,7 +151,12 @@ TEST_F(OSLinuxTest, TicksAndDelay) {
 	const uint64_t t1 = os.get_ticks_usec();
 	EXPECT_GE(t1 - t0, 20000u);
 	EXPECT_LT(t1 - t0, 2000000u);
-	EXPECT_EQ(os.get_ticks_msec(), os.get_ticks_usec() / 1000);
+	// Milliseconds are the microsecond clock divided down; read between two samples.
+	const uint64_t before = os.get_ticks_usec() / 1000;
+	const uint64_t msec = os.get_ticks_msec();
+	const uint64_t after = os.get_ticks_usec() / 1000;
+	EXPECT_GE(msec, before);
+	EXPECT_LE(msec, after);
 }
 
 TEST_F(OSLinuxTest, WallClockAndDate) {
