@@ -1,5 +1,6 @@
 #include "core/io/xml_parser.h"
 
+#include "core/io/file_access.h"
 #include "core/os/memory.h"
 #include "core/reporting/error_macros.h"
 
@@ -39,6 +40,33 @@ void XMLParser::_adopt_copy(char *p_copy, uint64_t p_length) {
 	cursor = p_copy;
 	length = p_length;
 	current_line = 0;
+}
+
+Error XMLParser::open(const String &p_path) {
+	Error err = OK;
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &err);
+	ERR_FAIL_COND_V_MSG(err != OK, err, "Cannot open file '" + p_path + "'.");
+	if (file.is_null()) {
+		return ERR_FILE_CANT_OPEN;
+	}
+
+	length = file->get_length();
+	ERR_FAIL_COND_V(length < 1, ERR_FILE_CORRUPT);
+
+	char *copy = length < UINT64_MAX ? memnew_arr(char, length + 1) : nullptr;
+	if (copy == nullptr) {
+		// The previous text stays loaded but reads as ended, as after an empty file.
+		length = 0;
+		return ERR_OUT_OF_MEMORY;
+	}
+	uint64_t got = file->get_buffer(reinterpret_cast<uint8_t *>(copy), length);
+	if (got > length) {
+		got = length;
+	}
+	// A file that delivers less than it announced ends at what arrived.
+	memset(copy + got, 0, length + 1 - got);
+	_adopt_copy(copy, length);
+	return OK;
 }
 
 Error XMLParser::open_buffer(const Vector<uint8_t> &p_buffer) {

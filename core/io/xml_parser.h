@@ -57,6 +57,8 @@ private:
 	void _parse_current_node();
 
 public:
+	// Reads the whole file into a copy; the file is closed before this returns.
+	Error open(const String &p_path);
 	Error open_buffer(const Vector<uint8_t> &p_buffer);
 	// Parses the caller's bytes in place; they must outlive the parsing.
 	Error _open_buffer(const uint8_t *p_buffer, uint64_t p_size);

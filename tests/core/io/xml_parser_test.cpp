@@ -1,10 +1,12 @@
 #include "core/io/xml_parser.h"
 
+#include "core/io/file_access.h"
 #include "core/object/object_fixture.h"
 #include "core/support/report_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -535,6 +537,171 @@ TEST_F(XMLParserTest, RandomInputRobustness) {
 	}
 	testing::internal::GetCapturedStderr();
 	open("<z/>"); // let go of the caller buffer before it is freed
+}
+
+} // namespace
+
+namespace {
+
+// Files held in memory, served through the file-system kind of FileAccess.
+struct MemoryFiles {
+	struct Entry {
+		std::string bytes;
+		uint64_t announced = 0; // the length get_length reports
+	};
+	std::vector<std::pair<std::string, Entry>> files;
+	int open_count = 0; // memory files alive
+	int closed = 0;
+
+	static MemoryFiles &get() {
+		static MemoryFiles instance;
+		return instance;
+	}
+	const Entry *find(const std::string &p_path) const {
+		for (const auto &f : files) {
+			if (f.first == p_path) {
+				return &f.second;
+			}
+		}
+		return nullptr;
+	}
+};
+
+class MemoryFile : public FileAccess {
+	QNCLASS(MemoryFile, FileAccess);
+
+	const MemoryFiles::Entry *entry = nullptr;
+	mutable uint64_t position = 0;
+
+protected:
+	uint32_t _get_unix_permissions(const String &) override { return 0; }
+	Error _set_unix_permissions(const String &, uint32_t) override { return ERR_UNAVAILABLE; }
+	bool _get_hidden_attribute(const String &) override { return false; }
+	Error _set_hidden_attribute(const String &, bool) override { return ERR_UNAVAILABLE; }
+	bool _get_read_only_attribute(const String &) override { return true; }
+	Error _set_read_only_attribute(const String &, bool) override { return ERR_UNAVAILABLE; }
+	Error open_internal(const String &p_path, int p_mode_flags) override {
+		if (p_mode_flags != READ) {
+			return ERR_FILE_NO_PERMISSION;
+		}
+		entry = MemoryFiles::get().find(utf8(p_path));
+		return entry ? OK : ERR_FILE_NOT_FOUND;
+	}
+	uint64_t _get_modified_time(const String &) override { return 0; }
+	uint64_t _get_access_time(const String &) override { return 0; }
+	int64_t _get_size(const String &) override { return entry ? int64_t(entry->announced) : -1; }
+
+public:
+	bool is_open() const override { return entry != nullptr; }
+	void seek(uint64_t p_position) override { position = p_position; }
+	void seek_end(int64_t) override {}
+	uint64_t get_position() const override { return position; }
+	uint64_t get_length() const override { return entry ? entry->announced : 0; }
+	bool eof_reached() const override { return entry && position >= entry->bytes.size(); }
+	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override {
+		if (!entry || position >= entry->bytes.size()) {
+			return 0;
+		}
+		const uint64_t n = std::min<uint64_t>(p_length, entry->bytes.size() - position);
+		memcpy(p_dst, entry->bytes.data() + position, n);
+		position += n;
+		return n;
+	}
+	Error get_error() const override { return OK; }
+	Error resize(int64_t) override { return ERR_UNAVAILABLE; }
+	void flush() override {}
+	bool store_buffer(const uint8_t *, uint64_t) override { return false; }
+	void close() override { entry = nullptr; }
+	bool file_exists(const String &p_name) override { return MemoryFiles::get().find(utf8(p_name)) != nullptr; }
+
+	MemoryFile() { MemoryFiles::get().open_count++; }
+	~MemoryFile() override {
+		MemoryFiles::get().open_count--;
+		MemoryFiles::get().closed++;
+	}
+};
+
+class XMLParserFileTest : public XMLParserTest {
+protected:
+	FileAccess::CreateFunc previous = nullptr;
+
+	static Ref<FileAccess> create_memory_file() {
+		MemoryFile *file = memnew(MemoryFile);
+		object_initialize_instance(file);
+		return Ref<FileAccess>(file);
+	}
+
+	void SetUp() override {
+		XMLParserTest::SetUp();
+		previous = FileAccess::get_create_func(FileAccess::ACCESS_FILESYSTEM);
+		FileAccess::set_create_func(FileAccess::ACCESS_FILESYSTEM, create_memory_file);
+		MemoryFiles &files = MemoryFiles::get();
+		files = MemoryFiles();
+		const std::string doc = "<r>\n<a x='1'>t</a>\n</r>";
+		files.files.push_back({ "/mem/doc.xml", { doc, doc.size() } });
+		files.files.push_back({ "/mem/empty.xml", { "", 0 } });
+		files.files.push_back({ "/mem/short.xml", { "<a/><b/>", 40 } });
+	}
+	void TearDown() override {
+		EXPECT_EQ(MemoryFiles::get().open_count, 0);
+		FileAccess::set_create_func(FileAccess::ACCESS_FILESYSTEM, previous);
+		XMLParserTest::TearDown();
+	}
+};
+
+TEST_F(XMLParserFileTest, OpenReadsTheWholeFileAndClosesIt) {
+	ASSERT_EQ(parser->open("/mem/doc.xml"), OK);
+	EXPECT_EQ(MemoryFiles::get().open_count, 0);
+	EXPECT_EQ(MemoryFiles::get().closed, 1);
+	EXPECT_EQ(walk(*parser), (std::vector<std::string>{ "elem:r", "elem:a x=[1]", "text:t", "end:a", "end:r" }));
+	EXPECT_EQ(parser->get_current_line(), 2);
+
+	// Reopening resets the position and the line count.
+	ASSERT_EQ(parser->open("/mem/doc.xml"), OK);
+	EXPECT_EQ(parser->get_current_line(), 0);
+	ASSERT_EQ(parser->read(), OK);
+	EXPECT_EQ(describe(*parser), "elem:r");
+}
+
+TEST_F(XMLParserFileTest, MissingFileLeavesEverythingAsItWas) {
+	ReportCapture capture;
+	ASSERT_EQ(parser->open("/mem/doc.xml"), OK);
+	ASSERT_EQ(parser->read(), OK);
+	ASSERT_EQ(parser->read(), OK);
+	ASSERT_EQ(describe(*parser), "elem:a x=[1]");
+	const int line = parser->get_current_line();
+
+	EXPECT_EQ(parser->open("/mem/missing.xml"), ERR_FILE_NOT_FOUND);
+	ASSERT_EQ(capture.reports.size(), 1u);
+	EXPECT_EQ(capture.reports[0].function, "open");
+	EXPECT_EQ(capture.reports[0].file, "core/io/xml_parser.cpp");
+	EXPECT_EQ(capture.reports[0].error, "Condition \"err != OK\" is true. Returning: err");
+	EXPECT_EQ(capture.reports[0].message, "Cannot open file '/mem/missing.xml'.");
+
+	EXPECT_EQ(describe(*parser), "elem:a x=[1]");
+	EXPECT_EQ(parser->get_current_line(), line);
+	ASSERT_EQ(parser->read(), OK);
+	EXPECT_EQ(describe(*parser), "text:t");
+}
+
+TEST_F(XMLParserFileTest, EmptyFileIsCorruptAndEndsTheOldText) {
+	ReportCapture capture;
+	ASSERT_EQ(parser->open("/mem/doc.xml"), OK);
+	ASSERT_EQ(parser->read(), OK);
+	EXPECT_EQ(parser->open("/mem/empty.xml"), ERR_FILE_CORRUPT);
+	ASSERT_EQ(capture.reports.size(), 1u);
+	EXPECT_EQ(capture.reports[0].function, "open");
+	EXPECT_EQ(capture.reports[0].error, "Condition \"length < 1\" is true. Returning: ERR_FILE_CORRUPT");
+	EXPECT_EQ(capture.reports[0].message, "");
+	EXPECT_EQ(describe(*parser), "elem:r");
+	EXPECT_EQ(parser->read(), ERR_FILE_EOF);
+	EXPECT_EQ(MemoryFiles::get().open_count, 0);
+}
+
+TEST_F(XMLParserFileTest, ShortReadEndsWhereTheBytesEnd) {
+	ASSERT_EQ(parser->open("/mem/short.xml"), OK);
+	EXPECT_EQ(walk(*parser), (std::vector<std::string>{ "elem:a/", "elem:b/" }));
+	EXPECT_EQ(parser->read(), ERR_FILE_EOF);
 }
 
 } // namespace
