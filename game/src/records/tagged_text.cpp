@@ -11,13 +11,6 @@ namespace hv {
 
 namespace {
 
-void append_int(std::string& out, int64_t v) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-
-
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 inline void skip_blanks(const char*& p, const char* end) {
