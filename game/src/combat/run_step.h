@@ -9,7 +9,7 @@
 #include "combat/run_reward.h"
 #include "core/tick/event.h"
 #include "core/tick/world_state.h"
-#include "pilot/hull_units.h"
+#include "pilot/flight_units.h"
 #include "records/ship_record.h"
 
 namespace hv {
