@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,17 @@ TEST_F(DirAccessTest, CreateTempRefusesBadPrefixes) {
 		EXPECT_EQ(capture.reports[0].message,
 				"Error while creating temporary directory: \"" + std::string(prefix) + "\" is not a valid prefix.");
 	}
+}
+
+TEST_F(DirAccessTest, TheLastOpenErrorBelongsToTheCallingThread) {
+	ReportCapture capture;
+	EXPECT_TRUE(DirAccess::create_temp("bad/prefix").is_null());
+	ASSERT_EQ(DirAccess::get_open_error(), ERR_FILE_BAD_PATH);
+	Error seen_on_other = ERR_BUG;
+	std::thread other([&seen_on_other]() { seen_on_other = DirAccess::get_open_error(); });
+	other.join();
+	EXPECT_EQ(seen_on_other, OK);
+	EXPECT_EQ(DirAccess::get_open_error(), ERR_FILE_BAD_PATH);
 }
 
 TEST_F(DirAccessTest, BaseEquivalenceComparesTheStrings) {
