@@ -7,6 +7,7 @@
 
 #include "core/geometry/anchor.h"
 #include "math/fixed.h"
+#include "pilot/flight_units.h"
 
 namespace hv {
 
@@ -108,6 +109,24 @@ void move_cell(CellRecord& cell, const ShipRecord* held_by, const BallastTuning&
 }
 
 } // namespace
+
+BallastTuning ballast_tuning(const FlightUnits& f) {
+    BallastTuning t;
+    t.DAMP_PER_TICK = f.DAMP_PER_TICK;
+    t.CURRENT_KAPPA_PER_TICK = f.CURRENT_KAPPA_PER_TICK;
+    t.CURRENT_ACC_CLAMP = f.CURRENT_ACC_CLAMP;
+    t.CARRY_CELL_MASS = f.CARRY_CELL_MASS;
+    t.CARRY_TETHER_REACH = f.CARRY_TETHER_REACH;
+    t.CARRY_REEL_PER_TICK = f.CARRY_REEL_PER_TICK;
+    t.EJECT_SPEED_MIN = f.EJECT_SPEED_MIN;
+    t.WARP_COOLDOWN_TICKS = f.WARP_COOLDOWN_TICKS;
+    t.THROW_IMPULSE = f.THROW_IMPULSE;
+    t.CATCH_R = f.CATCH_R;
+    t.CATCH_LOCK_TICKS = f.CATCH_LOCK_TICKS;
+    t.BALLAST_THROW_MULT = f.BALLAST_THROW_MULT;
+    t.BALLAST_CATCH_R = f.BALLAST_CATCH_R;
+    return t;
+}
 
 int64_t upgrade_count(const ShipRecord& ship, const char* name) {
     if (!ship.run || !ship.run->upgrades) return 0;

@@ -15,6 +15,8 @@ namespace hv {
 
 // The carry tuning of the flight content, with the gravity, ballast and
 // upgrades values that the carried cells use. 16.16 unless counted in ticks.
+struct FlightUnits;
+
 struct BallastTuning {
     int64_t DAMP_PER_TICK = 0;
     int64_t CURRENT_KAPPA_PER_TICK = 0;
@@ -30,6 +32,8 @@ struct BallastTuning {
     int64_t BALLAST_THROW_MULT = 0;   // upgrades block
     int64_t BALLAST_CATCH_R = 0;      // upgrades block
 };
+
+BallastTuning ballast_tuning(const FlightUnits& flight);
 
 // One well of the arena's gravity field, as far as cells care: only portal
 // wells send cells anywhere; the index in the list is what a warp records.

@@ -60,6 +60,14 @@ struct FlightUnits {
     int64_t grace_limit = 0;
     int64_t seal_ticks = 0;
     std::vector<int64_t> rates;
+    // Carried cells: "gravity", "ballast" and "upgrades" values.
+    int64_t EJECT_SPEED_MIN = 0;
+    int64_t WARP_COOLDOWN_TICKS = 0;
+    int64_t THROW_IMPULSE = 0;
+    int64_t CATCH_R = 0;
+    int64_t CATCH_LOCK_TICKS = 0;
+    int64_t BALLAST_THROW_MULT = 0;
+    int64_t BALLAST_CATCH_R = 0;
 };
 
 } // namespace hv

@@ -9,6 +9,7 @@
 #include "math/fixed.h"
 #include "math/geometry.h"
 #include "phases/ballast_arm.h"
+#include "pilot/flight_units.h"
 #include "records/ship_record.h"
 #include "records/world_bodies.h"
 
@@ -339,6 +340,28 @@ TEST(DropOrphanCells, FreesCellsOfMissingOrDownedHolders) {
     EXPECT_EQ(out[2].heldBy, -1);
     EXPECT_EQ(out[3].heldBy, -1);
     EXPECT_EQ(out[0].body.pos, v(0, 0));
+}
+
+TEST(BallastTuning, TakenFromTheFlightUnits) {
+    FlightUnits f;
+    f.DAMP_PER_TICK = 1;
+    f.CURRENT_KAPPA_PER_TICK = 2;
+    f.CURRENT_ACC_CLAMP = 3;
+    f.CARRY_CELL_MASS = 4;
+    f.CARRY_TETHER_REACH = 5;
+    f.CARRY_REEL_PER_TICK = 6;
+    f.EJECT_SPEED_MIN = 7;
+    f.WARP_COOLDOWN_TICKS = 8;
+    f.THROW_IMPULSE = 9;
+    f.CATCH_R = 10;
+    f.CATCH_LOCK_TICKS = 11;
+    f.BALLAST_THROW_MULT = 12;
+    f.BALLAST_CATCH_R = 13;
+    const BallastTuning t = ballast_tuning(f);
+    const int64_t got[] = {t.DAMP_PER_TICK, t.CURRENT_KAPPA_PER_TICK, t.CURRENT_ACC_CLAMP, t.CARRY_CELL_MASS,
+                           t.CARRY_TETHER_REACH, t.CARRY_REEL_PER_TICK, t.EJECT_SPEED_MIN, t.WARP_COOLDOWN_TICKS,
+                           t.THROW_IMPULSE, t.CATCH_R, t.CATCH_LOCK_TICKS, t.BALLAST_THROW_MULT, t.BALLAST_CATCH_R};
+    for (int64_t i = 0; i < 13; ++i) EXPECT_EQ(got[i], i + 1);
 }
 
 TEST(UpgradeCount, CountsEqualEntries) {
