@@ -41,6 +41,11 @@ void set_u32(Bytes &r_out, size_t p_at, uint32_t p_value) {
 	}
 }
 
+Bytes with_u32(Bytes p_bytes, size_t p_at, uint32_t p_value) {
+	set_u32(p_bytes, p_at, p_value);
+	return p_bytes;
+}
+
 Bytes compress_block(const uint8_t *p_src, size_t p_size, Compression::Mode p_mode) {
 	Bytes out(size_t(Compression::get_max_compressed_buffer_size(int64_t(p_size), p_mode)));
 	const int64_t n = Compression::compress(out.data(), p_src, int64_t(p_size), p_mode);
@@ -238,7 +243,8 @@ TEST_F(FileAccessCompressedTest, SmallFileLayoutInEachModeIsByteExact) {
 TEST_F(FileAccessCompressedTest, FastLzFileIsExactlyTheseBytes) {
 	// Two full blocks of 16 and an empty last one; the magic is padded with spaces.
 	const std::string text = "abababababababab0123456789abcdef";
-	const Bytes disk = write_compressed("exact.bin", "Z9", Compression::MODE_FASTLZ, 16, Bytes(text.begin(), text.end()));
+	const Bytes disk =
+			write_compressed("exact.bin", "Z9", Compression::MODE_FASTLZ, 16, Bytes(text.begin(), text.end()));
 	const Bytes expected = {
 		'Z', '9', ' ', ' ', 0, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, // magic, mode, B, T
 		6, 0, 0, 0, 17, 0, 0, 0, 5, 0, 0, 0, // compressed sizes
@@ -602,34 +608,25 @@ TEST_F(FileAccessCompressedTest, EveryTruncationIsRefusedWithoutCrashing) {
 TEST_F(FileAccessCompressedTest, HeadersClaimingHugeSizesAreRefusedBeforeAllocating) {
 	const Bytes tiny = compress_block(reinterpret_cast<const uint8_t *>("abc"), 3, Compression::MODE_ZSTD);
 	const std::string file = root + "/h.bin";
+	const std::string head = "Can't open compressed file '" + file + "', ";
+	const std::string table = head + "its block table does not fit in the file, it is corrupted.";
+	const std::string beyond = head + "block 0 lies beyond the end of the file, it is corrupted.";
+	const std::string ratio = head + "block 0 is too short for its size, it is corrupted.";
 	const struct {
 		const char *name;
 		Bytes bytes;
 		std::string message;
 	} cases[] = {
 		// N = 2^32 blocks: a 16 GiB table in a file of a few bytes.
-		{ "count", assemble("QCMP", 2, 1, 0xFFFFFFFFu, { tiny }),
-				"Can't open compressed file '" + file + "', its block table does not fit in the file, it is corrupted." },
+		{ "count", assemble("QCMP", 2, 1, 0xFFFFFFFFu, { tiny }), table },
 		// 101 blocks, room for a few.
-		{ "count-small", assemble("QCMP", 2, 1, 100, { tiny }),
-				"Can't open compressed file '" + file + "', its block table does not fit in the file, it is corrupted." },
-		{ "size", [&] {
-			 Bytes b = assemble("QCMP", 2, 4096, 3, { tiny });
-			 set_u32(b, 16, 0x7FFFFFFFu);
-			 return b;
-		 }(),
-				"Can't open compressed file '" + file + "', block 0 lies beyond the end of the file, it is corrupted." },
-		{ "size+1", [&] {
-			 Bytes b = assemble("QCMP", 2, 4096, 3, { tiny });
-			 set_u32(b, 16, uint32_t(tiny.size() + 5)); // 4 bytes of trailing magic remain
-			 return b;
-		 }(),
-				"Can't open compressed file '" + file + "', block 0 lies beyond the end of the file, it is corrupted." },
+		{ "count-small", assemble("QCMP", 2, 1, 100, { tiny }), table },
+		{ "size", with_u32(assemble("QCMP", 2, 4096, 3, { tiny }), 16, 0x7FFFFFFFu), beyond },
+		// One byte more than lies between the block and the end (the trailing magic counts).
+		{ "size+1", with_u32(assemble("QCMP", 2, 4096, 3, { tiny }), 16, uint32_t(tiny.size() + 5)), beyond },
 		// 2 GiB from a handful of bytes: more than any codec gives.
-		{ "ratio", assemble("QCMP", 2, 0x80000000u, 0x7FFFFFFFu, { tiny }),
-				"Can't open compressed file '" + file + "', block 0 is too short for its size, it is corrupted." },
-		{ "ratio-many", assemble("QCMP", 2, 0x40000000u, 0x80000000u, { tiny, tiny, tiny }),
-				"Can't open compressed file '" + file + "', block 0 is too short for its size, it is corrupted." },
+		{ "ratio", assemble("QCMP", 2, 0x80000000u, 0x7FFFFFFFu, { tiny }), ratio },
+		{ "ratio-many", assemble("QCMP", 2, 0x40000000u, 0x80000000u, { tiny, tiny, tiny }), ratio },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -659,7 +656,8 @@ TEST_F(FileAccessCompressedTest, DamagedFirstBlockFailsTheOpen) {
 		// A valid stream of the wrong length is as bad as garbage.
 		const Bytes short_block = compress_block(content.data(), 60, mode);
 		for (const Bytes &bad : { junk, short_block }) {
-			write_bytes("d.bin", assemble("QCMP", uint32_t(mode), 64, 100, { bad, compress_block(content.data() + 64, 36, mode) }));
+			const Bytes rest = compress_block(content.data() + 64, 36, mode);
+			write_bytes("d.bin", assemble("QCMP", uint32_t(mode), 64, 100, { bad, rest }));
 			Ref<FileAccessCompressed> r = open_read("d.bin", "QCMP", ERR_FILE_CORRUPT);
 			EXPECT_FALSE(r->is_open());
 		}
