@@ -1,6 +1,7 @@
 #include "core/io/file_access.h"
 
 #include "core/config/project_settings.h"
+#include "core/io/file_access_compressed.h"
 #include "core/io/virtual_path.h"
 #include "core/os/os.h"
 
@@ -89,6 +90,18 @@ Ref<FileAccess> FileAccess::_open_scripted(const String &p_path, int p_mode_flag
 
 Error FileAccess::get_open_error() {
 	return last_file_open_error;
+}
+
+Ref<FileAccess> FileAccess::open_compressed(const String &p_path, int p_mode_flags, CompressionMode p_compress_mode) {
+	Ref<FileAccessCompressed> fac;
+	fac.instantiate();
+	fac->configure("QCPF", Compression::Mode(p_compress_mode), 4096);
+	const Error err = fac->reopen(p_path, p_mode_flags);
+	last_file_open_error = err;
+	if (err != OK) {
+		return Ref<FileAccess>();
+	}
+	return fac;
 }
 
 Error FileAccess::reopen(const String &p_path, int p_mode_flags) {

@@ -14,6 +14,9 @@
 class FileAccess : public RefCounted {
 	QNCLASS(FileAccess, RefCounted);
 
+	// Forwards the path attributes to the file it wraps.
+	friend class FileAccessCompressed;
+
 public:
 	enum AccessType : int32_t {
 		ACCESS_RESOURCES,
@@ -44,6 +47,15 @@ public:
 		UNIX_RESTRICTED_DELETE = 0x200,
 		UNIX_SET_GROUP_ID = 0x400,
 		UNIX_SET_USER_ID = 0x800,
+	};
+
+	// The modes of the compression facility, for compressed files.
+	enum CompressionMode : int32_t {
+		COMPRESSION_FASTLZ = 0,
+		COMPRESSION_DEFLATE = 1,
+		COMPRESSION_ZSTD = 2,
+		COMPRESSION_GZIP = 3,
+		COMPRESSION_BROTLI = 4,
 	};
 
 	typedef Ref<FileAccess> (*CreateFunc)();
@@ -164,6 +176,11 @@ public:
 	// The opener that scripts reach: keeps the code for get_open_error.
 	static Ref<FileAccess> _open_scripted(const String &p_path, int p_mode_flags);
 	static Error get_open_error();
+	// A block-compressed file with the magic "QCPF" and 4096-byte blocks; p_compress_mode
+	// is used for writing (readers take the mode from the file). Keeps the code for
+	// get_open_error.
+	static Ref<FileAccess> open_compressed(const String &p_path, int p_mode_flags,
+			CompressionMode p_compress_mode = COMPRESSION_FASTLZ);
 
 	static Ref<FileAccess> create_temp(int p_mode_flags, const String &p_prefix = String(),
 			const String &p_extension = String(), bool p_keep = false, Error *r_error = nullptr);
