@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "combat/pilot_units.h"
 #include "math/vec.h"
 #include "pilot/gun_units.h"
 #include "pilot/hull_units.h"
@@ -65,6 +66,35 @@ struct FlightUnits {
     // ---- hull table, "flight"."hull" (added for the respawn and attunement
     // phases: they read HP_MAX and SHIELD_MAX through hull_units_of) ----
     HullUnits hull[3];  // bastion, lance, herald
+
+    // ---- pilot step: "flight" keys, "ballast", "gravity", "gaze" and
+    // "supersonic" blocks, and the per-hull "sig" and the "upgrades" blocks ----
+    int64_t BOOST_MULT = 0;
+    bool BOOST_SHIELD_ACTIVE = false;
+    int64_t BOOST_TURN_MULT = 0;
+    int64_t CARRY_MASS_MULT = 0;
+    int64_t CARRY_THRUST_MULT = 0;
+    int64_t COLLISION_DMG_SCALE = 0;
+    int64_t COLLISION_MIN_SPEED = 0;
+    int64_t GRAPPLE_AIM_PAD = 0;
+    int64_t GRAPPLE_HOLD_TICKS = 0;
+    int64_t GRAPPLE_LEASH_HOLD_TICKS = 0;
+    int64_t GRAPPLE_RANGE = 0;
+    int64_t GRAPPLE_REEL_PER_TICK = 0;
+    int64_t GRAPPLE_SHOT_PER_TICK = 0;
+    int64_t GRAPPLE_SLINGSHOT_PER_TICK = 0;
+    int64_t GRAPPLE_STANDOFF = 0;
+    int64_t REVERSE_MULT = 0;
+    int64_t SHIELD_REGEN_DELAY_TICKS = 0;
+    int64_t SHIELD_REGEN_PER_TICK = 0;
+    int64_t STRAFE_MULT = 0;
+    int64_t THROW_RECOIL = 0;         // "ballast"
+    int64_t EJECT_SPEED_MIN = 0;      // "gravity"
+    int64_t WARP_COOLDOWN_TICKS = 0;  // "gravity"
+    int64_t SLOW_LAMBDA_MULT = 65536;  // "gaze"
+    combat::SupersonicUnits supersonic;
+    combat::SignatureUnits sig[3];  // bastion, lance, herald
+    combat::UpgradeUnits upgrades;
 };
 
 } // namespace hv
