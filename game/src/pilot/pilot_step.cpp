@@ -19,6 +19,7 @@
 #include "pilot/obstacles.h"
 #include "pilot/upgrades.h"
 #include "presentation/fatal.h"
+#include "racing/upgrades.h"
 #include "records/solid_record.h"
 #include "records/world_bodies.h"
 
@@ -83,7 +84,7 @@ int64_t require_private_field(const std::optional<int64_t>& field, std::string_v
 }
 
 ThrustProfile thrust_profile(const HullUnits& hull, const FlightUnits& flight, int64_t cargo_mass, bool holding,
-                             bool boosting, bool supersonic, const ShipRun* run) {
+                             bool boosting, bool supersonic, const std::shared_ptr<const ShipRun>& run) {
     int64_t boost_mult = flight.BOOST_MULT;
     if (supersonic) boost_mult = fixed_mul(boost_mult, flight.supersonic.THRUST_MULT);
     const int64_t cargo = harness_cargo(cargo_mass, run, flight.upgrades);
@@ -162,7 +163,7 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     const HullUnits& hull = hull_units_of(fl.hull, old.hullId);
     const int hi = hull_index(old.hullId);
     const bool lance = hi == 1;
-    const ShipRun* run = old.run.get();
+    const std::shared_ptr<const ShipRun>& run = old.run;
     const bool locked = old.downed || frame.pilot_locked;
     const bool can_act = !locked && (!old.warpTick || at_least(tick, *old.warpTick, fl.WARP_COOLDOWN_TICKS));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,8 @@ struct ThrustProfile {
 };
 
 ThrustProfile thrust_profile(const HullUnits& hull, const FlightUnits& flight, int64_t cargo_mass, bool holding,
-                             bool boosting, bool supersonic, const ShipRun* run);
+                             bool boosting, bool supersonic,
+                             const std::shared_ptr<const ShipRun>& run);
 
 // The supersonic pair (since, hold) after one tick at the given speed. Stops
 // the process when the hull has no threshold row and the check runs.

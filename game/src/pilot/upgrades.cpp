@@ -1,9 +1,9 @@
 #include "pilot/upgrades.h"
 
 #include <algorithm>
-#include <string>
 
 #include "math/fixed.h"
+#include "racing/upgrades.h"
 #include "records/ship_record.h"
 
 namespace hv::pilot {
@@ -39,14 +39,7 @@ int64_t milli_times(int64_t value, int64_t milli, int64_t times) {
 
 } // namespace
 
-int64_t upgrade_count(const ShipRun* run, std::string_view key) {
-    if (!run || !run->upgrades) return 0;
-    return static_cast<int64_t>(std::count(run->upgrades->begin(), run->upgrades->end(), key));
-}
-
-bool has_upgrade(const ShipRun* run, std::string_view key) { return upgrade_count(run, key) > 0; }
-
-GunUnits apply_gun_upgrades(const GunUnits& gun, const ShipRun* run, const combat::UpgradeUnits& u,
+GunUnits apply_gun_upgrades(const GunUnits& gun, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u,
                             std::string_view hull_id) {
     GunUnits g = gun;
     const int64_t overbore = upgrade_count(run, "gun-overbore");
@@ -65,21 +58,20 @@ GunUnits apply_gun_upgrades(const GunUnits& gun, const ShipRun* run, const comba
     }
     if (hull_id == "lance") {
         const int64_t n = upgrade_count(run, "gun-lance-ramp");
-        if (n > 0) g.RAMP_TICKS = std::max<int64_t>(1, milli_times(g.RAMP_TICKS, u.LANCE_RAMP_MILLI, n));
+        if (n > 0) g.RAMP_TICKS = per_mille_stack(g.RAMP_TICKS, u.LANCE_RAMP_MILLI, n);
     }
     if (hull_id == "herald") {
         const int64_t n = upgrade_count(run, "gun-herald-charge");
-        if (n > 0) g.CHARGE_TICKS = std::max<int64_t>(1, milli_times(g.CHARGE_TICKS, u.HERALD_CHARGE_MILLI, n));
+        if (n > 0) g.CHARGE_TICKS = per_mille_stack(g.CHARGE_TICKS, u.HERALD_CHARGE_MILLI, n);
     }
     return g;
 }
 
-combat::SignatureUnits apply_signature_upgrades(const combat::SignatureUnits& sig, const ShipRun* run,
+combat::SignatureUnits apply_signature_upgrades(const combat::SignatureUnits& sig, const std::shared_ptr<const ShipRun>& run,
                                                 const combat::UpgradeUnits& u, std::string_view hull_id) {
     combat::SignatureUnits s = sig;
     const int64_t cooldown = upgrade_count(run, "signature-cooldown");
-    for (int64_t i = 0; i < cooldown; ++i)
-        s.CD_TICKS = std::max<int64_t>(1, mul_rdiv(s.CD_TICKS, u.SIGNATURE_COOLDOWN_MILLI, 1000));
+    if (cooldown > 0) s.CD_TICKS = per_mille_stack(s.CD_TICKS, u.SIGNATURE_COOLDOWN_MILLI, cooldown);
     s.MAX_CHARGES = has_upgrade(run, "signature-charge") ? 2 : 1;
     const auto reach = [&](int64_t v) { return mul_rdiv(u.SIGNATURE_REACH_MILLI, v, 1000); };
     const auto persist = [&](int64_t v) {
@@ -107,7 +99,7 @@ combat::SignatureUnits apply_signature_upgrades(const combat::SignatureUnits& si
     return s;
 }
 
-AnchorReach apply_anchor_upgrades(AnchorReach base, const ShipRun* run, const combat::UpgradeUnits& u) {
+AnchorReach apply_anchor_upgrades(AnchorReach base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
     base.reach = wrap_add(base.reach, wrap_mul(u.ANCHOR_REACH, upgrade_count(run, "anchor-reach")));
     base.hold_ticks = wrap_add(base.hold_ticks, wrap_mul(u.ANCHOR_HOLD_TICKS, upgrade_count(run, "anchor-hold")));
     base.line_speed =
@@ -115,15 +107,15 @@ AnchorReach apply_anchor_upgrades(AnchorReach base, const ShipRun* run, const co
     return base;
 }
 
-int64_t reel_speed(int64_t base, const ShipRun* run, const combat::UpgradeUnits& u) {
+int64_t reel_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
     return wrap_add(base, wrap_mul(u.ANCHOR_REEL_PER_TICK, upgrade_count(run, "anchor-reel-rate")));
 }
 
-int64_t slingshot_speed(int64_t base, const ShipRun* run, const combat::UpgradeUnits& u) {
+int64_t slingshot_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
     return has_upgrade(run, "anchor-slingshot") ? wrap_add(base, u.ANCHOR_SLINGSHOT_PER_TICK) : base;
 }
 
-int64_t harness_cargo(int64_t cargo_mass, const ShipRun* run, const combat::UpgradeUnits& u) {
+int64_t harness_cargo(int64_t cargo_mass, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
     const int64_t n = upgrade_count(run, "ballast-harness");
     if (n == 0 || cargo_mass <= 0) return cargo_mass;
     // The factor and its floor are per mille; the cargo shrinks once per upgrade.

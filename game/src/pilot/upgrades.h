@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "combat/pilot_units.h"
@@ -13,15 +14,12 @@ struct ShipRun;
 namespace hv::pilot {
 
 // Run upgrades are never stored on the ship: every step derives the upgraded
-// values from the base tuning and the run's key list (repeats count).
+// values from the base tuning and the run's key list (repeats count; see
+// racing/upgrades.h for the counting).
 
-// How many times the run took the key; 0 without a run.
-int64_t upgrade_count(const ShipRun* run, std::string_view key);
-bool has_upgrade(const ShipRun* run, std::string_view key);
-
-GunUnits apply_gun_upgrades(const GunUnits& gun, const ShipRun* run, const combat::UpgradeUnits& units,
+GunUnits apply_gun_upgrades(const GunUnits& gun, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& units,
                             std::string_view hull_id);
-combat::SignatureUnits apply_signature_upgrades(const combat::SignatureUnits& sig, const ShipRun* run,
+combat::SignatureUnits apply_signature_upgrades(const combat::SignatureUnits& sig, const std::shared_ptr<const ShipRun>& run,
                                                 const combat::UpgradeUnits& units, std::string_view hull_id);
 
 // The anchor request's upgraded values.
@@ -30,13 +28,13 @@ struct AnchorReach {
     int64_t hold_ticks = 0;
     int64_t line_speed = 0;
 };
-AnchorReach apply_anchor_upgrades(AnchorReach base, const ShipRun* run, const combat::UpgradeUnits& units);
-int64_t reel_speed(int64_t base, const ShipRun* run, const combat::UpgradeUnits& units);
-int64_t slingshot_speed(int64_t base, const ShipRun* run, const combat::UpgradeUnits& units);
+AnchorReach apply_anchor_upgrades(AnchorReach base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& units);
+int64_t reel_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& units);
+int64_t slingshot_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& units);
 
 // Cargo mass after the ballast-harness upgrades: each multiplies by
 // BALLAST_CARGO_MILLI/1000, never below BALLAST_CARGO_FLOOR_MILLI/1000 of
 // the cargo, and never below 1.
-int64_t harness_cargo(int64_t cargo_mass, const ShipRun* run, const combat::UpgradeUnits& units);
+int64_t harness_cargo(int64_t cargo_mass, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& units);
 
 } // namespace hv::pilot
