@@ -85,6 +85,38 @@ TEST(PilotMotion, ControlFlags) {
     }
 }
 
+TEST(PilotMotion, PilotLockFreezesTurningUnlessAllowed) {
+    World w;
+    ShipInput in;
+    in.turn = kOne;
+    in.thrust = kOne;
+    pilot::PilotFrame f = w.frame(make_ship("bastion"));
+    f.pilot_locked = true;
+    ShipRecord n = pilot::advance_frame(f, in, 1);
+    EXPECT_EQ(n.facing, (Vec{kOne, 0}));
+    EXPECT_FALSE(n.thrusting);
+    f.turn_while_locked = true;
+    n = pilot::advance_frame(f, in, 1);
+    EXPECT_NE(n.facing, (Vec{kOne, 0}));
+    EXPECT_EQ(n.vel, Vec{});
+}
+
+TEST(PilotMotion, RetentionAndSpeedScale) {
+    World w;
+    w.prepared->flight.hull[0].DAMP_PER_TICK = kOne / 2;
+    w.prepared->flight.SLOW_LAMBDA_MULT = kOne / 2;
+    ShipRecord s = make_ship("bastion");
+    s.vel = {kOne, -kOne};
+    EXPECT_EQ(w.step(s, input(), 1).vel, (Vec{kOne / 2, -kOne / 2}));
+    s.markedFor = 4;  // slowed damping: keep 1 - 0.5 * 0.5
+    EXPECT_EQ(w.step(s, input(), 1).vel, (Vec{3 * kOne / 4, -3 * kOne / 4}));
+    pilot::PilotFrame f = w.frame(s);
+    f.speed_scale = kOne / 3;  // 21845
+    EXPECT_EQ(pilot::advance_frame(f, input(), 1).vel, (Vec{16383, -16384}));
+    f.external_push = {kOne, 0};  // divided by the mass 1.0 before the damping
+    EXPECT_EQ(pilot::advance_frame(f, input(), 1).vel, (Vec{32767, -16384}));
+}
+
 TEST(PilotMotion, DiagonalThrustIsCapped) {
     World w;
     w.prepared->flight.STRAFE_MULT = kOne;
