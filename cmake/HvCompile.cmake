@@ -20,7 +20,7 @@ endif()
 # The simulation must give the same bits on every machine: no contraction into FMA,
 # no fast-math, a fixed x86-64-v2 baseline (the runtime requires SSE4.2).
 add_compile_options(-ffp-contract=off -march=x86-64-v2 -fno-fast-math)
-set(HV_WARNINGS -Wall -Wextra)
+set(HV_WARNINGS -Wall -Wextra -Werror)
 
 if(HV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,4 +1,5 @@
-// String against std::u32string on the same data: concatenation, find, rfind, split.
+// String against std::u32string on the same data: concatenation, single code points,
+// literals, find, rfind, split.
 #include <benchmark/benchmark.h>
 
 #include "core/string/ustring.h"
@@ -53,6 +54,53 @@ void BM_ConcatString(benchmark::State &state) {
 
 void BM_ConcatU32(benchmark::State &state) {
 	const std::u32string piece = U"word, ";
+	for (auto _ : state) {
+		std::u32string s;
+		for (int64_t i = 0; i < state.range(0); i++) {
+			s += piece;
+		}
+		benchmark::DoNotOptimize(s.data());
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One code point at a time, as text builders do.
+void BM_AppendCharString(benchmark::State &state) {
+	for (auto _ : state) {
+		String s;
+		for (int64_t i = 0; i < state.range(0); i++) {
+			s += char32_t(U'a' + i % 26);
+		}
+		benchmark::DoNotOptimize(s.ptr());
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_AppendCharU32(benchmark::State &state) {
+	for (auto _ : state) {
+		std::u32string s;
+		for (int64_t i = 0; i < state.range(0); i++) {
+			s += char32_t(U'a' + i % 26);
+		}
+		benchmark::DoNotOptimize(s.data());
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// NUL-terminated literals: String takes Latin-1 bytes, the standard string its own units.
+void BM_AppendCStrString(benchmark::State &state) {
+	for (auto _ : state) {
+		String s;
+		for (int64_t i = 0; i < state.range(0); i++) {
+			s += "word, ";
+		}
+		benchmark::DoNotOptimize(s.ptr());
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_AppendCStrU32(benchmark::State &state) {
+	const char32_t *piece = U"word, ";
 	for (auto _ : state) {
 		std::u32string s;
 		for (int64_t i = 0; i < state.range(0); i++) {
@@ -138,6 +186,10 @@ void BM_SplitU32(benchmark::State &state) {
 
 BENCHMARK(BM_ConcatString)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ConcatU32)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_AppendCharString)->Arg(1000);
+BENCHMARK(BM_AppendCharU32)->Arg(1000);
+BENCHMARK(BM_AppendCStrString)->Arg(1000);
+BENCHMARK(BM_AppendCStrU32)->Arg(1000);
 BENCHMARK(BM_FindString)->Arg(1 << 16);
 BENCHMARK(BM_FindU32)->Arg(1 << 16);
 BENCHMARK(BM_RfindString)->Arg(1 << 16);

@@ -1,21 +1,9 @@
 #include "core/io/ip_address.h"
 
+#include "core/string/char_utils.h"
 #include "core/string/ustring.h"
 
 namespace {
-
-int _hex_digit(char32_t c) {
-	if (c >= '0' && c <= '9') {
-		return int(c - '0');
-	}
-	if (c >= 'a' && c <= 'f') {
-		return int(c - 'a') + 10;
-	}
-	if (c >= 'A' && c <= 'F') {
-		return int(c - 'A') + 10;
-	}
-	return -1;
-}
 
 uint16_t _group(const uint8_t *p_bytes, int p_index) {
 	return uint16_t((p_bytes[p_index * 2] << 8) | p_bytes[p_index * 2 + 1]);
@@ -74,7 +62,7 @@ bool IPAddress::_parse_ipv6(const String &p_string, uint8_t *r_dest) {
 		uint32_t value = 0;
 		int digits = 0;
 		int h;
-		while (pos < len && (h = _hex_digit(src[pos])) >= 0) {
+		while (pos < len && (h = hex_digit_value(src[pos])) >= 0) {
 			if (digits == 4) {
 				return false;
 			}

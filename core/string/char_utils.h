@@ -13,6 +13,20 @@ constexpr bool is_hex_digit(char32_t p_char) {
 	return is_digit(p_char) || (p_char >= 'a' && p_char <= 'f') || (p_char >= 'A' && p_char <= 'F');
 }
 
+// The value of a hexadecimal digit, -1 for any other character.
+constexpr int hex_digit_value(char32_t p_char) {
+	if (is_digit(p_char)) {
+		return int(p_char - '0');
+	}
+	if (p_char >= 'a' && p_char <= 'f') {
+		return int(p_char - 'a') + 10;
+	}
+	if (p_char >= 'A' && p_char <= 'F') {
+		return int(p_char - 'A') + 10;
+	}
+	return -1;
+}
+
 constexpr bool is_binary_digit(char32_t p_char) {
 	return p_char == '0' || p_char == '1';
 }

@@ -36,6 +36,10 @@ int64_t _cstr_len(const C *p_cstr) {
 	return len;
 }
 
+int64_t _cstr_len(const char *p_cstr) {
+	return int64_t(strlen(p_cstr));
+}
+
 } // namespace
 
 void unicode_error_report(const String &p_message, bool p_replaced) {
@@ -187,27 +191,10 @@ String &String::operator=(const char32_t *p_cstr) {
 	return *this;
 }
 
-String &String::operator+=(const String &p_other) {
-	string_append_string(*this, p_other);
-	return *this;
-}
-
-String &String::operator+=(const char *p_cstr) {
-	if (p_cstr) {
-		string_append_latin1(*this, p_cstr, _cstr_len(p_cstr));
-	}
-	return *this;
-}
-
 String &String::operator+=(const char32_t *p_cstr) {
 	if (p_cstr) {
 		string_append_utf32(*this, p_cstr, _cstr_len(p_cstr));
 	}
-	return *this;
-}
-
-String &String::operator+=(char32_t p_char) {
-	string_append_utf32(*this, &p_char, 1);
 	return *this;
 }
 
@@ -279,6 +266,9 @@ static char32_t *_grow_for_append(String &r_str, int64_t p_count) {
 	return r_str.ptrw() + len;
 }
 
+// The appends below copy in one plain pass that also notes whether anything needs
+// replacing; only then do they go over the span again to report and replace.
+
 void string_append_latin1(String &r_str, const char *p_cstr, int64_t p_count) {
 	if (!p_cstr) {
 		return;
@@ -294,15 +284,21 @@ void string_append_latin1(String &r_str, const char *p_cstr, int64_t p_count) {
 		return;
 	}
 	const uint8_t *src = reinterpret_cast<const uint8_t *>(p_cstr);
+	bool has_nul = false;
+	for (int64_t i = 0; i < p_count; i++) {
+		dst[i] = src[i];
+		has_nul |= src[i] == 0;
+	}
+	dst[p_count] = 0;
+	if (!has_nul) {
+		return;
+	}
 	for (int64_t i = 0; i < p_count; i++) {
 		if (src[i] == 0) {
 			_unicode_error(true, "Unexpected NUL character");
 			dst[i] = REPLACEMENT_CHAR;
-		} else {
-			dst[i] = src[i];
 		}
 	}
-	dst[p_count] = 0;
 }
 
 Error string_append_ascii(String &r_str, const char *p_cstr, int64_t p_count) {
@@ -319,8 +315,17 @@ Error string_append_ascii(String &r_str, const char *p_cstr, int64_t p_count) {
 	if (!dst) {
 		return ERR_OUT_OF_MEMORY;
 	}
-	Error result = OK;
 	const uint8_t *src = reinterpret_cast<const uint8_t *>(p_cstr);
+	bool has_bad = false;
+	for (int64_t i = 0; i < p_count; i++) {
+		dst[i] = src[i];
+		has_bad |= uint8_t(src[i] - 1) >= 0x7f; // 0 or 128 and above
+	}
+	dst[p_count] = 0;
+	if (!has_bad) {
+		return OK;
+	}
+	Error result = OK;
 	for (int64_t i = 0; i < p_count; i++) {
 		const uint8_t c = src[i];
 		if (c == 0) {
@@ -330,11 +335,8 @@ Error string_append_ascii(String &r_str, const char *p_cstr, int64_t p_count) {
 			_unicode_error(true, "Invalid ASCII codepoint (%x)", unsigned(c));
 			dst[i] = REPLACEMENT_CHAR;
 			result = ERR_INVALID_DATA;
-		} else {
-			dst[i] = c;
 		}
 	}
-	dst[p_count] = 0;
 	return result;
 }
 
@@ -352,6 +354,17 @@ Error string_append_utf32(String &r_str, const char32_t *p_cstr, int64_t p_count
 	if (!dst) {
 		return ERR_OUT_OF_MEMORY;
 	}
+	bool has_bad = false;
+	for (int64_t i = 0; i < p_count; i++) {
+		const uint32_t c = p_cstr[i];
+		dst[i] = c;
+		// Valid: 1 to D7FF, or E000 to 10FFFF.
+		has_bad |= !((c - 1u < 0xd7ffu) | (c - 0xe000u < 0x102000u));
+	}
+	dst[p_count] = 0;
+	if (!has_bad) {
+		return OK;
+	}
 	Error result = OK;
 	for (int64_t i = 0; i < p_count; i++) {
 		const char32_t c = p_cstr[i];
@@ -367,11 +380,8 @@ Error string_append_utf32(String &r_str, const char32_t *p_cstr, int64_t p_count
 			_unicode_error(true, "Invalid unicode codepoint (%x)", unsigned(c));
 			dst[i] = REPLACEMENT_CHAR;
 			result = ERR_PARSE_ERROR;
-		} else {
-			dst[i] = c;
 		}
 	}
-	dst[p_count] = 0;
 	return result;
 }
 
@@ -392,8 +402,20 @@ void string_append_string(String &r_str, const String &p_other) {
 		r_str = p_other; // shares the block
 		return;
 	}
-	const String other = p_other; // p_other may be r_str itself
-	string_append_utf32_unchecked(r_str, other.get_data(), other.length());
+	const int64_t count = p_other.length();
+	if (count == 0) {
+		return;
+	}
+	const int64_t len = r_str.length();
+	char32_t *dst = _grow_for_append(r_str, count);
+	if (!dst) {
+		return;
+	}
+	// Growing may have moved the block when p_other is r_str itself; its text is then
+	// the start of the grown block. Another value sharing the block keeps the old one.
+	const char32_t *src = &p_other == &r_str ? dst - len : p_other.ptr();
+	memcpy(dst, src, size_t(count) * sizeof(char32_t));
+	dst[count] = 0;
 }
 
 /* String: comparison and hash */

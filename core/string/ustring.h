@@ -80,6 +80,9 @@ class String {
 	CowData<char32_t> _cowdata;
 	static const char32_t _null;
 
+	static inline void _copy_code_points(char32_t *p_dst, const char32_t *p_src, int64_t p_count);
+	inline char32_t *_append_in_place(int64_t p_count);
+
 public:
 	typedef int64_t Size;
 
@@ -127,10 +130,11 @@ public:
 	String operator+(const char32_t *p_cstr) const;
 	String operator+(char32_t p_char) const;
 
-	String &operator+=(const String &p_other);
-	String &operator+=(const char *p_cstr); // Latin-1
+	// Inline for the common case: a block of our own with room left.
+	inline String &operator+=(const String &p_other);
+	inline String &operator+=(const char *p_cstr); // Latin-1
 	String &operator+=(const char32_t *p_cstr);
-	String &operator+=(char32_t p_char);
+	inline String &operator+=(char32_t p_char);
 	String &operator+=(const char16_t *p_cstr); // UTF-16
 	String &operator+=(const wchar_t *p_cstr); // wchar_t is 32-bit here: UTF-32
 
@@ -359,6 +363,91 @@ Error string_append_utf32(String &r_str, const char32_t *p_cstr, int64_t p_count
 // Copies the code points as given.
 void string_append_utf32_unchecked(String &r_str, const char32_t *p_cstr, int64_t p_count);
 void string_append_string(String &r_str, const String &p_other);
+
+// Short spans copy as two overlapping fixed-size moves: cheaper than calling memcpy
+// for the few code points of a typical append. Both loads happen before the stores.
+inline void String::_copy_code_points(char32_t *p_dst, const char32_t *p_src, int64_t p_count) {
+	const size_t bytes = size_t(p_count) * sizeof(char32_t);
+	uint8_t *d = reinterpret_cast<uint8_t *>(p_dst);
+	const uint8_t *s = reinterpret_cast<const uint8_t *>(p_src);
+	if (bytes > 32) {
+		memcpy(d, s, bytes);
+	} else if (bytes >= 16) {
+		uint64_t a[2], b[2];
+		memcpy(a, s, 16);
+		memcpy(b, s + bytes - 16, 16);
+		memcpy(d, a, 16);
+		memcpy(d + bytes - 16, b, 16);
+	} else if (bytes >= 8) {
+		uint64_t a, b;
+		memcpy(&a, s, 8);
+		memcpy(&b, s + bytes - 8, 8);
+		memcpy(d, &a, 8);
+		memcpy(d + bytes - 8, &b, 8);
+	} else {
+		memcpy(d, s, 4); // one code point
+	}
+}
+
+// Write position for p_count (> 0) more code points when this string is not empty
+// and its block is its own with room: the size and terminator are already updated.
+// Null when the general append must grow, copy or share.
+inline char32_t *String::_append_in_place(int64_t p_count) {
+	const Size len = size() - 1;
+	if (len > 0) {
+		if (char32_t *w = _cowdata._ptrw_with_room(len + p_count + 1)) {
+			w[len + p_count] = 0;
+			_cowdata._set_size(len + p_count + 1);
+			return w + len;
+		}
+	}
+	return nullptr;
+}
+
+inline String &String::operator+=(const String &p_other) {
+	const Size count = p_other.size() - 1;
+	if (count > 0) {
+		// Also right when p_other is this string: the block does not move here and
+		// the copy lands right after its source.
+		if (char32_t *w = _append_in_place(count)) {
+			_copy_code_points(w, p_other.ptr(), count);
+			return *this;
+		}
+	}
+	string_append_string(*this, p_other);
+	return *this;
+}
+
+inline String &String::operator+=(const char *p_cstr) {
+	if (!p_cstr) {
+		return *this;
+	}
+	// Measured up to the first zero, so no NUL to replace; a literal's length is
+	// known when this is inlined.
+	const Size count = Size(strlen(p_cstr));
+	if (count > 0) {
+		if (char32_t *w = _append_in_place(count)) {
+			for (Size i = 0; i < count; i++) {
+				w[i] = uint8_t(p_cstr[i]);
+			}
+			return *this;
+		}
+	}
+	string_append_latin1(*this, p_cstr, count);
+	return *this;
+}
+
+inline String &String::operator+=(char32_t p_char) {
+	const bool valid = p_char != 0 && p_char <= 0x10ffff && (p_char < 0xd800 || p_char > 0xdfff);
+	if (valid) {
+		if (char32_t *w = _append_in_place(1)) {
+			w[0] = p_char;
+			return *this;
+		}
+	}
+	string_append_utf32(*this, &p_char, 1); // grows, or reports and replaces
+	return *this;
+}
 
 // Conversions. The decoders append to r_str; bad input is replaced, reported and
 // signalled by the result, never fatal.

@@ -11,19 +11,6 @@
 
 namespace {
 
-int _hex_value(char32_t c) {
-	if (c >= '0' && c <= '9') {
-		return int(c - '0');
-	}
-	if (c >= 'a' && c <= 'f') {
-		return int(c - 'a') + 10;
-	}
-	if (c >= 'A' && c <= 'F') {
-		return int(c - 'A') + 10;
-	}
-	return -1;
-}
-
 const char HEX_UPPER[] = "0123456789ABCDEF";
 
 // In the order the file-name rules list them.
@@ -270,7 +257,7 @@ int64_t _xml_entity(const char32_t *p_src, int64_t p_left, char32_t &r_value) {
 		if (p_src[2] == 'x') {
 			k = 3;
 			for (; k < p_left && p_src[k] != ';'; k++) {
-				const int h = _hex_value(p_src[k]);
+				const int h = hex_digit_value(p_src[k]);
 				if (h < 0 || ++digits > 8) {
 					return 0;
 				}

@@ -202,6 +202,20 @@ private:
 
 	void _set_size(Size p_size) { _header()->size = p_size; }
 
+	// Write pointer when the block is already unique and has room for p_size
+	// elements, so the caller can grow in place and set the size itself; null when
+	// growing needs resize (no block, shared, or full). One load of the count, no
+	// atomic read-modify-write.
+	T *_ptrw_with_room(Size p_size) const {
+		if (_ptr) {
+			const Header *h = _header();
+			if (h->capacity >= p_size && h->refcount.load(std::memory_order_acquire) == 1) {
+				return _ptr;
+			}
+		}
+		return nullptr;
+	}
+
 public:
 	Size size() const { return _ptr ? _header()->size : 0; }
 	bool is_empty() const { return size() == 0; }

@@ -1,5 +1,7 @@
 #include "platform/linux/os_linux.h"
 
+#include "drivers/unix/file_access_unix.h"
+
 #include "core/os/thread.h"
 
 #include <cerrno>
@@ -46,6 +48,7 @@ void OS_Linux::initialize() {
 	Thread::PlatformFunctions functions;
 	functions.set_name = set_thread_name;
 	Thread::_set_platform_functions(functions);
+	FileAccessUnix::make_default_for_disk();
 }
 
 void OS_Linux::attach_main_loop(MainLoop *p_main_loop) {

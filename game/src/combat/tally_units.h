@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace hv {
+struct NativeValue;
+}
+
 namespace hv::tally {
 
 // Constants of the scoreboard step, from "operations"."tally".
@@ -16,5 +20,9 @@ struct TallyUnits {
 
     friend bool operator==(const TallyUnits&, const TallyUnits&) = default;
 };
+
+// Fills out from the tree's "operations"."tally"; each value is stored as it
+// is read, so a failure may leave the earlier fields written.
+bool read_units(const NativeValue& tree, TallyUnits& out);
 
 } // namespace hv::tally

@@ -6,6 +6,10 @@
 
 #include "records/shape.h"
 
+namespace hv {
+struct NativeValue;
+}
+
 namespace hv::enemy {
 
 // A kind's hit or collision outline in its own frame.
@@ -15,5 +19,9 @@ struct HitGeometry {
     int64_t bound_r = 0;  // 16.16
     ShapeList shared_shapes;  // a shared copy of shapes, set only for colliders
 };
+
+// A MAP with an INTEGER "boundR" and a "shapes" that is null or an array of
+// well-formed shapes; shared_shapes is left null. out changes only on success.
+bool read_hit_geometry(const NativeValue& value, HitGeometry& out);
 
 } // namespace hv::enemy

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "math/fixed.h"
-#include "pilot/hull_units.h"
+#include "pilot/flight_units.h"
 #include "racing/upgrades.h"
 
 namespace hv {

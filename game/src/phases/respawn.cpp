@@ -7,7 +7,7 @@
 #include <string>
 
 #include "math/fixed.h"
-#include "pilot/hull_units.h"
+#include "pilot/flight_units.h"
 
 namespace hv {
 

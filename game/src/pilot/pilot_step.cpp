@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "combat/pilot_units.h"
 #include "core/geometry/anchor.h"
 #include "core/geometry/gun_clock.h"
 #include "core/geometry/hull_collide.h"
@@ -39,14 +38,6 @@ bool at_least(int64_t now, int64_t since, int64_t span) { return static_cast<i12
 
 Vec scaled(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
 
-int hull_index(std::string_view hull_id) {
-    if (hull_id == "bastion") return 0;
-    if (hull_id == "lance") return 1;
-    if (hull_id == "herald") return 2;
-    const std::string message = "unknown hull " + std::string(hull_id);
-    fatal(message.c_str());
-}
-
 int64_t largest_bound(const std::vector<PlacedShape>& shapes) {
     int64_t r = 0;
     for (const PlacedShape& s : shapes) r = std::max(r, s.boundR);
@@ -54,8 +45,15 @@ int64_t largest_bound(const std::vector<PlacedShape>& shapes) {
 }
 
 std::vector<PlacedShape> place_hull(const HullUnits& hull, Vec pos, Vec facing) {
-    if (!hull.SHAPES) return {};
-    return place_shapes(pos, facing, *hull.SHAPES);
+    return place_shapes(pos, facing, hull.SHAPES);
+}
+
+// The first cell held by the ship, or null.
+const CellRecord* held_cell(const std::vector<CellRecord>* cells, int64_t ship_id) {
+    if (!cells || ship_id == -1) return nullptr;
+    for (const CellRecord& c : *cells)
+        if (c.heldBy == ship_id) return &c;
+    return nullptr;
 }
 
 std::vector<AnchorTarget> anchor_targets(const std::vector<SolidBody>* bodies) {
@@ -86,7 +84,7 @@ int64_t require_private_field(const std::optional<int64_t>& field, std::string_v
 ThrustProfile thrust_profile(const HullUnits& hull, const FlightUnits& flight, int64_t cargo_mass, bool holding,
                              bool boosting, bool supersonic, const std::shared_ptr<const ShipRun>& run) {
     int64_t boost_mult = flight.BOOST_MULT;
-    if (supersonic) boost_mult = fixed_mul(boost_mult, flight.supersonic.THRUST_MULT);
+    if (supersonic) boost_mult = fixed_mul(boost_mult, flight.SUPERSONIC_THRUST_MULT);
     const int64_t cargo = harness_cargo(cargo_mass, run, flight.upgrades);
     const int64_t boosted = boosting ? fixed_mul(hull.ACCEL, boost_mult) : hull.ACCEL;
     ThrustProfile p;
@@ -108,18 +106,18 @@ ThrustProfile thrust_profile(const HullUnits& hull, const FlightUnits& flight, i
     return p;
 }
 
-SupersonicState supersonic_step(SupersonicState s, const combat::SupersonicUnits& units, std::string_view hull_id,
-                                int64_t speed, bool enabled, int64_t tick) {
+SupersonicState supersonic_step(SupersonicState s, const FlightUnits& flight, std::string_view hull_id, int64_t speed,
+                                bool enabled, int64_t tick) {
     if (!enabled) return {};
-    const int i = hull_index(hull_id);
-    const std::optional<int64_t>& row = s.since < 0 ? units.ENTER[i] : units.EXIT[i];
-    if (!row) {
+    const HullTickMap& rows = s.since < 0 ? flight.SUPERSONIC_ENTER : flight.SUPERSONIC_EXIT;
+    const auto row = rows.find(std::string(hull_id));
+    if (row == rows.end()) {
         const std::string message = "supersonic threshold: no row for hull " + std::string(hull_id);
         fatal(message.c_str());
     }
-    if (speed < *row) return {};
-    s.hold = std::min(wrap_add(s.hold, 1), units.DWELL_TICKS);
-    if (s.hold >= units.DWELL_TICKS && s.since < 0) s.since = tick;
+    if (speed < row->second) return {};
+    s.hold = std::min(wrap_add(s.hold, 1), flight.SUPERSONIC_DWELL_TICKS);
+    if (s.hold >= flight.SUPERSONIC_DWELL_TICKS && s.since < 0) s.since = tick;
     return s;
 }
 
@@ -131,15 +129,7 @@ int64_t retention(int64_t damp_per_tick, int64_t lambda, int64_t marked_for, int
 int64_t carry_action(const std::vector<CellRecord>* cells, const ShipRecord& ship, bool interact, bool fire_pressed_now,
                      bool locked, bool interact_consumed, int64_t pickup_reach) {
     const bool press = interact && !ship.interactHeldPrev && !locked;
-    const CellRecord* held = nullptr;
-    if (cells && ship.id != -1) {
-        for (const CellRecord& c : *cells) {
-            if (c.heldBy == ship.id) {
-                held = &c;
-                break;
-            }
-        }
-    }
+    const CellRecord* held = held_cell(cells, ship.id);
     if (held && held->body.id != -1) {
         if (fire_pressed_now && !locked && held->throwable && *held->throwable) return kCarryThrow;
         return press ? kCarryDrop : kCarryNone;
@@ -161,22 +151,15 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     const ShipRecord& old = frame.ship;
     const FlightUnits& fl = frame.prepared->flight;
     const HullUnits& hull = hull_units_of(fl.hull, old.hullId);
-    const int hi = hull_index(old.hullId);
-    const bool lance = hi == 1;
+    const bool bastion = old.hullId == "bastion";
+    const bool lance = old.hullId == "lance";
+    const bool herald = old.hullId == "herald";
     const std::shared_ptr<const ShipRun>& run = old.run;
     const bool locked = old.downed || frame.pilot_locked;
-    const bool can_act = !locked && (!old.warpTick || at_least(tick, *old.warpTick, fl.WARP_COOLDOWN_TICKS));
+    const bool can_act = !locked && (!old.warpTick || at_least(tick, *old.warpTick, fl.gravity.WARP_COOLDOWN_TICKS));
 
     // 3. Held cell.
-    const CellRecord* held = nullptr;
-    if (old.id != -1 && frame.cells) {
-        for (const CellRecord& c : *frame.cells) {
-            if (c.heldBy == old.id) {
-                held = &c;
-                break;
-            }
-        }
-    }
+    const CellRecord* held = held_cell(frame.cells, old.id);
     const bool holding = held && held->body.id != -1;
     const int64_t cargo_mass = held && held->mass ? *held->mass : 0;
 
@@ -188,30 +171,18 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     const bool maneuvering = can_act && (axes.backward > 0 || axes.lateral != 0);
 
     // 5. Supersonic eligibility.
-    const combat::SupersonicUnits& sonic = fl.supersonic;
     bool supersonic = false;
     int64_t boost_turn = fl.BOOST_TURN_MULT;
     bool supersonic_boost = false;
-    if (frame.supersonic_allowed || sonic.ALL_MODES) {
+    if (frame.supersonic_allowed || fl.SUPERSONIC_ALL_MODES) {
         supersonic = old.supersonicSince >= 0;
-        if (supersonic) boost_turn = fixed_mul(fl.BOOST_TURN_MULT, sonic.TURN_MULT);
+        if (supersonic) boost_turn = fixed_mul(fl.BOOST_TURN_MULT, fl.SUPERSONIC_TURN_MULT);
         supersonic_boost = boosting;
     }
 
     // 6. Turn step. The ballast-vanes effect needs the gravity hold test,
     // which no field passes here.
-    int64_t step = hull.TURN_STEP;
-    if (boosting) {
-        const i128 p = static_cast<i128>(boost_turn) * hull.TURN_STEP;
-        i128 q = p / kFixedOne;
-        i128 rem = p - q * kFixedOne;
-        if (rem < 0) {
-            q -= 1;
-            rem += kFixedOne;
-        }
-        if (2 * rem >= kFixedOne) q += 1;
-        step = q > INT64_MAX ? INT64_MAX : (q < INT64_MIN ? INT64_MIN : static_cast<int64_t>(q));
-    }
+    const int64_t step = boosting ? mul_rdiv(boost_turn, hull.TURN_STEP, kFixedOne) : hull.TURN_STEP;
 
     // 7. Aim.
     const bool steer = !old.downed && (!frame.pilot_locked || frame.turn_while_locked);
@@ -238,7 +209,7 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     gs.charge_ticks = gun.CHARGE_TICKS;
     gs.interval = gun.FIRE_INTERVAL_TICKS;
     gs.ramped_interval = gun.RAMP_INTERVAL_TICKS;
-    const combat::UpgradeUnits& up = fl.upgrades;
+    const UpgradeUnits& up = fl.upgrades;
     if (!beam && input.fire && up.VENT_TICKS > 0 && has_upgrade(run, "gun-vent")) {
         gs.scaled = true;
         gs.rate_progress = wrap_sub(tick, fire_press);
@@ -249,12 +220,12 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     gs.sustain_period = beam ? *frame.beam_charge_ticks : 0;
     GunClockResult gr;
     if (!ship_gun_clock(old, input.fire != 0, false, guns_ok, gs, tick, gr)) {
-        if (hi == 2) require_private_field(old.k.chargeStartTick, "chargeStartTick");
+        if (herald) require_private_field(old.k.chargeStartTick, "chargeStartTick");
         require_private_field(old.k.rampSinceTick, "rampSinceTick");
     }
 
     // 12b. Signature.
-    const combat::SignatureUnits sig = apply_signature_upgrades(fl.sig[hi], run, up, old.hullId);
+    const SigUnits sig = apply_signature_upgrades(sig_units_of(fl.sig, old.hullId), run, up, old.hullId);
     std::vector<int64_t> charges = old.sigChargeTicks;
     if (!charges.empty() && at_least(tick, charges.front(), sig.CD_TICKS)) {
         std::erase_if(charges, [&](int64_t t) { return at_least(tick, t, sig.CD_TICKS); });
@@ -276,14 +247,14 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
             dashed = true;
             dash_dir = aim ? *aim : facing;
             dash_dist = aim_dist > 0 && aim_dist < sig.DASH_DIST ? aim_dist : sig.DASH_DIST;
-        } else if (hi == 0) {
+        } else if (bastion) {
             sig_for = sig.AEGIS_DURATION_TICKS;
         }
     }
 
     // 12c. Private block of the hull.
     ShipExtras k;
-    if (hi == 0) {
+    if (bastion) {
         int64_t aegis = require_private_field(old.k.aegisHp, "aegisHp");
         const int64_t brk = require_private_field(old.k.breakTick, "breakTick");
         if (use_sig) aegis = sig.AEGIS_ABSORB;
@@ -346,16 +317,16 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
         if (!dashed && !(lance && old.sigFor > 0) && push != Vec{} && prof.mass != 0)
             vel = vec_add(vel, Vec{fixed_div(push.x, prof.mass), fixed_div(push.y, prof.mass)});
         int64_t lambda = kFixedOne;  // no gravity damping zone
-        if (supersonic) lambda = fixed_mul(lambda, sonic.LAMBDA_MULT);
-        const int64_t keep = retention(hull.DAMP_PER_TICK, lambda, old.markedFor, fl.SLOW_LAMBDA_MULT);
+        if (supersonic) lambda = fixed_mul(lambda, fl.SUPERSONIC_LAMBDA_MULT);
+        const int64_t keep = retention(hull.DAMP_PER_TICK, lambda, old.markedFor, fl.GAZE_SLOW_LAMBDA_MULT);
         vel = scaled(vel, keep);  // no current
         if (frame.speed_scale != kFixedOne) vel = scaled(vel, frame.speed_scale);
         if (anchor.release) vel = vec_add(vel, *anchor.release);
-        if (carry == kCarryThrow && fl.THROW_RECOIL > 0) vel = vec_sub(vel, scaled(facing, fl.THROW_RECOIL));
+        if (carry == kCarryThrow && fl.ballast.THROW_RECOIL > 0) vel = vec_sub(vel, scaled(facing, fl.ballast.THROW_RECOIL));
     }
 
     // 14. Supersonic state.
-    const SupersonicState sonic_state = supersonic_step({old.supersonicSince, old.supersonicHold}, sonic, old.hullId,
+    const SupersonicState sonic_state = supersonic_step({old.supersonicSince, old.supersonicHold}, fl, old.hullId,
                                                         vec_length(vel), !locked && supersonic_boost, tick);
 
     // 15. Position and obstacles.

@@ -16,10 +16,6 @@ struct ShipInput;
 struct ShipRun;
 struct SolidRecord;
 
-namespace combat {
-struct SupersonicUnits;
-}
-
 namespace pilot {
 
 // Anchor mode of a step, from the frame's text.
@@ -40,15 +36,16 @@ ThrustProfile thrust_profile(const HullUnits& hull, const FlightUnits& flight, i
                              bool boosting, bool supersonic,
                              const std::shared_ptr<const ShipRun>& run);
 
-// The supersonic pair (since, hold) after one tick at the given speed. Stops
-// the process when the hull has no threshold row and the check runs.
+// The supersonic pair (since, hold) after one tick at the given speed, with
+// the flight's SUPERSONIC_* thresholds. Stops the process when the hull has
+// no threshold row and the check runs.
 struct SupersonicState {
     int64_t since = -1;
     int64_t hold = 0;
     friend bool operator==(const SupersonicState&, const SupersonicState&) = default;
 };
-SupersonicState supersonic_step(SupersonicState state, const combat::SupersonicUnits& units, std::string_view hull_id,
-                                int64_t speed, bool enabled, int64_t tick);
+SupersonicState supersonic_step(SupersonicState state, const FlightUnits& flight, std::string_view hull_id, int64_t speed,
+                                bool enabled, int64_t tick);
 
 // Share of the velocity kept over one tick (16.16).
 int64_t retention(int64_t damp_per_tick, int64_t lambda, int64_t marked_for, int64_t slow_lambda_mult);

@@ -8,18 +8,8 @@
 
 namespace hv::pilot {
 
-namespace {
-
-using i128 = __int128;
-
-int64_t clamp_i128(i128 v) {
-    if (v > INT64_MAX) return INT64_MAX;
-    if (v < INT64_MIN) return INT64_MIN;
-    return static_cast<int64_t>(v);
-}
-
-// round_div(a * b, d) on 128 bits, saturated; d > 0.
 int64_t mul_rdiv(int64_t a, int64_t b, int64_t d) {
+    using i128 = __int128;
     const i128 p = static_cast<i128>(a) * b;
     i128 q = p / d;
     i128 rem = p - q * d;
@@ -28,8 +18,12 @@ int64_t mul_rdiv(int64_t a, int64_t b, int64_t d) {
         rem += d;
     }
     if (2 * rem >= d) q += 1;
-    return clamp_i128(q);
+    if (q > INT64_MAX) return INT64_MAX;
+    if (q < INT64_MIN) return INT64_MIN;
+    return static_cast<int64_t>(q);
 }
+
+namespace {
 
 // value scaled by milli/1000 once per upgrade, rounded each time.
 int64_t milli_times(int64_t value, int64_t milli, int64_t times) {
@@ -39,7 +33,7 @@ int64_t milli_times(int64_t value, int64_t milli, int64_t times) {
 
 } // namespace
 
-GunUnits apply_gun_upgrades(const GunUnits& gun, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u,
+GunUnits apply_gun_upgrades(const GunUnits& gun, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& u,
                             std::string_view hull_id) {
     GunUnits g = gun;
     const int64_t overbore = upgrade_count(run, "gun-overbore");
@@ -67,9 +61,9 @@ GunUnits apply_gun_upgrades(const GunUnits& gun, const std::shared_ptr<const Shi
     return g;
 }
 
-combat::SignatureUnits apply_signature_upgrades(const combat::SignatureUnits& sig, const std::shared_ptr<const ShipRun>& run,
-                                                const combat::UpgradeUnits& u, std::string_view hull_id) {
-    combat::SignatureUnits s = sig;
+SigUnits apply_signature_upgrades(const SigUnits& sig, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& u,
+                                  std::string_view hull_id) {
+    SigUnits s = sig;
     const int64_t cooldown = upgrade_count(run, "signature-cooldown");
     if (cooldown > 0) s.CD_TICKS = per_mille_stack(s.CD_TICKS, u.SIGNATURE_COOLDOWN_MILLI, cooldown);
     s.MAX_CHARGES = has_upgrade(run, "signature-charge") ? 2 : 1;
@@ -99,7 +93,7 @@ combat::SignatureUnits apply_signature_upgrades(const combat::SignatureUnits& si
     return s;
 }
 
-AnchorReach apply_anchor_upgrades(AnchorReach base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
+AnchorReach apply_anchor_upgrades(AnchorReach base, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& u) {
     base.reach = wrap_add(base.reach, wrap_mul(u.ANCHOR_REACH, upgrade_count(run, "anchor-reach")));
     base.hold_ticks = wrap_add(base.hold_ticks, wrap_mul(u.ANCHOR_HOLD_TICKS, upgrade_count(run, "anchor-hold")));
     base.line_speed =
@@ -107,15 +101,15 @@ AnchorReach apply_anchor_upgrades(AnchorReach base, const std::shared_ptr<const 
     return base;
 }
 
-int64_t reel_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
+int64_t reel_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& u) {
     return wrap_add(base, wrap_mul(u.ANCHOR_REEL_PER_TICK, upgrade_count(run, "anchor-reel-rate")));
 }
 
-int64_t slingshot_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
+int64_t slingshot_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& u) {
     return has_upgrade(run, "anchor-slingshot") ? wrap_add(base, u.ANCHOR_SLINGSHOT_PER_TICK) : base;
 }
 
-int64_t harness_cargo(int64_t cargo_mass, const std::shared_ptr<const ShipRun>& run, const combat::UpgradeUnits& u) {
+int64_t harness_cargo(int64_t cargo_mass, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& u) {
     const int64_t n = upgrade_count(run, "ballast-harness");
     if (n == 0 || cargo_mass <= 0) return cargo_mass;
     // The factor and its floor are per mille; the cargo shrinks once per upgrade.

@@ -5,22 +5,11 @@
 
 #include "core/value/decimal.h"
 #include "core/value/diff.h"
+#include "core/value/tagged_text.h"
 
 namespace hv {
 
 namespace {
-
-void append_int(std::string& out, int64_t v) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-
-void append_tagged_int(std::string& out, int64_t v) {
-    out.append("[\"i\",\"");
-    append_int(out, v);
-    out.append("\"]");
-}
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -314,15 +303,8 @@ bool convert(const NativeValue& tree, NativeValue* out, int depth) {
 } // namespace
 
 void append_tagged_text(std::string& out, const NativeValue& value) {
+    if (append_tagged_scalar(out, value)) return;
     switch (value.kind) {
-    case ValueKind::NIL: out.append("[\"n\"]"); return;
-    case ValueKind::BOOLEAN: out.append(value.flag ? "[\"b\",true]" : "[\"b\",false]"); return;
-    case ValueKind::INTEGER: append_tagged_int(out, value.num); return;
-    case ValueKind::FLOAT:
-        out.append("[\"q\",\"");
-        out.append(decimal_to_string(value));
-        out.append("\"]");
-        return;
     case ValueKind::STRING:
         out.append("[\"s\",");
         append_json_string(out, value.str);
@@ -339,13 +321,6 @@ void append_tagged_text(std::string& out, const NativeValue& value) {
         out.push_back(']');
         return;
     }
-    case ValueKind::FIXED_VECTOR:
-        out.append("[\"fxv\",");
-        append_tagged_int(out, value.x);
-        out.push_back(',');
-        append_tagged_int(out, value.y);
-        out.push_back(']');
-        return;
     case ValueKind::ARRAY:
         out.append("[\"a\",[");
         for (size_t i = 0; i < value.items.size(); ++i) {
@@ -366,6 +341,7 @@ void append_tagged_text(std::string& out, const NativeValue& value) {
         }
         out.append("]]");
         return;
+    default: return;  // scalars are written above; other kinds do not exist
     }
 }
 

@@ -77,7 +77,7 @@ TEST(PilotCarry, HeldCellDropsOnPressAndThrowsOnFreshFire) {
     // Not throwable: fire does nothing.
     EXPECT_EQ(w.step(make_ship("bastion"), press(false, true), 1).carryAction, pilot::kCarryNone);
     w.cells[0].throwable = true;
-    w.prepared->flight.THROW_RECOIL = kOne / 4;
+    w.prepared->flight.ballast.THROW_RECOIL = kOne / 4;
     const ShipRecord thrown = w.step(make_ship("bastion"), press(false, true), 1);
     EXPECT_EQ(thrown.carryAction, pilot::kCarryThrow);
     EXPECT_EQ(thrown.vel, (Vec{-kOne / 4, 0}));  // recoil against the facing

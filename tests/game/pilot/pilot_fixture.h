@@ -27,6 +27,7 @@ inline Shape square(int64_t h) {
 }
 
 // Three identical hulls; every multiplier 1.0, no damping loss unless set.
+// Content always gives every scale, so the neutral ones are set here.
 inline std::unique_ptr<tick::Prepared> make_prepared() {
     auto p = std::make_unique<tick::Prepared>();
     FlightUnits& f = p->flight;
@@ -42,15 +43,17 @@ inline std::unique_ptr<tick::Prepared> make_prepared() {
         g.FIRE_INTERVAL_TICKS = 10 * kOne;
         g.RAMP_INTERVAL_TICKS = 2 * kOne;
         g.DMG = 10;
-        combat::SignatureUnits& s = f.sig[i];
+        SigUnits& s = f.sig[i];
         s.CD_TICKS = 60;
         s.MAX_CHARGES = 1;
         s.AEGIS_ABSORB = 500;
         s.AEGIS_DURATION_TICKS = 3;
         s.DASH_DIST = 20 * kOne;
         s.IMMUNE_TICKS = 8;
-        f.supersonic.ENTER[i] = 4 * kOne;
-        f.supersonic.EXIT[i] = 3 * kOne;
+    }
+    for (const char* hull : {"bastion", "lance", "herald"}) {
+        f.SUPERSONIC_ENTER[hull] = 4 * kOne;
+        f.SUPERSONIC_EXIT[hull] = 3 * kOne;
     }
     f.BOOST_MULT = 2 * kOne;
     f.BOOST_TURN_MULT = kOne / 2;
@@ -65,9 +68,20 @@ inline std::unique_ptr<tick::Prepared> make_prepared() {
     f.SHIELD_REGEN_PER_TICK = 1;
     f.RESPAWN_ENABLED = true;
     f.RESPAWN_DELAY_TICKS = 3;
-    f.WARP_COOLDOWN_TICKS = 10;
+    f.gravity.WARP_COOLDOWN_TICKS = 10;
     f.CARRY_PICKUP_R = 3 * kOne;
-    f.supersonic.DWELL_TICKS = 2;
+    f.SUPERSONIC_DWELL_TICKS = 2;
+    f.SUPERSONIC_LAMBDA_MULT = kOne;
+    f.SUPERSONIC_THRUST_MULT = kOne;
+    f.SUPERSONIC_TURN_MULT = kOne;
+    f.GAZE_SLOW_LAMBDA_MULT = kOne;
+    UpgradeUnits& u = f.upgrades;
+    for (int64_t* milli : {&u.GUN_DAMAGE_MILLI, &u.GUN_RATE_MILLI, &u.SIGNATURE_COOLDOWN_MILLI, &u.SIGNATURE_REACH_MILLI,
+                           &u.SIGNATURE_PERSISTENCE_MILLI, &u.AEGIS_ABSORB_MILLI, &u.VENT_INTERVAL_MILLI,
+                           &u.LANCE_RAMP_MILLI, &u.HERALD_CHARGE_MILLI, &u.BALLAST_CARGO_MILLI, &u.BALLAST_WARD_MILLI,
+                           &u.BALLAST_WARD_REGEN_MILLI})
+        *milli = 1000;
+    for (int64_t* mult : {&u.BASTION_SPREAD_MULT, &u.BALLAST_VANE_TURN_MULT, &u.BALLAST_VANE_ACCEL_MULT}) *mult = kOne;
     return p;
 }
 

@@ -104,7 +104,7 @@ TEST(PilotMotion, PilotLockFreezesTurningUnlessAllowed) {
 TEST(PilotMotion, RetentionAndSpeedScale) {
     World w;
     w.prepared->flight.hull[0].DAMP_PER_TICK = kOne / 2;
-    w.prepared->flight.SLOW_LAMBDA_MULT = kOne / 2;
+    w.prepared->flight.GAZE_SLOW_LAMBDA_MULT = kOne / 2;
     ShipRecord s = make_ship("bastion");
     s.vel = {kOne, -kOne};
     EXPECT_EQ(w.step(s, input(), 1).vel, (Vec{kOne / 2, -kOne / 2}));
@@ -209,8 +209,8 @@ TEST(PilotMotion, SupersonicNeedsDwellAtSpeed) {
 
 TEST(PilotMotionDeathTest, SupersonicWithoutRowIsFatal) {
     World w;
-    w.prepared->flight.supersonic.ENTER[1].reset();
-    w.prepared->flight.supersonic.ALL_MODES = true;
+    w.prepared->flight.SUPERSONIC_ENTER.erase("lance");
+    w.prepared->flight.SUPERSONIC_ALL_MODES = true;
     ShipInput in;
     in.thrust = kOne;
     in.boost = 1;
@@ -247,7 +247,7 @@ struct Arena {
 
     Arena() {
         for (auto& h : w.prepared->flight.hull) {
-            h.SHAPES = make_shape_list({square(kOne / 2)});
+            h.SHAPES = {square(kOne / 2)};
             h.DAMP_PER_TICK = kOne / 2;  // top speed 0.5 a tick under full thrust
         }
         w.solids.push_back(circle_solid(3, {3 * kOne, 0}, kOne));

@@ -130,7 +130,7 @@ TEST(PilotSignature, AegisLastsItsDurationThenEmpties) {
 
 TEST(PilotSignature, UpgradedSignatures) {
     World w;
-    combat::UpgradeUnits& u = w.prepared->flight.upgrades;
+    UpgradeUnits& u = w.prepared->flight.upgrades;
     u.SIGNATURE_REACH_MILLI = 1500;
     u.SIGNATURE_PERSISTENCE_MILLI = 2000;
     u.AEGIS_ABSORB_MILLI = 1200;

@@ -1,10 +1,12 @@
 #include "platform/linux/os_linux.h"
 
+#include "core/io/file_access.h"
 #include "core/os/thread.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,19 @@ protected:
 		Thread::_set_platform_functions(Thread::PlatformFunctions());
 	}
 };
+
+TEST_F(OSLinuxTest, InitializeInstallsTheDiskFileAccess) {
+	const char *tmp = getenv("TMPDIR");
+	const String path = String(tmp && tmp[0] ? tmp : "/tmp") + "/qn_os_linux_file_" + String::num_int64(getpid()) + ".txt";
+	Error err = FAILED;
+	Ref<FileAccess> f = FileAccess::open(path, FileAccess::WRITE, &err);
+	ASSERT_EQ(err, OK);
+	ASSERT_TRUE(f.is_valid());
+	f->store_string("hello");
+	f.unref();
+	EXPECT_EQ(FileAccess::get_file_as_string(path), "hello");
+	unlink(string_to_utf8(path).get_data());
+}
 
 TEST_F(OSLinuxTest, NameAndFeatureTags) {
 	EXPECT_EQ(os.get_name(), "Linux");

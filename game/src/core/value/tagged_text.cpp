@@ -85,17 +85,31 @@ void NativeValue::write_tagged(std::string& out) const {
     write_tagged_to(writer);
 }
 
-void NativeValue::write_tagged_to(TaggedWriter& writer) const {
-    std::string& out = *writer.out;  // flushing empties it but keeps the object
-    switch (kind) {
-    case ValueKind::NIL: out.append("[\"n\"]"); return;
-    case ValueKind::BOOLEAN: out.append(flag ? "[\"b\",true]" : "[\"b\",false]"); return;
-    case ValueKind::INTEGER: append_tagged_int(out, num); return;
+bool append_tagged_scalar(std::string& out, const NativeValue& value) {
+    switch (value.kind) {
+    case ValueKind::NIL: out.append("[\"n\"]"); return true;
+    case ValueKind::BOOLEAN: out.append(value.flag ? "[\"b\",true]" : "[\"b\",false]"); return true;
+    case ValueKind::INTEGER: append_tagged_int(out, value.num); return true;
     case ValueKind::FLOAT:
         out.append("[\"q\",\"");
-        out.append(decimal_to_string(*this));
+        out.append(decimal_to_string(value));
         out.append("\"]");
-        return;
+        return true;
+    case ValueKind::FIXED_VECTOR:
+        out.append("[\"fxv\",");
+        append_tagged_int(out, value.x);
+        out.push_back(',');
+        append_tagged_int(out, value.y);
+        out.push_back(']');
+        return true;
+    default: return false;
+    }
+}
+
+void NativeValue::write_tagged_to(TaggedWriter& writer) const {
+    std::string& out = *writer.out;  // flushing empties it but keeps the object
+    if (append_tagged_scalar(out, *this)) return;
+    switch (kind) {
     case ValueKind::STRING:
         out.append("[\"s\",");
         write_tagged_string(str, out);
@@ -107,13 +121,6 @@ void NativeValue::write_tagged_to(TaggedWriter& writer) const {
             out.push_back(',');
             item.write_tagged_to(writer);
         }
-        out.push_back(']');
-        return;
-    case ValueKind::FIXED_VECTOR:
-        out.append("[\"fxv\",");
-        append_tagged_int(out, x);
-        out.push_back(',');
-        append_tagged_int(out, y);
         out.push_back(']');
         return;
     case ValueKind::ARRAY:
@@ -145,6 +152,7 @@ void NativeValue::write_tagged_to(TaggedWriter& writer) const {
         }
         out.append("]]");
         return;
+    default: return;  // scalars are written above; other kinds do not exist
     }
 }
 

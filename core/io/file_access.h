@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/object/ref_counted.h"
+#include "core/os/memory.h"
+#include "core/reporting/error_list.h"
+#include "core/string/ustring.h"
+#include "core/templates/vector.h"
+
+#include <cstdint>
+
+// The engine's one interface to byte files. Concrete classes supply the byte transfers,
+// positioning and path queries; this base supplies the path forms, the factory table
+// and every typed read and write on top of them.
+class FileAccess : public RefCounted {
+	QNCLASS(FileAccess, RefCounted);
+
+public:
+	enum AccessType : int32_t {
+		ACCESS_RESOURCES,
+		ACCESS_USERDATA,
+		ACCESS_FILESYSTEM,
+		ACCESS_PIPE,
+		ACCESS_MAX,
+	};
+
+	enum ModeFlags : int32_t {
+		READ = 1,
+		WRITE = 2,
+		READ_WRITE = 3,
+		WRITE_READ = 7,
+		SKIP_PACK = 16,
+	};
+
+	enum UnixPermissionFlags : uint32_t {
+		UNIX_EXECUTE_OTHER = 0x001,
+		UNIX_WRITE_OTHER = 0x002,
+		UNIX_READ_OTHER = 0x004,
+		UNIX_EXECUTE_GROUP = 0x008,
+		UNIX_WRITE_GROUP = 0x010,
+		UNIX_READ_GROUP = 0x020,
+		UNIX_EXECUTE_OWNER = 0x040,
+		UNIX_WRITE_OWNER = 0x080,
+		UNIX_READ_OWNER = 0x100,
+		UNIX_RESTRICTED_DELETE = 0x200,
+		UNIX_SET_GROUP_ID = 0x400,
+		UNIX_SET_USER_ID = 0x800,
+	};
+
+	typedef Ref<FileAccess> (*CreateFunc)();
+
+private:
+	static CreateFunc create_func[ACCESS_MAX];
+	static bool save_and_swap_enabled;
+
+	bool big_endian = false;
+	bool real_is_double = false;
+	AccessType _access_type = ACCESS_FILESYSTEM;
+	bool is_temp_file = false;
+	bool temp_keep_after_use = false;
+	String temp_path;
+
+	static Ref<FileAccess> _open(const String &p_path, int p_mode_flags, Error *r_error);
+
+protected:
+	AccessType get_access_type() const { return _access_type; }
+
+	virtual uint32_t _get_unix_permissions(const String &p_file) = 0;
+	virtual Error _set_unix_permissions(const String &p_file, uint32_t p_permissions) = 0;
+	virtual bool _get_hidden_attribute(const String &p_file) = 0;
+	virtual Error _set_hidden_attribute(const String &p_file, bool p_hidden) = 0;
+	virtual bool _get_read_only_attribute(const String &p_file) = 0;
+	virtual Error _set_read_only_attribute(const String &p_file, bool p_ro) = 0;
+	virtual Vector<uint8_t> _get_extended_attribute(const String &p_file, const String &p_attribute_name);
+	virtual Error _set_extended_attribute(const String &p_file, const String &p_attribute_name,
+			const Vector<uint8_t> &p_data);
+	virtual Error _remove_extended_attribute(const String &p_file, const String &p_attribute_name);
+	virtual Vector<String> _get_extended_attributes_list(const String &p_file);
+
+	// The host form of a path for this object's access kind. An empty result means the
+	// path names nothing this kind may reach.
+	virtual String fix_path(const String &p_path) const;
+	virtual Error open_internal(const String &p_path, int p_mode_flags) = 0;
+	virtual uint64_t _get_modified_time(const String &p_file) = 0;
+	virtual uint64_t _get_access_time(const String &p_file) = 0;
+	virtual int64_t _get_size(const String &p_file) = 0;
+	virtual void _set_access_type(AccessType p_access);
+	// Creates p_path, which must not exist yet (not even as a link), readable and
+	// writable by the owner only, and leaves it open with the mode flags. A name that
+	// is already taken gives ERR_ALREADY_EXISTS. Used for temporary files.
+	virtual Error _create_exclusive(const String &p_path, int p_mode_flags);
+
+public:
+	virtual bool is_open() const = 0;
+	virtual String get_path() const { return String(); }
+	virtual String get_path_absolute() const { return String(); }
+
+	virtual void seek(uint64_t p_position) = 0;
+	virtual void seek_end(int64_t p_position = 0) = 0;
+	virtual uint64_t get_position() const = 0;
+	virtual uint64_t get_length() const = 0;
+	virtual bool eof_reached() const = 0;
+
+	virtual uint8_t get_8() const;
+	virtual uint16_t get_16() const;
+	virtual uint32_t get_32() const;
+	virtual uint64_t get_64() const;
+	virtual float get_half() const;
+	virtual float get_float() const;
+	virtual double get_double() const;
+	virtual float get_real() const;
+
+	virtual uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const = 0;
+	virtual String get_line() const;
+	virtual String get_token() const;
+	virtual Vector<String> get_csv_line(const String &p_delim = ",") const;
+	virtual String get_as_utf8_string() const;
+
+	virtual void set_big_endian(bool p_big_endian) { big_endian = p_big_endian; }
+	bool is_big_endian() const { return big_endian; }
+	void set_real_is_double(bool p_real_is_double) { real_is_double = p_real_is_double; }
+
+	virtual Error get_error() const = 0;
+	virtual Error resize(int64_t p_length) = 0;
+	virtual void flush() = 0;
+
+	virtual bool store_8(uint8_t p_dest);
+	virtual bool store_16(uint16_t p_dest);
+	virtual bool store_32(uint32_t p_dest);
+	virtual bool store_64(uint64_t p_dest);
+	virtual bool store_half(float p_dest);
+	virtual bool store_float(float p_dest);
+	virtual bool store_double(double p_dest);
+	virtual bool store_real(float p_real);
+
+	virtual bool store_string(const String &p_string);
+	virtual bool store_line(const String &p_line);
+	virtual bool store_csv_line(const Vector<String> &p_values, const String &p_delim = ",");
+	virtual bool store_pascal_string(const String &p_string);
+	virtual String get_pascal_string();
+
+	virtual bool store_buffer(const uint8_t *p_src, uint64_t p_length) = 0;
+
+	virtual void close() = 0;
+	virtual bool file_exists(const String &p_name) = 0;
+	virtual Error reopen(const String &p_path, int p_mode_flags);
+
+	// Byte-vector forms (not virtual).
+	Vector<uint8_t> get_buffer(int64_t p_length) const;
+	bool store_buffer(const Vector<uint8_t> &p_buffer);
+	// The whole file as text, keeping the position.
+	String get_as_text() const;
+
+	static Ref<FileAccess> create(AccessType p_access);
+	static Ref<FileAccess> create_for_path(const String &p_path);
+	static CreateFunc get_create_func(AccessType p_access) { return create_func[p_access]; }
+	static void set_create_func(AccessType p_access, CreateFunc p_func);
+	template <typename T>
+	static void make_default(AccessType p_access) {
+		set_create_func(p_access, _create_builtin<T>);
+	}
+
+	static bool exists(const String &p_name);
+	static Ref<FileAccess> open(const String &p_path, int p_mode_flags, Error *r_error = nullptr);
+	// The opener that scripts reach: keeps the code for get_open_error.
+	static Ref<FileAccess> _open_scripted(const String &p_path, int p_mode_flags);
+	static Error get_open_error();
+
+	static Ref<FileAccess> create_temp(int p_mode_flags, const String &p_prefix = String(),
+			const String &p_extension = String(), bool p_keep = false, Error *r_error = nullptr);
+
+	static Vector<uint8_t> get_file_as_bytes(const String &p_path, Error *r_error = nullptr);
+	static String get_file_as_string(const String &p_path, Error *r_error = nullptr);
+	static String get_md5(const String &p_file);
+	static String get_sha256(const String &p_file);
+
+	static uint64_t get_modified_time(const String &p_file);
+	static uint64_t get_access_time(const String &p_file);
+	static int64_t get_size(const String &p_file);
+	static uint32_t get_unix_permissions(const String &p_file);
+	static Error set_unix_permissions(const String &p_file, uint32_t p_permissions);
+	static bool get_hidden_attribute(const String &p_file);
+	static Error set_hidden_attribute(const String &p_file, bool p_hidden);
+	static bool get_read_only_attribute(const String &p_file);
+	static Error set_read_only_attribute(const String &p_file, bool p_ro);
+	static Vector<uint8_t> get_extended_attribute(const String &p_file, const String &p_attribute_name);
+	static String get_extended_attribute_string(const String &p_file, const String &p_attribute_name);
+	static Error set_extended_attribute(const String &p_file, const String &p_attribute_name,
+			const Vector<uint8_t> &p_data);
+	static Error set_extended_attribute_string(const String &p_file, const String &p_attribute_name,
+			const String &p_data);
+	static Error remove_extended_attribute(const String &p_file, const String &p_attribute_name);
+	static Vector<String> get_extended_attributes_list(const String &p_file);
+
+	// Writes to a temporary next to the target and swaps it in on close; read at open.
+	static void set_save_and_swap_enabled(bool p_enabled) { save_and_swap_enabled = p_enabled; }
+	static bool is_save_and_swap_enabled() { return save_and_swap_enabled; }
+
+	virtual ~FileAccess();
+
+private:
+	template <typename T>
+	static Ref<FileAccess> _create_builtin() {
+		T *object = memnew(T);
+		object_initialize_instance(object);
+		return Ref<FileAccess>(object);
+	}
+};
