@@ -1,5 +1,6 @@
 #include "platform/linux/os_linux.h"
 
+#include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 
 #include "core/os/thread.h"
@@ -49,6 +50,7 @@ void OS_Linux::initialize() {
 	functions.set_name = set_thread_name;
 	Thread::_set_platform_functions(functions);
 	FileAccessUnix::make_default_for_disk();
+	DirAccessUnix::make_default_for_disk();
 }
 
 void OS_Linux::attach_main_loop(MainLoop *p_main_loop) {

@@ -76,4 +76,14 @@ NativeValue RunReward::write(const RunReward& reward) {
     return m;
 }
 
+bool RunReward::settled(const RunReward& reward, const std::vector<bool>& seats) {
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        if (!seats[i]) continue;
+        if (i < reward.picks.size() && reward.picks[i]) continue;
+        if (i < reward.offers.size() && reward.offers[i] && reward.offers[i]->empty()) continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace hv

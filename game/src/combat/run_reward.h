@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@ struct RunReward {
     // Exactly the five keys with their kinds; out is assigned only on success.
     static bool read(const NativeValue& value, RunReward& out);
     static NativeValue write(const RunReward& reward);
+
+    // True when every seat whose bit is set has picked, or has an offer list
+    // that is present and empty. A seat beyond the lists counts as neither
+    // picked nor offered, so it is not settled.
+    static bool settled(const RunReward& reward, const std::vector<bool>& seats);
 
     friend bool operator==(const RunReward&, const RunReward&) = default;
 };

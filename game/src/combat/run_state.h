@@ -10,10 +10,17 @@
 
 namespace hv {
 
+// The options a run was started with.
 struct RunOptions {
     std::optional<std::vector<std::string>> modifiers;
     std::optional<std::string> race_hull;
-    std::vector<std::string> flags;
+    std::vector<std::string> flags;  // names of the options switched on
+
+    // A MAP whose other keys must all hold true; out is assigned only on success.
+    static bool read(const NativeValue& value, RunOptions& out);
+    static NativeValue write(const RunOptions& options);
+    // Flags compare as a set of equal size; modifiers in order.
+    static bool equals(const RunOptions& a, const RunOptions& b);
 };
 
 // The world's run: the chain of legs a crew plays through. Owned values;
@@ -29,6 +36,11 @@ struct RunState {
     std::optional<RunReward> reward;
     std::optional<RunOptions> options;
     NativeFields extras;  // stored fields the reader did not know, carried verbatim
+
+    // Forward-tolerant: unknown keys go to extras. On refusal out may be
+    // partly filled.
+    static bool read(const NativeValue& value, RunState& out);
+    static NativeValue write(const RunState& run);
 };
 
 } // namespace hv

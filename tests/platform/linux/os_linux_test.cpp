@@ -1,5 +1,6 @@
 #include "platform/linux/os_linux.h"
 
+#include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/os/thread.h"
 
@@ -65,6 +66,19 @@ TEST_F(OSLinuxTest, InitializeInstallsTheDiskFileAccess) {
 	f.unref();
 	EXPECT_EQ(FileAccess::get_file_as_string(path), "hello");
 	unlink(string_to_utf8(path).get_data());
+}
+
+TEST_F(OSLinuxTest, InitializeInstallsTheDiskDirectoryAccess) {
+	const char *tmp = getenv("TMPDIR");
+	const String dir = String(tmp && tmp[0] ? tmp : "/tmp");
+	Error err = FAILED;
+	Ref<DirAccess> da = DirAccess::open(dir, &err);
+	ASSERT_EQ(err, OK);
+	ASSERT_TRUE(da.is_valid());
+	EXPECT_TRUE(da->dir_exists(dir));
+	for (int kind = 0; kind < DirAccess::ACCESS_MAX; kind++) {
+		EXPECT_NE(DirAccess::get_create_func(DirAccess::AccessType(kind)), nullptr) << kind;
+	}
 }
 
 TEST_F(OSLinuxTest, NameAndFeatureTags) {
