@@ -1,20 +1,15 @@
 #include "pilot/effective_guns.h"
 
-#include <string>
-
 #include "core/tick/prepared.h"
-#include "presentation/fatal.h"
+#include "pilot/flight_units.h"
+#include "pilot/upgrades.h"
 #include "records/ship_record.h"
 
 namespace hv::pilot {
 
 GunUnits effective_guns(const tick::Prepared& prepared, const ShipRecord& ship) {
-    static const char* const hulls[3] = {"bastion", "lance", "herald"};
-    for (int i = 0; i < 3; ++i) {
-        if (ship.hullId == hulls[i]) return prepared.flight.gun[i];
-    }
-    const std::string message = "unknown hull " + ship.hullId;
-    fatal(message.c_str());
+    const FlightUnits& flight = prepared.flight;
+    return apply_gun_upgrades(gun_units_of(flight.gun, ship.hullId), ship.run, flight.upgrades, ship.hullId);
 }
 
 } // namespace hv::pilot

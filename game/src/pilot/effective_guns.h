@@ -12,9 +12,9 @@ struct Prepared;
 namespace hv::pilot {
 
 // The gun a ship fires with before any module override: its hull's gun from
-// the flight tuning. Stops the process with "unknown hull " and the id for a
-// hull other than "bastion", "lance" and "herald".
-// Run upgrades to the gun are not applied yet.
+// the flight tuning with the run's gun upgrades. Stops the process with
+// "unknown hull " and the id for a hull other than "bastion", "lance" and
+// "herald".
 GunUnits effective_guns(const tick::Prepared& prepared, const ShipRecord& ship);
 
 } // namespace hv::pilot

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "pilot/flight_units.h"
+#include "pilot/gun_units.h"
+
+namespace hv {
+struct ShipRun;
+}
+
+namespace hv::pilot {
+
+// round_div(a * b, d) on the exact 128-bit product, saturated to 64 bits; d > 0.
+int64_t mul_rdiv(int64_t a, int64_t b, int64_t d);
+
+// Run upgrades are never stored on the ship: every step derives the upgraded
+// values from the base tuning and the run's key list (repeats count; see
+// racing/upgrades.h for the counting).
+
+GunUnits apply_gun_upgrades(const GunUnits& gun, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units,
+                            std::string_view hull_id);
+SigUnits apply_signature_upgrades(const SigUnits& sig, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units,
+                                  std::string_view hull_id);
+
+// The anchor request's upgraded values.
+struct AnchorReach {
+    int64_t reach = 0;
+    int64_t hold_ticks = 0;
+    int64_t line_speed = 0;
+};
+AnchorReach apply_anchor_upgrades(AnchorReach base, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units);
+int64_t reel_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units);
+int64_t slingshot_speed(int64_t base, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units);
+
+// Cargo mass after the ballast-harness upgrades: each multiplies by
+// BALLAST_CARGO_MILLI/1000, never below BALLAST_CARGO_FLOOR_MILLI/1000 of
+// the cargo, and never below 1.
+int64_t harness_cargo(int64_t cargo_mass, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units);
+
+} // namespace hv::pilot
