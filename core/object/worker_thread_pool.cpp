@@ -275,6 +275,14 @@ bool WorkerThreadPool::_check_stage(PoolLock &p_lock, PoolThread *p_record) {
 				p_record->drained = true;
 				stage_counter++;
 				control_condition.notify_all();
+				// Threads that saw work queued went back to sleep; now they can acknowledge too.
+				for (uint32_t i = 0; i < threads.size(); i++) {
+					PoolThread &record = threads[i];
+					if (!record.drained && &record != p_record) {
+						record.woken = true;
+						record.wake.notify_one();
+					}
+				}
 			}
 			return false;
 		case RUNNING:

@@ -650,8 +650,15 @@ TEST_F(WorkerThreadPoolTest, LeavingLanguagesDrainsQueuesAndVisitsEveryThread) {
 
 	WorkerThreadPool *pool = make_pool(3);
 	std::atomic<int> counter{ 0 };
+	// Low priority with a limit of 1: they run one after another, long enough that the
+	// idle threads see work queued when the draining starts and go back to sleep.
 	for (int i = 0; i < 50; i++) {
-		pool->add_native_task(count_up, &counter);
+		pool->add_native_task(
+				[](void *p_counter) {
+					std::this_thread::sleep_for(std::chrono::microseconds(200));
+					count_up(p_counter);
+				},
+				&counter);
 	}
 	pool->leave_languages_on_threads();
 	EXPECT_EQ(counter.load(), 50);
