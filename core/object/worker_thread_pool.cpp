@@ -656,6 +656,25 @@ void WorkerThreadPool::_wait_helping(PoolThread *p_record, Task *p_task, Group *
 			}
 		}
 
+		// The awaited work may be held back by the low-priority limit while the slot it needs
+		// belongs to a task suspended lower on this very stack: let it through, or nothing moves.
+		Task *held = nullptr;
+		if (p_group) {
+			for (Task *queued = low_priority_queue.first; queued; queued = queued->queue_next) {
+				if (queued->group == p_group) {
+					held = queued;
+					break;
+				}
+			}
+		} else if (p_task != YIELD_MARKER && p_task->queue == &low_priority_queue) {
+			held = p_task;
+		}
+		if (held) {
+			low_priority_queue.remove(held);
+			normal_queue.append(held);
+			low_priority_running++;
+		}
+
 		Task *to_run = nullptr;
 		Task *first = normal_queue.first;
 		if (first) {

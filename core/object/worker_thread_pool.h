@@ -127,8 +127,12 @@ private:
 
 	struct Group {
 		GroupID id = INVALID_TASK_ID;
+		// Padded apart, so runners taking indices and runners counting returns do not share a
+		// cache line (padding rather than alignment: records come from plain pages).
 		std::atomic<uint32_t> next_index{ 0 };
+		uint8_t pad_index[64] = {};
 		std::atomic<uint32_t> completed_count{ 0 };
+		uint8_t pad_count[64] = {};
 		uint32_t element_count = 0;
 		TaskSemaphore done;
 		bool completed = false;

@@ -245,6 +245,59 @@ TEST_F(WorkerThreadPoolTest, LowPriorityLimitHoldsBackFurtherLowPriorityTasks) {
 	memdelete(pool);
 }
 
+struct HeldBackProbe {
+	WorkerThreadPool *pool = nullptr;
+	std::atomic<int> counter{ 0 };
+	Error outer = ERR_BUG;
+	Error inner = ERR_BUG;
+};
+
+TEST_F(WorkerThreadPoolTest, AwaitedLowPriorityTaskIsNotHeldBackBehindItsOwnWaiter) {
+	// One thread, limit 1: a low-priority task waits for a high-priority one, which waits for
+	// a new low-priority task. The only low-priority slot belongs to the outer task.
+	WorkerThreadPool *pool = make_pool(1);
+	HeldBackProbe probe;
+	probe.pool = pool;
+	const WorkerThreadPool::TaskID id = pool->add_native_task(
+			[](void *p_probe) {
+				HeldBackProbe *probe = static_cast<HeldBackProbe *>(p_probe);
+				const WorkerThreadPool::TaskID high = probe->pool->add_native_task(
+						[](void *p_probe) {
+							HeldBackProbe *probe = static_cast<HeldBackProbe *>(p_probe);
+							const WorkerThreadPool::TaskID low = probe->pool->add_native_task(count_up, &probe->counter);
+							probe->inner = probe->pool->wait_for_task_completion(low);
+						},
+						probe, true);
+				probe->outer = probe->pool->wait_for_task_completion(high);
+			},
+			&probe, false);
+	EXPECT_EQ(pool->wait_for_task_completion(id), OK);
+	EXPECT_EQ(probe.outer, OK);
+	EXPECT_EQ(probe.inner, OK);
+	EXPECT_EQ(probe.counter.load(), 1);
+
+	// The same through a low-priority group awaited from inside.
+	HeldBackProbe group_probe;
+	group_probe.pool = pool;
+	const WorkerThreadPool::TaskID group_id = pool->add_native_task(
+			[](void *p_probe) {
+				HeldBackProbe *probe = static_cast<HeldBackProbe *>(p_probe);
+				const WorkerThreadPool::TaskID high = probe->pool->add_native_task(
+						[](void *p_probe) {
+							HeldBackProbe *probe = static_cast<HeldBackProbe *>(p_probe);
+							const WorkerThreadPool::GroupID group = probe->pool->add_native_group_task(
+									[](void *p_counter, uint32_t) { count_up(p_counter); }, &probe->counter, 5, 2);
+							probe->pool->wait_for_group_task_completion(group);
+						},
+						probe, true);
+				probe->outer = probe->pool->wait_for_task_completion(high);
+			},
+			&group_probe, false);
+	EXPECT_EQ(pool->wait_for_task_completion(group_id), OK);
+	EXPECT_EQ(group_probe.counter.load(), 5);
+	memdelete(pool);
+}
+
 struct Payload {
 	std::atomic<int> runs{ 0 };
 	std::atomic<int> indexed_sum{ 0 };
