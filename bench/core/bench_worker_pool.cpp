@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -182,6 +183,37 @@ void BM_PlainPoolChunkedRange(benchmark::State &state) {
 	state.SetItemsProcessed(state.iterations() * GROUP_ELEMENTS);
 }
 BENCHMARK(BM_PlainPoolChunkedRange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct SharedRange {
+	uint64_t *slots;
+	std::atomic<uint32_t> next{ 0 };
+};
+
+void run_shared_range(void *p_range) {
+	SharedRange *range = static_cast<SharedRange *>(p_range);
+	for (uint32_t i = range->next.fetch_add(1); i < GROUP_ELEMENTS; i = range->next.fetch_add(1)) {
+		tiny_work(range->slots[i]);
+	}
+}
+
+// The plain pool with the group's scheme: one job per thread, elements taken one at a time
+// from a shared counter. Separates the cost of the scheme from the cost of the pool.
+void BM_PlainPoolSharedCounterRange(benchmark::State &state) {
+	PlainPool pool(THREADS);
+	std::vector<uint64_t> slots(GROUP_ELEMENTS, 1);
+	SharedRange range;
+	range.slots = slots.data();
+	for (auto _ : state) {
+		range.next = 0;
+		for (int t = 0; t < THREADS; t++) {
+			pool.submit(run_shared_range, &range);
+		}
+		pool.wait_all();
+	}
+	benchmark::DoNotOptimize(slots.data());
+	state.SetItemsProcessed(state.iterations() * GROUP_ELEMENTS);
+}
+BENCHMARK(BM_PlainPoolSharedCounterRange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();
