@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest:
-# first the normal build, then the same suites under AddressSanitizer + UBSan
-# (set HV_SKIP_SANITIZERS=1 to skip that second pass while iterating).
+# first the normal build, then the same suites under AddressSanitizer + UBSan,
+# then the suites of the threaded code under ThreadSanitizer
+# (set HV_SKIP_SANITIZERS=1 to skip the sanitizer passes while iterating).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
@@ -11,4 +12,8 @@ if [ "${HV_SKIP_SANITIZERS:-0}" != 1 ]; then
   BUILD_DIR="$root/build-asan" HV_CMAKE_ARGS="-DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF" "$root/tools/setup/build.sh"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" "$@"
+  BUILD_DIR="$root/build-tsan" HV_CMAKE_ARGS="-DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF" \
+    HV_BUILD_TARGETS="qn_core_tests qn_servers_tests hv_value_tests" "$root/tools/setup/build.sh"
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" \
+    -R '^(WorkerThreadPool|Thread|ObjectDB|ObjectLifecycle|RefCounted|StringName|PagedAllocator|AudioDriverDummy|Sha256)' "$@"
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared by run.sh and test.sh: installs what is missing, configures once, builds incrementally.
-# BUILD_DIR and extra CMake arguments (HV_CMAKE_ARGS) may be set by the caller.
+# BUILD_DIR, extra CMake arguments (HV_CMAKE_ARGS) and a target list (HV_BUILD_TARGETS)
+# may be set by the caller.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 "$root/tools/setup/ensure-deps.sh"
@@ -12,4 +13,5 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   # shellcheck disable=SC2086
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${HV_CMAKE_ARGS:-}
 fi
-cmake --build "$build_dir" -j "$(nproc)"
+# shellcheck disable=SC2086
+cmake --build "$build_dir" -j "$(nproc)" ${HV_BUILD_TARGETS:+--target $HV_BUILD_TARGETS}
