@@ -438,6 +438,7 @@ TEST_F(RotatedFileLoggerTest, BasePathWithoutExtension) {
 
 TEST_F(RotatedFileLoggerTest, FlushAfterErrorsAndWhileFlushOnPrintIsSet) {
 	RotatedFileLogger logger(String("user://logs/quarn.log"), 2);
+	EXPECT_EQ(ObjectDB::get_object_count(), 0); // the open file is not listed as a live object
 	const std::string path = logs + "/quarn.log";
 	logf(&logger, false, "one %d\n", 1);
 	EXPECT_EQ(read(path), "one 1\n");
@@ -472,8 +473,6 @@ TEST_F(RotatedFileLoggerTest, FileGetsTextWithoutEscapesAndLongLinesWhole) {
 }
 
 TEST_F(RotatedFileLoggerTest, TerminalEscapesStayOnTheTerminal) {
-	TestOS *base = &os;
-	(void)base;
 	os.add_logger(memnew(RotatedFileLogger(String("user://logs/quarn.log"), 2)));
 	const bool was_ready = reporting_ready.exchange(true);
 	CaptureStdout();
