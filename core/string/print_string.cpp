@@ -1,5 +1,6 @@
 #include "core/string/print_string.h"
 
+#include "core/io/logger.h"
 #include "core/math/color.h"
 #include "core/os/mutex.h"
 #include "core/os/os.h"
@@ -81,7 +82,10 @@ static void _print(const String &p_string, const String &p_output, PrintKind p_k
 				os->printerr("%s\n", utf8.get_data());
 				break;
 			case PRINT_KIND_RAW:
+				// Raw text has no enabled switch, also not in the loggers.
+				Logger::set_raw_output(true);
 				os->print("%s", utf8.get_data());
+				Logger::set_raw_output(false);
 				break;
 		}
 	}
