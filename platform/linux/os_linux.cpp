@@ -1,6 +1,7 @@
 #include "platform/linux/os_linux.h"
 
 #include "drivers/unix/dir_access_unix.h"
+#include "core/io/logger.h"
 #include "drivers/unix/file_access_unix.h"
 
 #include "core/os/thread.h"
@@ -433,6 +434,10 @@ String OS_Linux::expand_home_path(const String &p_path) const {
 
 OS_Linux::OS_Linux() {
 	clock_gettime(CLOCK_MONOTONIC, &_start_time);
+	// Reports in colour when standard error is a terminal.
+	Vector<Logger *> loggers;
+	loggers.push_back(memnew(TerminalLogger));
+	_set_logger(memnew(CompositeLogger(loggers)));
 }
 
 OS_Linux::~OS_Linux() {
