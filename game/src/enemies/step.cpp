@@ -1,0 +1,146 @@
+#include "enemies/step.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "enemies/body_motion.h"
+#include "enemies/enemy_tuning.h"
+#include "math/fixed.h"
+#include "presentation/combat_report.h"
+#include "presentation/fatal.h"
+
+namespace hv::enemy {
+
+namespace {
+
+// Parts that their owner places: they never move by themselves.
+void hold_still(EnemyRecord& enemy, EnemyContext& /*context*/) { enemy.vel = {}; }
+
+constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
+    std::array<KindStep, kEnemyKindCount> table{};
+    table[static_cast<std::size_t>(EnemyKind::KILNBORN_PISTON)] = hold_still;
+    table[static_cast<std::size_t>(EnemyKind::KILNMAW_CRYSTAL)] = hold_still;
+    table[static_cast<std::size_t>(EnemyKind::SUTURE_ANCHOR)] = hold_still;
+    return table;
+}
+
+constexpr std::array<KindStep, kEnemyKindCount> kStepTable = make_step_table();
+
+[[noreturn]] void no_step(EnemyKind kind) {
+    const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
+    fatal(message.c_str());
+}
+
+bool lane_kind(EnemyKind kind) {
+    return kind == EnemyKind::EMBER_WASP || kind == EnemyKind::GLINT || kind == EnemyKind::GRIT;
+}
+
+// Marks what this enemy's step produced with its kind and owner.
+void label_outputs(const EnemyRecord& e, EnemyContext& context, std::size_t first_shot, std::size_t first_telegraph) {
+    const std::string source = "enemy:" + enemy_kind_name(e.kind);
+    const std::optional<int64_t> owner = e.common.supportOwner;
+    for (std::size_t i = first_shot; i < context.shots.size(); ++i) {
+        EnemyShot& shot = context.shots[i];
+        shot.source = source;
+        if (owner) shot.owner = owner;
+    }
+    for (std::size_t i = first_telegraph; i < context.telegraphs.size(); ++i) {
+        TelegraphRecord& telegraph = context.telegraphs[i];
+        if (!telegraph.k) telegraph.k.emplace();
+        telegraph.k->by = source;
+        if (owner) telegraph.k->supportOwner = owner;
+    }
+}
+
+} // namespace
+
+KindStep kind_step(EnemyKind kind) {
+    const auto slot = static_cast<std::size_t>(kind);
+    return slot < kStepTable.size() ? kStepTable[slot] : nullptr;
+}
+
+void dispatch(EnemyRecord& enemy, EnemyContext& context) {
+    context.prepare_for(enemy);
+    const KindStep step = kind_step(enemy.kind);
+    if (!step) no_step(enemy.kind);
+    step(enemy, context);
+}
+
+EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
+                       EnemyContext& context) {
+    context.ships = std::move(ships);
+    EnemyPass pass;
+    pass.enemies.reserve(enemies.size());
+    for (const EnemyRecord& before : enemies) {
+        pass.enemies.push_back(age_enemy(before, {}));
+        if (before.gone || before.frozenFor > 0) continue;
+        EnemyRecord& e = pass.enemies.back();
+        context.nav_kept = false;
+        const std::size_t first_shot = context.shots.size();
+        const std::size_t first_telegraph = context.telegraphs.size();
+        if (lane_kind(e.kind)) {
+            // The lane simulation is not part of this build: the kind reaches the refusal.
+            context.prepare_for(e);
+            no_step(e.kind);
+        }
+        dispatch(e, context);
+        label_outputs(e, context, first_shot, first_telegraph);
+        move_body(e, context);
+        if (!context.nav_kept) {
+            e.navPath.reset();
+            e.navAt.reset();
+        }
+        if (context.prepared) {
+            context.ships_before = context.ships;
+            context.ships_visible = context.ships;
+        }
+    }
+    for (DeferredEffect& effect : context.deferred) {
+        for (EnemyRecord& e : pass.enemies) {
+            if (e.id != effect.target) continue;
+            if (!e.gone) effect.apply(e);
+            break;
+        }
+    }
+    pass.seats.reserve(context.ships.size());
+    for (const auto& ship : context.ships) {
+        pass.seats.push_back(ship ? std::optional<ShipRecord>(*ship) : std::nullopt);
+    }
+    pass.telegraphs = std::move(context.telegraphs);
+    pass.zone_drains = std::move(context.zone_drains);
+    pass.shots = std::move(context.shots);
+    context.telegraphs.clear();
+    context.zone_drains.clear();
+    context.shots.clear();
+    pass.next_id = context.next_id;
+    return pass;
+}
+
+EnemyPass run_enemy_steps(const std::vector<EnemyRecord>& enemies,
+                          std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context) {
+    EnemyContext::ShipList ships;
+    ships.reserve(seat_ships.size());
+    for (const auto& ship : seat_ships) {
+        ships.push_back(ship ? std::make_shared<const ShipRecord>(*ship) : nullptr);
+    }
+    return step_enemies(enemies, std::move(ships), context);
+}
+
+BoltRecord make_bolt(const EnemyShot& shot, int64_t id, int64_t tick) {
+    if (shot.heavy && !*shot.heavy) combat_report("EnemyShot heavy is singleton true");
+    BoltRecord bolt;
+    bolt.body.id = id;
+    bolt.body.pos = shot.pos;
+    bolt.body.vel = shot.vel;
+    bolt.dmg = shot.damage;
+    bolt.owner = -1;
+    bolt.dieTick = wrap_add(tick, shot.life);
+    bolt.hullId = shot.name;
+    bolt.supportOwner = shot.owner;
+    bolt.by = shot.source;
+    if (shot.heavy) bolt.heavy = true;
+    return bolt;
+}
+
+} // namespace hv::enemy
