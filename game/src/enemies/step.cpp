@@ -1,9 +1,13 @@
 #include "enemies/step.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "core/geometry/hull_contact.h"
+#include "core/geometry/placed_shape.h"
 #include "enemies/body_motion.h"
 #include "enemies/enemy_tuning.h"
 #include "math/fixed.h"
@@ -53,6 +57,84 @@ void label_outputs(const EnemyRecord& e, EnemyContext& context, std::size_t firs
     }
 }
 
+using PlacedHulls = std::vector<std::optional<std::vector<PlacedShape>>>;
+
+// Every seated ship's hull placed at its pose; only worth building when some
+// enemy is still in the world.
+PlacedHulls place_ship_hulls(const EnemyContext& context, const std::vector<EnemyRecord>& enemies) {
+    PlacedHulls hulls;
+    bool any_live = false;
+    for (const EnemyRecord& e : enemies) any_live = any_live || !e.gone;
+    if (!any_live) return hulls;
+    hulls.reserve(context.ships.size());
+    for (const auto& ship : context.ships) {
+        if (!ship) {
+            hulls.emplace_back();
+            continue;
+        }
+        const HullUnits& units = context.tuning->hull_units(ship->hullId);
+        hulls.emplace_back(place_shapes(ship->pos, ship->facing, units.shapes));
+    }
+    return hulls;
+}
+
+// The enemy's contact with the ships after its step: the first ship in seat
+// order whose hull it touches takes the contact damage.
+void contact(EnemyRecord& e, EnemyContext& context, const PlacedHulls& hulls) {
+    const EnemyTuning& tuning = *context.tuning;
+    const auto slot = static_cast<std::size_t>(e.kind);
+    if (slot >= tuning.contacts.size() || !tuning.contacts[slot]) return;
+    const ContactRule& rule = *tuning.contacts[slot];
+    if (e.contactFor) {
+        const int64_t before = *e.contactFor;
+        e.contactFor = wrap_sub(before, 1);
+        if (before >= 2) return;
+        e.contactFor.reset();
+    }
+    const int64_t damage = rule.damage;
+    const HitGeometry* geometry = nullptr;
+    std::vector<PlacedShape> placed;
+    bool placed_done = false;
+    for (std::size_t i = 0; i < context.ships.size() && i < hulls.size(); ++i) {
+        const auto& ship = context.ships[i];
+        if (!ship || ship->downed || !hulls[i]) continue;
+        if (ship->hullId == "lance" && ship->sigFor > 0) continue;
+        if (!geometry) geometry = &tuning.hit_geometry(e.kind, enemy_kind_name(e.kind));
+        const std::vector<PlacedShape>& hull = *hulls[i];
+        if (!hull_overlaps_circle(hull, e.pos, geometry->bound_r)) continue;
+        if (!geometry->shapes_null) {
+            if (!placed_done) {
+                placed = place_shapes(e.pos, e.facing, geometry->shapes);
+                placed_done = true;
+            }
+            if (!hull_overlaps_hull(hull, placed)) continue;
+        }
+        const int64_t d = ship->inboundMilli ? round_div(wrap_mul(*ship->inboundMilli, damage), 1000) : damage;
+        const int64_t absorbed = std::min(ship->shield, d);
+        auto struck = std::make_shared<ShipRecord>(*ship);
+        struck->shield = wrap_sub(ship->shield, absorbed);
+        struck->hp = wrap_sub(wrap_add(ship->hp, absorbed), d);
+        struck->lastDamageTick = context.tick;
+        if (struck->hp <= 0) {
+            struck->hp = 0;
+            if (!ship->downed) {
+                struck->downed = true;
+                struck->respawnIn = -1;
+                struck->downBy = "enemy:" + rule.by;
+                struck->helpedBy = -1;
+            }
+        }
+        context.replace_ship(i, std::move(struck));
+        if (rule.consumes) {
+            e.hp = 0;
+            e.gone = context.tick;
+        } else {
+            e.contactFor = tuning.contact_rebill;
+        }
+        return;
+    }
+}
+
 } // namespace
 
 KindStep kind_step(EnemyKind kind) {
@@ -70,6 +152,7 @@ void dispatch(EnemyRecord& enemy, EnemyContext& context) {
 EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
                        EnemyContext& context) {
     context.ships = std::move(ships);
+    const PlacedHulls hulls = place_ship_hulls(context, enemies);
     EnemyPass pass;
     pass.enemies.reserve(enemies.size());
     for (const EnemyRecord& before : enemies) {
@@ -91,6 +174,7 @@ EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::Sh
             e.navPath.reset();
             e.navAt.reset();
         }
+        contact(e, context, hulls);
         if (context.prepared) {
             context.ships_before = context.ships;
             context.ships_visible = context.ships;

@@ -36,6 +36,7 @@ EnemyTuning small_tuning() {
     t.damp_per_tick = kOne / 2;
     t.grid_min_shift = 20;
     t.max_telegraphs = 12;
+    t.hulls["lance"];
     return t;
 }
 
@@ -432,9 +433,9 @@ TEST(SharedOps, EnemyLookupsAndChildren) {
     EXPECT_EQ(c.find_enemy(-1), nullptr);
     EXPECT_EQ(c.find_enemy(2), &w.enemies[1]);
     EXPECT_EQ(enemy::live_children(c, 1), 1);
-    EXPECT_EQ(enemy::hull_mass(w.tuning, "lance"), std::nullopt);
-    w.tuning.hulls["lance"].mass = 7;
-    EXPECT_EQ(enemy::hull_mass(w.tuning, "lance"), 7);
+    EXPECT_EQ(enemy::hull_mass(w.tuning, "herald"), std::nullopt);
+    w.tuning.hulls["herald"].mass = 7;
+    EXPECT_EQ(enemy::hull_mass(w.tuning, "herald"), 7);
 }
 
 TEST(SharedOps, SeparationPushesAwayFromTheSameKindAtTickStart) {
@@ -448,6 +449,138 @@ TEST(SharedOps, SeparationPushesAwayFromTheSameKindAtTickStart) {
     const Vec push = enemy::separation_push(c, 1, {0, 0}, EnemyKind::SUTURE_ANCHOR, 2 * kOne, 1000);
     EXPECT_EQ(push, (Vec{-500, 0}));
     EXPECT_EQ(enemy::separation_push(c, 1, {0, 0}, EnemyKind::SUTURE_ANCHOR, kOne, 1000), (Vec{0, 0}));
+}
+
+Shape square(int64_t half) {
+    Shape s;
+    s.verts = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    s.normals = {{0, -kOne}, {kOne, 0}, {0, kOne}, {-kOne, 0}};
+    s.boundR = half * 3 / 2;
+    return s;
+}
+
+// Suture-anchors hold still, so contact is tested where they stand.
+struct ContactWorld : World {
+    ContactWorld(bool consumes, bool shapes_null) {
+        tuning.contacts[slot(EnemyKind::SUTURE_ANCHOR)] = enemy::ContactRule{30, consumes, false, "suture-anchor"};
+        tuning.contact_rebill = 20;
+        enemy::HitGeometry g;
+        g.shapes_null = shapes_null;
+        g.bound_r = 2 * kOne;
+        if (!shapes_null) g.shapes = {square(kOne / 4)};
+        tuning.geometry[slot(EnemyKind::SUTURE_ANCHOR)] = g;
+        for (const char* hull : {"lance", "bastion"}) tuning.hulls[hull].shapes = {square(kOne)};
+        enemies = {make_enemy(EnemyKind::SUTURE_ANCHOR, 1, {0, 0})};
+    }
+    EnemyPass run(int64_t tick = 30) {
+        EnemyContext c;
+        prepare(c, false, tick);
+        return enemy::run_enemy_steps(enemies, seats, c);
+    }
+};
+
+ShipRecord ship_at(int64_t id, int64_t x, const char* hull = "lance") {
+    ShipRecord s = make_ship(id, {x, 0});
+    s.facing = {kOne, 0};
+    s.hullId = hull;
+    s.shield = 10;
+    return s;
+}
+
+TEST(EnemyContact, TheFirstTouchedShipInSeatOrderTakesTheDamage) {
+    ContactWorld w(false, true);
+    w.seats = {ship_at(1, 8 * kOne), std::nullopt, ship_at(2, 2 * kOne), ship_at(3, 2 * kOne, "bastion")};
+    const EnemyPass pass = w.run();
+    EXPECT_EQ(pass.seats[0]->hp, 100);
+    const ShipRecord& hit = *pass.seats[2];
+    EXPECT_EQ(hit.shield, 0);
+    EXPECT_EQ(hit.hp, 80);
+    EXPECT_EQ(hit.lastDamageTick, 30);
+    EXPECT_FALSE(hit.downed);
+    EXPECT_EQ(pass.seats[3]->hp, 100);
+    EXPECT_EQ(pass.enemies[0].contactFor, 20);
+    EXPECT_FALSE(pass.enemies[0].gone.has_value());
+}
+
+TEST(EnemyContact, CooldownDashingLancesAndDownedShips) {
+    struct Case {
+        const char* name;
+        std::optional<int64_t> contact_for;
+        int64_t sig_for;
+        bool downed;
+        int64_t first_hp;
+        std::optional<int64_t> contact_after;
+    };
+    const Case cases[] = {
+        {"cooldown ends this tick", 1, 0, false, 80, 20},
+        {"cooldown still running", 2, 0, false, 100, 1},
+        {"dashing lance is passed over", std::nullopt, 5, false, 100, 20},
+        {"downed ship is passed over", std::nullopt, 0, true, 100, 20},
+    };
+    for (const Case& k : cases) {
+        ContactWorld w(false, true);
+        w.enemies[0].contactFor = k.contact_for;
+        ShipRecord first = ship_at(1, kOne);
+        first.sigFor = k.sig_for;
+        first.downed = k.downed;
+        w.seats = {first, ship_at(2, -kOne, "bastion")};
+        const EnemyPass pass = w.run();
+        EXPECT_EQ(pass.seats[0]->hp, k.first_hp) << k.name;
+        EXPECT_EQ(pass.seats[1]->hp, k.first_hp == 100 && k.contact_after == 20 ? 80 : 100) << k.name;
+        EXPECT_EQ(pass.enemies[0].contactFor, k.contact_after) << k.name;
+    }
+}
+
+TEST(EnemyContact, AConsumingEnemyDiesAndCanDownTheShip) {
+    ContactWorld w(true, true);
+    ShipRecord weak = ship_at(1, kOne);
+    weak.hp = 20;
+    weak.shield = 5;
+    weak.helpedBy = 4;
+    w.seats = {weak};
+    const EnemyPass pass = w.run(44);
+    const ShipRecord& s = *pass.seats[0];
+    EXPECT_EQ(s.hp, 0);
+    EXPECT_EQ(s.shield, 0);
+    EXPECT_TRUE(s.downed);
+    EXPECT_EQ(s.respawnIn, -1);
+    EXPECT_EQ(s.downBy, "enemy:suture-anchor");
+    EXPECT_EQ(s.helpedBy, -1);
+    EXPECT_EQ(pass.enemies[0].hp, 0);
+    EXPECT_EQ(pass.enemies[0].gone, 44);
+    EXPECT_FALSE(pass.enemies[0].contactFor.has_value());
+}
+
+TEST(EnemyContact, InboundShareScalesTheDamage) {
+    ContactWorld w(false, true);
+    ShipRecord s = ship_at(1, kOne);
+    s.inboundMilli = 499;  // 14.97 rounds to 15
+    s.shield = 0;
+    w.seats = {s};
+    EXPECT_EQ(w.run().seats[0]->hp, 85);
+}
+
+TEST(EnemyContact, TheNarrowTestNeedsTheShapesToMeet) {
+    for (auto [x, hit] : {std::pair<int64_t, bool>{2 * kOne, false}, {kOne + kOne / 10, true}}) {
+        ContactWorld w(false, false);
+        w.seats = {ship_at(1, x)};
+        EXPECT_EQ(w.run().seats[0]->hp, hit ? 80 : 100) << x;
+    }
+}
+
+TEST(EnemyContact, AWorldOfGoneEnemiesPlacesNoHulls) {
+    ContactWorld w(false, true);
+    w.enemies[0].gone = 3;
+    w.seats = {ship_at(1, 0, "unknown-hull")};
+    const EnemyPass pass = w.run();
+    EXPECT_EQ(pass.seats[0]->hp, 100);
+    EXPECT_EQ(pass.enemies[0].gone, 3);
+}
+
+TEST(EnemyContactDeathTest, AHullWithoutUnitsIsFatalWhileEnemiesLive) {
+    ContactWorld w(false, true);
+    w.seats = {ship_at(1, 0, "unknown-hull")};
+    EXPECT_DEATH(w.run(), "enemy prepared: no hull units for unknown-hull");
 }
 
 TEST(MakeBolt, CopiesTheShot) {
