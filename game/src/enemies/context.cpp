@@ -1,5 +1,14 @@
 #include "enemies/context.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "core/records/enemy_state.h"
+#include "core/records/enemy_state_access.h"
+#include "enemies/body_motion.h"
+#include "enemies/enemy_tuning.h"
+#include "phases/solid_bodies.h"
+
 namespace hv::enemy {
 
 namespace {
@@ -21,32 +30,162 @@ uint64_t map_room(const std::map<K, V>& map) {
     return static_cast<uint64_t>(map.size()) * (sizeof(std::pair<const K, V>) + 4 * sizeof(void*));
 }
 
+uint64_t grid_room(const SwarmTable& grid) {
+    return room(grid.ids) + room(grid.phase) + room(grid.target) + room(grid.x) + room(grid.y) + room(grid.vx) +
+           room(grid.vy) + room(grid.kind) + room(grid.keep) + room(grid.cell_start) + room(grid.members) +
+           room(grid.found);
+}
+
+bool channels_a_vent(const EnemyRecord& enemy) {
+    if (enemy.gone || enemy.kind != EnemyKind::REPAIR_DRONE) return false;
+    if (enemy.wp == 4 || enemy.phase != 4) return false;
+    const auto* state = enemy.state.get_if<RepairDroneState>();
+    if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+    return state->targetVent != -1;
+}
+
+void fill_grid(SwarmTable& grid, const std::vector<EnemyRecord>& enemies, int64_t min_shift) {
+    const std::size_t n = enemies.size();
+    for (auto* column : {&grid.ids, &grid.phase, &grid.target, &grid.x, &grid.y, &grid.vx, &grid.vy}) {
+        column->assign(n, 0);
+    }
+    grid.kind.assign(n, -1);
+    grid.keep.assign(n, 0);
+    std::vector<int32_t> live;
+    live.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const EnemyRecord& e = enemies[i];
+        if (e.gone) continue;
+        grid.ids[i] = e.id;
+        grid.phase[i] = e.phase;
+        grid.target[i] = e.target;
+        grid.x[i] = e.pos.x;
+        grid.y[i] = e.pos.y;
+        grid.vx[i] = e.vel.x;
+        grid.vy[i] = e.vel.y;
+        grid.keep[i] = 1;
+        grid.kind[i] = static_cast<int32_t>(e.kind);
+        live.push_back(static_cast<int32_t>(i));
+    }
+    const auto shift = static_cast<int32_t>(std::clamp<int64_t>(min_shift, 0, SwarmTable::kMaxShift));
+    grid.build(live, shift);
+}
+
 } // namespace
+
+void EnemyContext::prepare(const EnemyTuning& tuning_in, const std::vector<EnemyRecord>& enemies_in,
+                           std::span<const std::optional<ShipRecord>> seat_ships,
+                           const std::vector<ZoneRecord>& zones_in, const std::vector<hv::SolidBody>& solids,
+                           int64_t tick_in, Random& random_in, int64_t next_id_in, int64_t world_telegraphs_in,
+                           int64_t seats_in, bool reuse) {
+    if (!reuse) *this = EnemyContext{};
+    clear_keep_storage();
+    for (const auto& ship : seat_ships) {
+        ships.push_back(ship ? std::make_shared<const ShipRecord>(*ship) : nullptr);
+    }
+    ships_visible = ships;
+    for (const hv::SolidBody& solid : solids) {
+        SolidBody body;
+        body.id = solid.id;
+        body.pos = solid.pos;
+        body.r = solid.radius;
+        body.facing = solid.facing;
+        body.shape = solid.shapes;
+        solid_bodies.push_back(std::move(body));
+    }
+    tuning = &tuning_in;
+    tick = tick_in;
+    seats = std::clamp<int64_t>(seats_in, 1, 16);
+    enemies = &enemies_in;
+    zones = zones_in;
+    for (const EnemyRecord& e : enemies_in) {
+        if (!channels_a_vent(e)) continue;
+        ++vent_channellers[e.state.get_if<RepairDroneState>()->targetVent];
+    }
+    fill_grid(grid, enemies_in, tuning_in.grid_min_shift);
+    for (const EnemyRecord& e : enemies_in) {
+        body_radius[e.id] = body_profile(tuning_in, e).radius;
+    }
+    random = &random_in;
+    next_id = next_id_in;
+    world_telegraphs = world_telegraphs_in;
+    max_telegraphs = tuning_in.max_telegraphs;
+}
+
+void EnemyContext::prepare_for(const EnemyRecord& /*enemy*/) {
+    // Sight-blocking pieces are not kept by this context yet, so every ship is visible.
+    prepared = true;
+    ships_before = ships;
+    ships_visible = ships;
+}
+
+void EnemyContext::queue_effect(int64_t id, std::function<void(EnemyRecord&)> effect) {
+    deferred.push_back(DeferredEffect{id, std::move(effect)});
+}
+
+const EnemyRecord* EnemyContext::find_enemy(int64_t id) const {
+    if (id == -1 || !enemies) return nullptr;
+    for (const EnemyRecord& e : *enemies) {
+        if (e.id == id) return &e;
+    }
+    return nullptr;
+}
+
+void EnemyContext::replace_ship(std::size_t seat, std::shared_ptr<const ShipRecord> ship) {
+    if (seat >= ships.size()) return;
+    if (seat < ships_visible.size() && ships_visible[seat] == ships[seat]) ships_visible[seat] = ship;
+    if (prepared && seat < ships_before.size()) ships_before[seat] = ship;
+    ships[seat] = std::move(ship);
+}
 
 void EnemyContext::clear_keep_storage() {
     tuning = nullptr;
     enemies = nullptr;
     random = nullptr;
+    tick = 0;
+    seats = 0;
+    next_id = 0;
+    world_telegraphs = 0;
+    max_telegraphs = 0;
     prepared = false;
     nav_kept = false;
+    warp_cooldown_ticks = 0;
+    eject_speed_min = 0;
     bounds_kind.clear();
     ships.clear();
     ships_visible.clear();
     ships_before.clear();
     zones.clear();
+    solid_bodies.clear();
     vent_channellers.clear();
     body_radius.clear();
+    shots.clear();
     telegraphs.clear();
     zone_drains.clear();
+    deferred.clear();
+    portal_wells.clear();
 }
 
 uint64_t EnemyContext::footprint() const {
     uint64_t bytes = sizeof(EnemyContext);
     bytes += text_room(bounds_kind);
     bytes += room(ships) + room(ships_visible) + room(ships_before);
-    bytes += room(zones) + room(telegraphs) + room(zone_drains);
+    bytes += room(zones) + room(solid_bodies) + room(shots) + room(telegraphs) + room(zone_drains);
+    bytes += room(deferred) + room(portal_wells) + grid_room(grid);
     bytes += map_room(vent_channellers) + map_room(body_radius);
     return bytes;
+}
+
+std::unique_ptr<EnemyContext> make_enemy_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+                                                 std::span<const std::optional<ShipRecord>> seat_ships,
+                                                 const std::vector<ZoneRecord>& zones,
+                                                 const std::vector<hv::SolidBody>& solids, int64_t tick,
+                                                 Random& random, int64_t next_id, int64_t world_telegraphs,
+                                                 int64_t seats) {
+    auto context = std::make_unique<EnemyContext>();
+    context->prepare(tuning, enemies, seat_ships, zones, solids, tick, random, next_id, world_telegraphs, seats,
+                     false);
+    return context;
 }
 
 } // namespace hv::enemy

@@ -1,44 +1,96 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/geometry/swarm_grid.h"
 #include "core/records/enemy_record.h"
+#include "math/vec.h"
+#include "records/shape.h"
 #include "records/ship_record.h"
 #include "records/telegraph.h"
 #include "records/world_bodies.h"
 
 namespace hv {
 struct Random;
+struct SolidBody;
 }
 
 namespace hv::enemy {
 
 struct EnemyTuning;
 
+// A projectile an enemy asks the tick to create.
+struct EnemyShot {
+    Vec pos;
+    Vec vel;
+    int64_t damage = 0;
+    int64_t life = 0;  // ticks
+    std::string name;  // the bolt's hullId
+    std::optional<int64_t> owner;
+    std::optional<bool> heavy;  // only true is allowed
+    std::optional<std::string> source;
+};
+
+// A change to another enemy, applied once every enemy has stepped.
+struct DeferredEffect {
+    int64_t target = 0;
+    std::function<void(EnemyRecord&)> apply;
+};
+
+// A gravity well whose core sends bodies to its exit.
+struct PortalWell {
+    int64_t well = 0;  // index in the gravity field's well list
+    Vec center;
+    Vec exit;
+    Vec eject_dir;  // zero when the core has none
+    int64_t core_r = 0;
+    bool has_eject_dir = false;
+};
+
+// A solid as enemies see it.
+struct SolidBody {
+    int64_t id = 0;
+    Vec pos;
+    int64_t r = 0;  // 0 when the solid is gone or has none
+    bool present = true;
+    Vec facing{65536, 0};
+    ShapeList shape;
+    bool struck = false;
+    int64_t struck_count = 0;
+};
+
 // The working set that every enemy step of one tick reads and writes. It owns
 // its lists, maps and texts; the ship lists hold shared pointers. A tick that
 // has a scratch keeps one context there and refills it every tick, so its
 // lists keep their storage from tick to tick.
-// Holds the members the tick's lifetime rules touch so far.
 struct EnemyContext {
+    using ShipList = std::vector<std::shared_ptr<const ShipRecord>>;
+
     const EnemyTuning* tuning = nullptr;
     int64_t tick = 0;
     int64_t seats = 0;  // seat count for per-seat scaling, 1..16
     const std::vector<EnemyRecord>* enemies = nullptr;  // the list before this tick's step
+    SwarmTable grid;  // the live enemies at the start of the tick
     std::string bounds_kind;
-    std::vector<std::shared_ptr<const ShipRecord>> ships;  // one per seat, null for an empty seat
-    std::vector<std::shared_ptr<const ShipRecord>> ships_visible;
+    ShipList ships;  // one per seat, null for an empty seat
+    ShipList ships_visible;
     bool prepared = false;
-    std::vector<std::shared_ptr<const ShipRecord>> ships_before;
+    ShipList ships_before;
     std::vector<ZoneRecord> zones;  // an owned copy when the context is not kept by a scratch
+    std::vector<SolidBody> solid_bodies;
     std::map<int64_t, int64_t> vent_channellers;  // zone id -> channelling drones
     std::map<int64_t, int64_t> body_radius;       // enemy id -> body radius
+    std::vector<EnemyShot> shots;                  // output
     std::vector<TelegraphRecord> telegraphs;       // output
     std::vector<int64_t> zone_drains;              // output, one zone id per unit of drain
+    std::vector<DeferredEffect> deferred;
     Random* random = nullptr;
     int64_t next_id = 0;
     int64_t world_telegraphs = 0;
@@ -46,6 +98,22 @@ struct EnemyContext {
     bool nav_kept = false;
     int64_t warp_cooldown_ticks = 0;
     int64_t eject_speed_min = 0;
+    std::vector<PortalWell> portal_wells;
+
+    // Refills the context for a tick. reuse: the context is kept by the tick's
+    // scratch (its lists keep their storage); either way the result is the same.
+    void prepare(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+                 std::span<const std::optional<ShipRecord>> seat_ships, const std::vector<ZoneRecord>& zones,
+                 const std::vector<hv::SolidBody>& solids, int64_t tick, Random& random, int64_t next_id,
+                 int64_t world_telegraphs, int64_t seats, bool reuse);
+
+    // The pre-step every kind step runs first.
+    void prepare_for(const EnemyRecord& enemy);
+    void queue_effect(int64_t id, std::function<void(EnemyRecord&)> effect);
+    // The enemy of the list before this tick's step; -1 never matches.
+    const EnemyRecord* find_enemy(int64_t id) const;
+    // Puts a struck ship's new record into the ship lists.
+    void replace_ship(std::size_t seat, std::shared_ptr<const ShipRecord> ship);
 
     // Empties every list and map (releasing the shared pointers they hold),
     // clears the plain pointers and flags, and keeps the lists' storage.
@@ -54,5 +122,13 @@ struct EnemyContext {
     // every heap text, and the nodes of both maps.
     uint64_t footprint() const;
 };
+
+// A fresh context for one tick, filled as EnemyContext::prepare does.
+std::unique_ptr<EnemyContext> make_enemy_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+                                                 std::span<const std::optional<ShipRecord>> seat_ships,
+                                                 const std::vector<ZoneRecord>& zones,
+                                                 const std::vector<hv::SolidBody>& solids, int64_t tick,
+                                                 Random& random, int64_t next_id, int64_t world_telegraphs,
+                                                 int64_t seats);
 
 } // namespace hv::enemy

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/records/enemy_record.h"
+
+namespace hv::enemy {
+
+struct EnemyContext;
+struct EnemyTuning;
+
+// How the motion step treats an enemy's body.
+struct BodyProfile {
+    int64_t radius = 0;
+    bool no_pin = false;  // committed to a move: never counted as stuck
+    bool falls = false;
+    bool shoveable = false;
+};
+
+// Ends the process when the kind has no registry entry.
+BodyProfile body_profile(const EnemyTuning& tuning, const EnemyRecord& enemy);
+
+// Moves an enemy after its kind step has set its velocity: damping, portal
+// wells and the stuck counter.
+void move_body(EnemyRecord& enemy, EnemyContext& context);
+
+} // namespace hv::enemy

@@ -1,0 +1,75 @@
+#include "enemies/shared_ops.h"
+
+#include <string>
+
+#include "enemies/enemy_tuning.h"
+#include "math/fixed.h"
+
+namespace hv::enemy {
+
+const ShipRecord* ship_by_id(const EnemyContext::ShipList& ships, int64_t id) {
+    if (id == -1) return nullptr;
+    for (const auto& ship : ships) {
+        if (ship && ship->id == id) return ship.get();
+    }
+    return nullptr;
+}
+
+int64_t nearest_ship(Vec point, const EnemyContext::ShipList& ships, bool limit, int64_t range) {
+    int64_t best = -1;
+    int64_t best_distance = 0;
+    for (const auto& ship : ships) {
+        if (!ship || ship->downed) continue;
+        const int64_t d = vec_length(vec_sub(point, ship->pos));
+        if (limit && d > range) continue;
+        if (best == -1 || d <= best_distance) {
+            best = ship->id;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+const ZoneRecord* nearest_zone(const EnemyContext& context, Vec point) {
+    const ZoneRecord* best = nullptr;
+    int64_t best_distance = 0;
+    for (const ZoneRecord& zone : context.zones) {
+        const int64_t d = vec_length(vec_sub(point, zone.body.pos));
+        if (!best || d < best_distance) {
+            best = &zone;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+const ZoneRecord* zone_by_id(const EnemyContext& context, int64_t id) {
+    if (id == -1) return nullptr;
+    for (const ZoneRecord& zone : context.zones) {
+        if (zone.body.id == id) return &zone;
+    }
+    return nullptr;
+}
+
+bool zone_usable(const ZoneRecord& zone) { return zone.active && zone.sealedFor == 0; }
+
+int64_t live_children(const EnemyContext& context, int64_t parent) {
+    if (!context.enemies) return 0;
+    int64_t count = 0;
+    for (const EnemyRecord& e : *context.enemies) {
+        if (e.parent && *e.parent == parent && !e.gone) ++count;
+    }
+    return count;
+}
+
+std::optional<int64_t> hull_mass(const EnemyTuning& tuning, std::string_view hull) {
+    const auto it = tuning.hulls.find(std::string(hull));
+    if (it == tuning.hulls.end()) return std::nullopt;
+    return it->second.mass;
+}
+
+Vec separation_push(EnemyContext& context, int64_t self, Vec pos, EnemyKind kind, int64_t radius, int64_t accel) {
+    return swarm_separation(context.grid, self, pos, static_cast<int32_t>(kind), radius, accel);
+}
+
+} // namespace hv::enemy

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "enemies/context.h"
+
+namespace hv::enemy {
+
+// The ship with that id; -1 never matches.
+const ShipRecord* ship_by_id(const EnemyContext::ShipList& ships, int64_t id);
+// Id of the nearest ship that exists and is not downed, or -1. Equally near
+// ships go to the later one; with limit, a ship beyond range is never taken.
+int64_t nearest_ship(Vec point, const EnemyContext::ShipList& ships, bool limit, int64_t range);
+// Equally near zones go to the earlier one; null for no zones.
+const ZoneRecord* nearest_zone(const EnemyContext& context, Vec point);
+const ZoneRecord* zone_by_id(const EnemyContext& context, int64_t id);
+bool zone_usable(const ZoneRecord& zone);
+// Enemies of the list before the step that are not gone and whose parent is the id.
+int64_t live_children(const EnemyContext& context, int64_t parent);
+std::optional<int64_t> hull_mass(const EnemyTuning& tuning, std::string_view hull);
+// Push away from same-kind neighbours (their positions at the start of the
+// tick) closer than radius, capped at accel.
+Vec separation_push(EnemyContext& context, int64_t self, Vec pos, EnemyKind kind, int64_t radius, int64_t accel);
+
+} // namespace hv::enemy

@@ -1,0 +1,230 @@
+#include "enemies/step.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/geometry/hull_contact.h"
+#include "core/geometry/placed_shape.h"
+#include "enemies/body_motion.h"
+#include "enemies/enemy_tuning.h"
+#include "math/fixed.h"
+#include "presentation/combat_report.h"
+#include "presentation/fatal.h"
+
+namespace hv::enemy {
+
+namespace {
+
+// Parts that their owner places: they never move by themselves.
+void hold_still(EnemyRecord& enemy, EnemyContext& /*context*/) { enemy.vel = {}; }
+
+constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
+    std::array<KindStep, kEnemyKindCount> table{};
+    table[static_cast<std::size_t>(EnemyKind::KILNBORN_PISTON)] = hold_still;
+    table[static_cast<std::size_t>(EnemyKind::KILNMAW_CRYSTAL)] = hold_still;
+    table[static_cast<std::size_t>(EnemyKind::SUTURE_ANCHOR)] = hold_still;
+    return table;
+}
+
+constexpr std::array<KindStep, kEnemyKindCount> kStepTable = make_step_table();
+
+[[noreturn]] void no_step(EnemyKind kind) {
+    const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
+    fatal(message.c_str());
+}
+
+bool lane_kind(EnemyKind kind) {
+    return kind == EnemyKind::EMBER_WASP || kind == EnemyKind::GLINT || kind == EnemyKind::GRIT;
+}
+
+// Marks what this enemy's step produced with its kind and owner.
+void label_outputs(const EnemyRecord& e, EnemyContext& context, std::size_t first_shot, std::size_t first_telegraph) {
+    const std::string source = "enemy:" + enemy_kind_name(e.kind);
+    const std::optional<int64_t> owner = e.common.supportOwner;
+    for (std::size_t i = first_shot; i < context.shots.size(); ++i) {
+        EnemyShot& shot = context.shots[i];
+        shot.source = source;
+        if (owner) shot.owner = owner;
+    }
+    for (std::size_t i = first_telegraph; i < context.telegraphs.size(); ++i) {
+        TelegraphRecord& telegraph = context.telegraphs[i];
+        if (!telegraph.k) telegraph.k.emplace();
+        telegraph.k->by = source;
+        if (owner) telegraph.k->supportOwner = owner;
+    }
+}
+
+using PlacedHulls = std::vector<std::optional<std::vector<PlacedShape>>>;
+
+// Every seated ship's hull placed at its pose; only worth building when some
+// enemy is still in the world.
+PlacedHulls place_ship_hulls(const EnemyContext& context, const std::vector<EnemyRecord>& enemies) {
+    PlacedHulls hulls;
+    bool any_live = false;
+    for (const EnemyRecord& e : enemies) any_live = any_live || !e.gone;
+    if (!any_live) return hulls;
+    hulls.reserve(context.ships.size());
+    for (const auto& ship : context.ships) {
+        if (!ship) {
+            hulls.emplace_back();
+            continue;
+        }
+        const HullUnits& units = context.tuning->hull_units(ship->hullId);
+        hulls.emplace_back(place_shapes(ship->pos, ship->facing, units.shapes));
+    }
+    return hulls;
+}
+
+// The enemy's contact with the ships after its step: the first ship in seat
+// order whose hull it touches takes the contact damage.
+void contact(EnemyRecord& e, EnemyContext& context, const PlacedHulls& hulls) {
+    const EnemyTuning& tuning = *context.tuning;
+    const auto slot = static_cast<std::size_t>(e.kind);
+    if (slot >= tuning.contacts.size() || !tuning.contacts[slot]) return;
+    const ContactRule& rule = *tuning.contacts[slot];
+    if (e.contactFor) {
+        const int64_t before = *e.contactFor;
+        e.contactFor = wrap_sub(before, 1);
+        if (before >= 2) return;
+        e.contactFor.reset();
+    }
+    const int64_t damage = rule.damage;
+    const HitGeometry* geometry = nullptr;
+    std::vector<PlacedShape> placed;
+    bool placed_done = false;
+    for (std::size_t i = 0; i < context.ships.size() && i < hulls.size(); ++i) {
+        const auto& ship = context.ships[i];
+        if (!ship || ship->downed || !hulls[i]) continue;
+        if (ship->hullId == "lance" && ship->sigFor > 0) continue;
+        if (!geometry) geometry = &tuning.hit_geometry(e.kind, enemy_kind_name(e.kind));
+        const std::vector<PlacedShape>& hull = *hulls[i];
+        if (!hull_overlaps_circle(hull, e.pos, geometry->bound_r)) continue;
+        if (!geometry->shapes_null) {
+            if (!placed_done) {
+                placed = place_shapes(e.pos, e.facing, geometry->shapes);
+                placed_done = true;
+            }
+            if (!hull_overlaps_hull(hull, placed)) continue;
+        }
+        const int64_t d = ship->inboundMilli ? round_div(wrap_mul(*ship->inboundMilli, damage), 1000) : damage;
+        const int64_t absorbed = std::min(ship->shield, d);
+        auto struck = std::make_shared<ShipRecord>(*ship);
+        struck->shield = wrap_sub(ship->shield, absorbed);
+        struck->hp = wrap_sub(wrap_add(ship->hp, absorbed), d);
+        struck->lastDamageTick = context.tick;
+        if (struck->hp <= 0) {
+            struck->hp = 0;
+            if (!ship->downed) {
+                struck->downed = true;
+                struck->respawnIn = -1;
+                struck->downBy = "enemy:" + rule.by;
+                struck->helpedBy = -1;
+            }
+        }
+        context.replace_ship(i, std::move(struck));
+        if (rule.consumes) {
+            e.hp = 0;
+            e.gone = context.tick;
+        } else {
+            e.contactFor = tuning.contact_rebill;
+        }
+        return;
+    }
+}
+
+} // namespace
+
+KindStep kind_step(EnemyKind kind) {
+    const auto slot = static_cast<std::size_t>(kind);
+    return slot < kStepTable.size() ? kStepTable[slot] : nullptr;
+}
+
+void dispatch(EnemyRecord& enemy, EnemyContext& context) {
+    context.prepare_for(enemy);
+    const KindStep step = kind_step(enemy.kind);
+    if (!step) no_step(enemy.kind);
+    step(enemy, context);
+}
+
+EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
+                       EnemyContext& context) {
+    context.ships = std::move(ships);
+    const PlacedHulls hulls = place_ship_hulls(context, enemies);
+    EnemyPass pass;
+    pass.enemies.reserve(enemies.size());
+    for (const EnemyRecord& before : enemies) {
+        pass.enemies.push_back(age_enemy(before, {}));
+        if (before.gone || before.frozenFor > 0) continue;
+        EnemyRecord& e = pass.enemies.back();
+        context.nav_kept = false;
+        const std::size_t first_shot = context.shots.size();
+        const std::size_t first_telegraph = context.telegraphs.size();
+        if (lane_kind(e.kind)) {
+            // The lane simulation is not part of this build: the kind reaches the refusal.
+            context.prepare_for(e);
+            no_step(e.kind);
+        }
+        dispatch(e, context);
+        label_outputs(e, context, first_shot, first_telegraph);
+        move_body(e, context);
+        if (!context.nav_kept) {
+            e.navPath.reset();
+            e.navAt.reset();
+        }
+        contact(e, context, hulls);
+        if (context.prepared) {
+            context.ships_before = context.ships;
+            context.ships_visible = context.ships;
+        }
+    }
+    for (DeferredEffect& effect : context.deferred) {
+        for (EnemyRecord& e : pass.enemies) {
+            if (e.id != effect.target) continue;
+            if (!e.gone) effect.apply(e);
+            break;
+        }
+    }
+    pass.seats.reserve(context.ships.size());
+    for (const auto& ship : context.ships) {
+        pass.seats.push_back(ship ? std::optional<ShipRecord>(*ship) : std::nullopt);
+    }
+    pass.telegraphs = std::move(context.telegraphs);
+    pass.zone_drains = std::move(context.zone_drains);
+    pass.shots = std::move(context.shots);
+    context.telegraphs.clear();
+    context.zone_drains.clear();
+    context.shots.clear();
+    pass.next_id = context.next_id;
+    return pass;
+}
+
+EnemyPass run_enemy_steps(const std::vector<EnemyRecord>& enemies,
+                          std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context) {
+    EnemyContext::ShipList ships;
+    ships.reserve(seat_ships.size());
+    for (const auto& ship : seat_ships) {
+        ships.push_back(ship ? std::make_shared<const ShipRecord>(*ship) : nullptr);
+    }
+    return step_enemies(enemies, std::move(ships), context);
+}
+
+BoltRecord make_bolt(const EnemyShot& shot, int64_t id, int64_t tick) {
+    if (shot.heavy && !*shot.heavy) combat_report("EnemyShot heavy is singleton true");
+    BoltRecord bolt;
+    bolt.body.id = id;
+    bolt.body.pos = shot.pos;
+    bolt.body.vel = shot.vel;
+    bolt.dmg = shot.damage;
+    bolt.owner = -1;
+    bolt.dieTick = wrap_add(tick, shot.life);
+    bolt.hullId = shot.name;
+    bolt.supportOwner = shot.owner;
+    bolt.by = shot.source;
+    if (shot.heavy) bolt.heavy = true;
+    return bolt;
+}
+
+} // namespace hv::enemy

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "enemies/context.h"
+#include "records/bolt.h"
+
+namespace hv::enemy {
+
+// What the enemy steps of a tick hand back to the tick.
+struct EnemyPass {
+    std::vector<EnemyRecord> enemies;
+    std::vector<std::optional<ShipRecord>> seats;  // one per ship entry, empty where the seat is
+    std::vector<TelegraphRecord> telegraphs;
+    std::vector<int64_t> zone_drains;
+    std::vector<EnemyShot> shots;
+    int64_t next_id = 0;
+};
+
+// One kind's step: changes only its own record and hands the rest back
+// through the context.
+using KindStep = void (*)(EnemyRecord& enemy, EnemyContext& context);
+
+// The kind's step, or null when no step takes the kind.
+KindStep kind_step(EnemyKind kind);
+
+// Runs one enemy's kind step after the pre-step; a kind that no step takes
+// ends the process.
+void dispatch(EnemyRecord& enemy, EnemyContext& context);
+
+// Steps every enemy of the list once, in list order, then applies the
+// deferred effects. ships replaces the context's ship list.
+EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
+                       EnemyContext& context);
+
+// The tick's entry: one shared copy per occupied seat, then step_enemies.
+EnemyPass run_enemy_steps(const std::vector<EnemyRecord>& enemies,
+                          std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context);
+
+// The world bolt for a returned shot.
+BoltRecord make_bolt(const EnemyShot& shot, int64_t id, int64_t tick);
+
+} // namespace hv::enemy
