@@ -73,7 +73,7 @@ void fill_grid(SwarmTable& grid, const std::vector<EnemyRecord>& enemies, int64_
 
 } // namespace
 
-void EnemyContext::prepare(const EnemyTuning& tuning_in, const std::vector<EnemyRecord>& enemies_in,
+void EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<EnemyRecord>& enemies_in,
                            std::span<const std::optional<ShipRecord>> seat_ships,
                            const std::vector<ZoneRecord>& zones_in, const std::vector<hv::SolidBody>& solids,
                            int64_t tick_in, Random& random_in, int64_t next_id_in, int64_t world_telegraphs_in,
@@ -176,14 +176,14 @@ uint64_t EnemyContext::footprint() const {
     return bytes;
 }
 
-std::unique_ptr<EnemyContext> make_enemy_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+std::unique_ptr<EnemyContext> make_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
                                                  std::span<const std::optional<ShipRecord>> seat_ships,
                                                  const std::vector<ZoneRecord>& zones,
                                                  const std::vector<hv::SolidBody>& solids, int64_t tick,
                                                  Random& random, int64_t next_id, int64_t world_telegraphs,
                                                  int64_t seats) {
     auto context = std::make_unique<EnemyContext>();
-    context->prepare(tuning, enemies, seat_ships, zones, solids, tick, random, next_id, world_telegraphs, seats,
+    context->begin_tick(tuning, enemies, seat_ships, zones, solids, tick, random, next_id, world_telegraphs, seats,
                      false);
     return context;
 }

@@ -102,7 +102,7 @@ struct EnemyContext {
 
     // Refills the context for a tick. reuse: the context is kept by the tick's
     // scratch (its lists keep their storage); either way the result is the same.
-    void prepare(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+    void begin_tick(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
                  std::span<const std::optional<ShipRecord>> seat_ships, const std::vector<ZoneRecord>& zones,
                  const std::vector<hv::SolidBody>& solids, int64_t tick, Random& random, int64_t next_id,
                  int64_t world_telegraphs, int64_t seats, bool reuse);
@@ -123,8 +123,8 @@ struct EnemyContext {
     uint64_t footprint() const;
 };
 
-// A fresh context for one tick, filled as EnemyContext::prepare does.
-std::unique_ptr<EnemyContext> make_enemy_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+// A fresh context for one tick, filled as EnemyContext::begin_tick does.
+std::unique_ptr<EnemyContext> make_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
                                                  std::span<const std::optional<ShipRecord>> seat_ships,
                                                  const std::vector<ZoneRecord>& zones,
                                                  const std::vector<hv::SolidBody>& solids, int64_t tick,

@@ -149,11 +149,11 @@ void dispatch(EnemyRecord& enemy, EnemyContext& context) {
     step(enemy, context);
 }
 
-EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
+EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
                        EnemyContext& context) {
     context.ships = std::move(ships);
     const PlacedHulls hulls = place_ship_hulls(context, enemies);
-    EnemyPass pass;
+    EnemyStepResult pass;
     pass.enemies.reserve(enemies.size());
     for (const EnemyRecord& before : enemies) {
         pass.enemies.push_back(age_enemy(before, {}));
@@ -201,7 +201,7 @@ EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::Sh
     return pass;
 }
 
-EnemyPass run_enemy_steps(const std::vector<EnemyRecord>& enemies,
+EnemyStepResult step_world(const std::vector<EnemyRecord>& enemies,
                           std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context) {
     EnemyContext::ShipList ships;
     ships.reserve(seat_ships.size());

@@ -11,7 +11,7 @@
 namespace hv::enemy {
 
 // What the enemy steps of a tick hand back to the tick.
-struct EnemyPass {
+struct EnemyStepResult {
     std::vector<EnemyRecord> enemies;
     std::vector<std::optional<ShipRecord>> seats;  // one per ship entry, empty where the seat is
     std::vector<TelegraphRecord> telegraphs;
@@ -33,11 +33,11 @@ void dispatch(EnemyRecord& enemy, EnemyContext& context);
 
 // Steps every enemy of the list once, in list order, then applies the
 // deferred effects. ships replaces the context's ship list.
-EnemyPass step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
+EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
                        EnemyContext& context);
 
 // The tick's entry: one shared copy per occupied seat, then step_enemies.
-EnemyPass run_enemy_steps(const std::vector<EnemyRecord>& enemies,
+EnemyStepResult step_world(const std::vector<EnemyRecord>& enemies,
                           std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context);
 
 // The world bolt for a returned shot.

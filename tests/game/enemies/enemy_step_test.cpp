@@ -17,7 +17,7 @@ namespace hv {
 namespace {
 
 using enemy::EnemyContext;
-using enemy::EnemyPass;
+using enemy::EnemyStepResult;
 using enemy::EnemyTuning;
 
 constexpr int64_t kOne = 65536;
@@ -87,7 +87,7 @@ struct World {
     Random random{7};
 
     void prepare(EnemyContext& context, bool reuse, int64_t tick = 30) {
-        context.prepare(tuning, enemies, seats, zones, solids, tick, random, 500, 3, 2, reuse);
+        context.begin_tick(tuning, enemies, seats, zones, solids, tick, random, 500, 3, 2, reuse);
     }
 };
 
@@ -155,7 +155,7 @@ TEST(EnemyContextPrepare, ClampsTheSeatCount) {
     for (auto [given, used] : {std::pair<int64_t, int64_t>{0, 1}, {1, 1}, {16, 16}, {40, 16}}) {
         World w = small_world();
         EnemyContext c;
-        c.prepare(w.tuning, w.enemies, w.seats, w.zones, w.solids, 1, w.random, 0, 0, given, false);
+        c.begin_tick(w.tuning, w.enemies, w.seats, w.zones, w.solids, 1, w.random, 0, 0, given, false);
         EXPECT_EQ(c.seats, used) << given;
     }
 }
@@ -185,7 +185,7 @@ TEST(EnemyContextPrepare, ReuseKeepsStorageAndDropsLastTicksOutputs) {
     EXPECT_EQ(c.tick, 31);
 
     // A fresh context for the same tick holds the same contents.
-    auto fresh = enemy::make_enemy_context(w.tuning, w.enemies, w.seats, w.zones, w.solids, 31, w.random, 500, 3, 2);
+    auto fresh = enemy::make_context(w.tuning, w.enemies, w.seats, w.zones, w.solids, 31, w.random, 500, 3, 2);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->grid.ids, c.grid.ids);
     EXPECT_EQ(fresh->body_radius, c.body_radius);
@@ -213,7 +213,7 @@ TEST(EnemySteps, AWorldWithoutEnemiesHandsBackShipsAndIds) {
     w.enemies.clear();
     EnemyContext c;
     w.prepare(c, true);
-    const EnemyPass pass = enemy::run_enemy_steps(w.enemies, w.seats, c);
+    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
     EXPECT_TRUE(pass.enemies.empty());
     ASSERT_EQ(pass.seats.size(), 2u);
     ASSERT_TRUE(pass.seats[0].has_value());
@@ -246,7 +246,7 @@ TEST(EnemySteps, StepsEveryEnemyInListOrder) {
     w.seats = {make_ship(101, {0, 0})};
     EnemyContext c;
     w.prepare(c, true);
-    const EnemyPass pass = enemy::run_enemy_steps(w.enemies, w.seats, c);
+    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
     ASSERT_EQ(pass.enemies.size(), 4u);
 
     const EnemyRecord& a = pass.enemies[0];
@@ -288,7 +288,7 @@ TEST(EnemySteps, DeferredEffectsReachTheFirstLiveEnemyWithTheId) {
     c.queue_effect(4, [](EnemyRecord& e) { e.hp *= 2; });
     c.queue_effect(5, [](EnemyRecord& e) { e.hp = 99; });
     c.queue_effect(77, [](EnemyRecord& e) { e.hp = 99; });
-    const EnemyPass pass = enemy::run_enemy_steps(w.enemies, w.seats, c);
+    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
     EXPECT_EQ(pass.enemies[0].hp, 14);  // in insertion order: (10 - 3) * 2
     EXPECT_EQ(pass.enemies[1].hp, 10);
     EXPECT_EQ(pass.enemies[2].hp, 10);
@@ -303,7 +303,7 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
         w.seats = {make_ship(9, {0, 0})};
         EnemyContext c;
         w.prepare(c, false);
-        const EnemyPass pass = enemy::run_enemy_steps(w.enemies, w.seats, c);
+        const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
         std::vector<NativeValue> out;
         for (const EnemyRecord& e : pass.enemies) out.push_back(enemy_to_native(e));
         return out;
@@ -321,7 +321,7 @@ TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
         EnemyContext c;
         w.prepare(c, false);
         const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
-        EXPECT_DEATH(enemy::run_enemy_steps(w.enemies, w.seats, c), message);
+        EXPECT_DEATH(enemy::step_world(w.enemies, w.seats, c), message);
     }
 }
 
@@ -472,10 +472,10 @@ struct ContactWorld : World {
         for (const char* hull : {"lance", "bastion"}) tuning.hulls[hull].shapes = {square(kOne)};
         enemies = {make_enemy(EnemyKind::SUTURE_ANCHOR, 1, {0, 0})};
     }
-    EnemyPass run(int64_t tick = 30) {
+    EnemyStepResult run(int64_t tick = 30) {
         EnemyContext c;
         prepare(c, false, tick);
-        return enemy::run_enemy_steps(enemies, seats, c);
+        return enemy::step_world(enemies, seats, c);
     }
 };
 
@@ -490,7 +490,7 @@ ShipRecord ship_at(int64_t id, int64_t x, const char* hull = "lance") {
 TEST(EnemyContact, TheFirstTouchedShipInSeatOrderTakesTheDamage) {
     ContactWorld w(false, true);
     w.seats = {ship_at(1, 8 * kOne), std::nullopt, ship_at(2, 2 * kOne), ship_at(3, 2 * kOne, "bastion")};
-    const EnemyPass pass = w.run();
+    const EnemyStepResult pass = w.run();
     EXPECT_EQ(pass.seats[0]->hp, 100);
     const ShipRecord& hit = *pass.seats[2];
     EXPECT_EQ(hit.shield, 0);
@@ -524,7 +524,7 @@ TEST(EnemyContact, CooldownDashingLancesAndDownedShips) {
         first.sigFor = k.sig_for;
         first.downed = k.downed;
         w.seats = {first, ship_at(2, -kOne, "bastion")};
-        const EnemyPass pass = w.run();
+        const EnemyStepResult pass = w.run();
         EXPECT_EQ(pass.seats[0]->hp, k.first_hp) << k.name;
         EXPECT_EQ(pass.seats[1]->hp, k.first_hp == 100 && k.contact_after == 20 ? 80 : 100) << k.name;
         EXPECT_EQ(pass.enemies[0].contactFor, k.contact_after) << k.name;
@@ -538,7 +538,7 @@ TEST(EnemyContact, AConsumingEnemyDiesAndCanDownTheShip) {
     weak.shield = 5;
     weak.helpedBy = 4;
     w.seats = {weak};
-    const EnemyPass pass = w.run(44);
+    const EnemyStepResult pass = w.run(44);
     const ShipRecord& s = *pass.seats[0];
     EXPECT_EQ(s.hp, 0);
     EXPECT_EQ(s.shield, 0);
@@ -572,7 +572,7 @@ TEST(EnemyContact, AWorldOfGoneEnemiesPlacesNoHulls) {
     ContactWorld w(false, true);
     w.enemies[0].gone = 3;
     w.seats = {ship_at(1, 0, "unknown-hull")};
-    const EnemyPass pass = w.run();
+    const EnemyStepResult pass = w.run();
     EXPECT_EQ(pass.seats[0]->hp, 100);
     EXPECT_EQ(pass.enemies[0].gone, 3);
 }
