@@ -43,6 +43,21 @@ struct TallyState {
     bool over = false;
     std::optional<int64_t> settleFrom;
     NativeFields extras;
+
+    // No legs or extras, both flags false, no settleFrom and 16 default rows.
+    static TallyState make();
+    // Appends default rows or drops rows from the end.
+    void resize_ships(size_t count);
+
+    // Forward-tolerant map form: unknown keys at every level are kept in the
+    // level's extras and written back. On refusal the state may be partly
+    // filled; the caller discards it.
+    static bool read(const NativeValue& value, TallyState& out);
+    static NativeValue write(const TallyState& state);
 };
+
+// Reads the map's "ships" array into rows (emptied first).
+bool read_seat_tallies(const NativeValue& value, std::vector<SeatTally>& rows);
+NativeValue write_seat_tallies(const std::vector<SeatTally>& rows);
 
 } // namespace hv::tally

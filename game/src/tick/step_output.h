@@ -7,6 +7,8 @@
 
 #include "core/records/birth_overrides.h"
 #include "core/records/enemy_record.h"
+#include "core/value/native_value.h"
+#include "enemies/spawn_request.h"
 #include "math/vec.h"
 #include "modes/enemy_kinds.h"
 #include "records/bolt.h"
@@ -50,6 +52,14 @@ struct SpawnRow {
     std::optional<ExactNumber> emerge;
     std::optional<ExactNumber> fade;
     std::optional<SolidRecord> payload;
+
+    // Copies the request's values; parent becomes present, emerge and fade
+    // integer numbers; frail, reach and spawner stay absent.
+    static SpawnRow from_request(const enemy::SpawnRequest& request);
+    // Strict map form (kind, pos and the present optionals, no other key);
+    // payload is never stored. False leaves out unchanged.
+    static bool read(const NativeValue& value, SpawnRow& out);
+    static NativeValue write(const SpawnRow& row);
 };
 
 // A projectile a module fires this tick: the bolt it becomes, whose id the

@@ -8,6 +8,8 @@
 
 namespace hv {
 
+struct EnemyRecord;
+
 // State values a spawn description gives a new enemy in place of its fresh
 // ones ("fields" of the description). Every member is optional.
 struct BirthOverrides {
@@ -48,5 +50,10 @@ struct BirthOverrides {
 bool read_birth_overrides(const NativeValue& value, std::optional<BirthOverrides>& out);
 // The present members, keys in canonical order.
 NativeValue write_birth_overrides(const BirthOverrides& record);
+
+// Copies the present values onto a new enemy: the support, seeking and
+// objective values onto its common state, the others onto its kind state. A
+// value the kind does not take is fatal ("birth override <key> on <kind>").
+void apply_birth_fields(const BirthOverrides& fields, EnemyRecord& enemy);
 
 } // namespace hv
