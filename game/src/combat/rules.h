@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/hit_geometry.h"
+#include "enemy/hit_geometry.h"
 #include "math/vec.h"
 #include "pilot/flight_units.h"
 #include "records/shape.h"

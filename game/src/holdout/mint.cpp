@@ -5,7 +5,7 @@
 
 #include "core/records/make_enemy.h"
 #include "core/value/ratio.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
 #include "presentation/fatal.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "enemies/context.h"
+#include "enemy/context.h"
 
 namespace hv::tick {
 

@@ -4,7 +4,7 @@
 #include "core/records/enemy_record.h"
 #include "core/records/enemy_state.h"
 #include "core/records/enemy_state_access.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
 #include "records/world_bodies.h"
 

@@ -8,7 +8,7 @@
 #include "core/records/birth_overrides.h"
 #include "core/records/enemy_record.h"
 #include "core/value/native_value.h"
-#include "enemies/spawn_request.h"
+#include "enemy/spawn_request.h"
 #include "math/vec.h"
 #include "modes/enemy_kinds.h"
 #include "records/bolt.h"

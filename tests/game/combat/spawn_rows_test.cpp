@@ -7,7 +7,7 @@
 #include "core/records/enemy_state_access.h"
 #include "core/records/make_enemy.h"
 #include "core/value/json.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 #include "holdout/mint.h"
 
 namespace hv::holdout {

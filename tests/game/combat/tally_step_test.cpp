@@ -8,7 +8,7 @@
 #include "core/records/enemy_record.h"
 #include "core/records/enemy_state.h"
 #include "core/records/enemy_state_access.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 #include "records/ship_record.h"
 
 namespace hv::tally {

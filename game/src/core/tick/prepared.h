@@ -8,7 +8,7 @@
 #include "combat/rules.h"
 #include "combat/tally_units.h"
 #include "core/tick/publication_statics.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 #include "pilot/flight_units.h"
 
 namespace hv::tick {

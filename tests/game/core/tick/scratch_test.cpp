@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "enemies/context.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/context.h"
+#include "enemy/enemy_tuning.h"
 #include "modules/tick_scratch.h"
 
 namespace hv::tick {

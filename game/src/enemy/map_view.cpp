@@ -1,4 +1,4 @@
-#include "enemies/map_view.h"
+#include "enemy/map_view.h"
 
 #include "core/value/native_value.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../prepared_tree_sample.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 
 namespace hv {
 namespace {

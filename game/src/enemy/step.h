@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "enemies/context.h"
+#include "enemy/context.h"
 #include "records/bolt.h"
 
 namespace hv::enemy {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "enemies/context.h"
+#include "enemy/context.h"
 
 namespace hv::enemy {
 

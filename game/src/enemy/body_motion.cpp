@@ -1,9 +1,9 @@
-#include "enemies/body_motion.h"
+#include "enemy/body_motion.h"
 
 #include <string>
 
-#include "enemies/context.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/context.h"
+#include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
 #include "presentation/fatal.h"
 

@@ -1,10 +1,10 @@
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 
 #include <cstdlib>
 #include <utility>
 
 #include "core/value/native_value.h"
-#include "enemies/map_view.h"
+#include "enemy/map_view.h"
 #include "presentation/fatal.h"
 
 namespace hv::enemy {

@@ -1,8 +1,8 @@
-#include "enemies/shared_ops.h"
+#include "enemy/shared_ops.h"
 
 #include <string>
 
-#include "enemies/enemy_tuning.h"
+#include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
 
 namespace hv::enemy {

@@ -1,4 +1,4 @@
-#include "enemies/step.h"
+#include "enemy/step.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 
 #include "core/geometry/hull_contact.h"
 #include "core/geometry/placed_shape.h"
-#include "enemies/body_motion.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/body_motion.h"
+#include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
 #include "presentation/combat_report.h"
 #include "presentation/fatal.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/records/enemy_state.h"
-#include "enemies/body_motion.h"
-#include "enemies/context.h"
-#include "enemies/enemy_tuning.h"
-#include "enemies/shared_ops.h"
-#include "enemies/step.h"
+#include "enemy/body_motion.h"
+#include "enemy/context.h"
+#include "enemy/enemy_tuning.h"
+#include "enemy/shared_ops.h"
+#include "enemy/step.h"
 #include "modules/random.h"
 #include "phases/solid_bodies.h"
 

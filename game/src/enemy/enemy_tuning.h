@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "enemies/collapsar_tuning.h"
-#include "enemies/hit_geometry.h"
-#include "enemies/push_tuning.h"
+#include "enemy/collapsar_tuning.h"
+#include "enemy/hit_geometry.h"
+#include "enemy/push_tuning.h"
 #include "math/vec.h"
 #include "modes/enemy_kinds.h"
 #include "records/shape.h"

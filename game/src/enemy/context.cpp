@@ -1,12 +1,12 @@
-#include "enemies/context.h"
+#include "enemy/context.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "core/records/enemy_state.h"
 #include "core/records/enemy_state_access.h"
-#include "enemies/body_motion.h"
-#include "enemies/enemy_tuning.h"
+#include "enemy/body_motion.h"
+#include "enemy/enemy_tuning.h"
 #include "phases/solid_bodies.h"
 
 namespace hv::enemy {

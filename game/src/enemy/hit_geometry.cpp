@@ -1,4 +1,4 @@
-#include "enemies/hit_geometry.h"
+#include "enemy/hit_geometry.h"
 
 #include <utility>
 
