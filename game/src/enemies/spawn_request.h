@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/records/birth_overrides.h"
+#include "math/vec.h"
+#include "modes/enemy_kinds.h"
+
+namespace hv::enemy {
+
+// A child spawn left by an enemy's step; the tick turns it into a spawn row.
+struct SpawnRequest {
+    EnemyKind kind = EnemyKind::UNSET;
+    Vec pos;
+    int64_t parent = -1;
+    std::optional<int64_t> emerge;  // ticks
+    std::optional<int64_t> fade;    // ticks
+    std::optional<int64_t> wp;
+    std::optional<int64_t> hpMilli;
+    std::optional<int64_t> seats;
+    std::optional<int64_t> seatRule;
+    std::optional<BirthOverrides> fields;
+    std::optional<Vec> home;
+    std::optional<Vec> facing;
+    std::optional<bool> exact;
+
+    friend bool operator==(const SpawnRequest&, const SpawnRequest&) = default;
+};
+
+} // namespace hv::enemy
