@@ -1,6 +1,7 @@
 #include "enemy/enemy_tuning.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "core/value/native_value.h"
@@ -57,6 +58,31 @@ bool read_kind_rows(const NativeValue* director, const char* key, KindLevelRows&
         row.reserve(list->items.size());
         for (const NativeValue& item : list->items) row.push_back(item.num);
         rows[slot] = std::move(row);
+    }
+    return true;
+}
+
+struct ProfileKey {
+    const char* key;
+    int64_t* out;
+};
+
+bool read_profile(const NativeValue* profiles, const char* name, std::initializer_list<ProfileKey> keys,
+                  std::string& label) {
+    const NativeValue* block = field(profiles, name);
+    if (!block) return true;
+    const std::string path = std::string("enemy tuning profiles.") + name;
+    if (!block->is(ValueKind::MAP)) {
+        label = path + ": not a MAP";
+        return false;
+    }
+    for (const ProfileKey& k : keys) {
+        const NativeValue* v = block->find(k.key);
+        if (!v || !v->is(ValueKind::INTEGER)) {
+            label = path + "." + k.key + (v ? ": not INTEGER" : ": missing");
+            return false;
+        }
+        *k.out = v->num;
     }
     return true;
 }
@@ -159,8 +185,20 @@ bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label) {
         t.tow_slack = slack->num;
     }
 
-    // TUNING BLOCKS: the profile and siege blocks (collapsar, pulsar, kilnborn,
-    // lien, regent) are not read from the content yet and keep their defaults.
+    // TUNING BLOCKS: the facet, minelayer, fang and chimera profiles are read
+    // here (a profile that is present needs each key as an INTEGER; an absent
+    // one reads all zero); the other profile and siege blocks (collapsar,
+    // pulsar, kilnborn, lien, regent) are not read from the content yet.
+    const NativeValue* profiles = field(c, "profiles");
+    if (!read_profile(profiles, "facet", {{"SHIELD_HP", &t.facet.SHIELD_HP}}, label) ||
+        !read_profile(profiles, "minelayer", {{"RACK_HP", &t.minelayer.RACK_HP}}, label) ||
+        !read_profile(profiles, "fang", {{"PLATE_HP", &t.fang.PLATE_HP}}, label) ||
+        !read_profile(profiles, "chimera",
+                      {{"SHARDS", &t.chimera.SHARDS},
+                       {"SHARD_HP_MILLI", &t.chimera.SHARD_HP_MILLI},
+                       {"SHARD_SPREAD", &t.chimera.SHARD_SPREAD}},
+                      label))
+        return false;
 
     const NativeValue* queries = field_of_kind(field(c, "queries"), "kinds", ValueKind::MAP);
     if (!queries) return false;

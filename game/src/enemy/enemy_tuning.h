@@ -10,6 +10,7 @@
 
 #include "enemy/collapsar_tuning.h"
 #include "enemy/hit_geometry.h"
+#include "enemy/profile_tuning.h"
 #include "enemy/push_tuning.h"
 #include "math/vec.h"
 #include "modes/enemy_kinds.h"
@@ -70,6 +71,10 @@ struct EnemyTuning {
     CollapsarTuning collapsar;
     PulsarTuning pulsar;
     KilnbornTuning kilnborn;
+    FacetTuning facet;
+    MinelayerTuning minelayer;
+    FangTuning fang;
+    ChimeraTuning chimera;
     std::optional<LienTuning> lien;      // absent in content without lien-engines
     std::optional<RegentTuning> regent;  // absent in content without the umbra-regent
     int64_t tow_slack = 0;

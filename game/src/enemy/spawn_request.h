@@ -25,6 +25,8 @@ struct SpawnRequest {
     std::optional<Vec> home;
     std::optional<Vec> facing;
     std::optional<bool> exact;
+
+    friend bool operator==(const SpawnRequest&, const SpawnRequest&) = default;
 };
 
 } // namespace hv::enemy
