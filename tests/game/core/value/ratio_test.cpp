@@ -379,5 +379,22 @@ TEST(Ratio, NumbersRoundTrip) {
     }
 }
 
+// Every number native_from_ratio makes prints as text that parses back to it.
+TEST(Ratio, NumbersPrintAndParseBack) {
+    const Ratio ratios[] = {
+        R(3, 2), R(1, 8), R(1, 3), R(-2, 3), R(pow_int(10, 20), 3), R(1, 3 * pow_int(10, 18)), R(1, pow2(38)),
+        R(1, pow_int(10, 38)), R(-3, pow2(37)), R(pow_int(10, 36) + 7, 9), R(INT64_MIN), R(INT64_MAX),
+        R(2 * pow_int(10, 18) - 1, 2 * pow_int(10, 18)),
+    };
+    for (const Ratio& r : ratios) {
+        SCOPED_TRACE(str(r));
+        const NativeValue v = number_of(r);
+        const std::string text = decimal_to_string(v);
+        NativeValue back;
+        ASSERT_TRUE(parse_decimal(text.data(), text.data() + text.size(), back)) << text;
+        EXPECT_TRUE(back.equals(v)) << text;
+    }
+}
+
 } // namespace
 } // namespace hv

@@ -170,6 +170,38 @@ TEST(Sha256, PortableSwitchChangesNoDigest) {
     EXPECT_EQ(sha256_accelerated(), cpu_has_sha_extensions());
 }
 
+// The switch is read at every compression; flipping it while other threads
+// digest is no data race and changes no digest, even mid-message.
+TEST(Sha256, SwitchFlippedWhileDigestingChangesNoDigest) {
+    const std::string message(64 * 40 + 17, 'q');
+    const std::string expected = hex_sha(message);
+    constexpr int kThreads = 4;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!stop.load()) {
+                Sha256 s;
+                s.init();
+                for (size_t at = 0; at < message.size(); at += 100) {
+                    s.update(message.data() + at, std::min<size_t>(100, message.size() - at));
+                }
+                Digest256 d;
+                s.finish(d.data());
+                if (hex_encode(d.data(), d.size()) != expected) ++wrong[t];
+                done.fetch_add(1);
+            }
+        });
+    }
+    for (int i = 0; done.load() < 400; ++i) set_portable_hash(i % 2 == 0);
+    stop.store(true);
+    for (std::thread& th : threads) th.join();
+    set_portable_hash(false);
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0);
+}
+
 TEST(ValueDigest, NilIsTheDigestOfItsFiveBytes) {
     EXPECT_EQ(value_digest(NativeValue()), hex_sha("[\"n\"]"));
     EXPECT_EQ(value_digest(NativeValue()), "e00e71c16c36d75ab3d0f00c3647ac15d0f62b1fd6bec81dce7c7b5b3cc22d91");

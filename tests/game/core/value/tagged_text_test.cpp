@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/value/json.h"
+
 namespace hv {
 namespace {
 
@@ -134,6 +136,23 @@ TEST(TaggedText, RepeatedKeyWritesTheFieldStoredLast) {
                                       {"b", NativeValue::integer(9)},
                                       {"k", NativeValue::integer(3)}});
     EXPECT_EQ(tagged(mixed), R"(["d",[["a",["i","0"]],["b",["i","9"]],["k",["i","3"]]]])");
+}
+
+// Repeated keys come from JSON text, which keeps every field.
+TEST(TaggedText, MapReadFromTextWithRepeatedKey) {
+    NativeValue m;
+    std::string error;
+    ASSERT_TRUE(parse_json(R"({"k":1,"k":2})", m, error)) << error;
+    EXPECT_EQ(tagged(m), R"(["d",[["k",["i","2"]]]])");
+}
+
+TEST(DuplicateKeys, ReportOverAMapReadFromText) {
+    NativeValue root;
+    std::string error;
+    ASSERT_TRUE(parse_json(R"({"a":{"k":1,"k":2,"k":3},"b":[{"z":0,"z":1}]})", root, error)) << error;
+    std::vector<std::string> found;
+    root.duplicate_keys("state", found);
+    EXPECT_EQ(found, (std::vector<std::string>{"state.a.k", "state.a.k", "state.b[0].z"}));
 }
 
 TEST(TaggedText, KindAboveEightWritesNothing) {
