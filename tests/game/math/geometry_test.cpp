@@ -104,6 +104,12 @@ TEST(SweepContact, Misses) {
     EXPECT_EQ(away.normal, (Vec{0, 0}));
     // Passing diagonally beside a corner, out of reach of every corner circle.
     EXPECT_FALSE(sweep_contact(v(-50, 30), v(1, 0), v(0, 0), kSquare, kSquareNormals, 5 * ONE).hit);
+    // Diagonally past the corner (-10, 10): the grown square is entered through the
+    // left edge's line at (-15, 13), above that edge's end, and the corner lies
+    // 8/sqrt(2) (more than r) from the path, so nothing is hit.
+    EXPECT_FALSE(sweep_contact(v(-40, -12), {46341, 46341}, v(0, 0), kSquare, kSquareNormals, 5 * ONE).hit);
+    // One unit closer the corner is 7/sqrt(2) away, within r: its circle is hit.
+    EXPECT_TRUE(sweep_contact(v(-40, -13), {46341, 46341}, v(0, 0), kSquare, kSquareNormals, 5 * ONE).hit);
 }
 
 TEST(SweepContact, StartInsideReportsLeastPenetratedEdge) {

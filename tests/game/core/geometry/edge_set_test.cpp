@@ -68,6 +68,13 @@ TEST(EdgeFraction, Table) {
     EXPECT_EQ(edge_fraction(e, v(9, 0)), ONE);
     EXPECT_EQ(edge_fraction({v(2, 2), v(3, 0)}, v(3, 0)), 21845);
     EXPECT_EQ(edge_fraction({v(2, 2), v(0, 0)}, v(9, 9)), 0);  // degenerate edge
+    // ... whose nearest point is its start.
+    const EdgeSet dot = make_set({{v(2, 2), v(0, 0)}});
+    const EdgeDistance d = dot.signed_distance(v(5, 6));
+    EXPECT_EQ(d.nearest_x, 2 * ONE);
+    EXPECT_EQ(d.nearest_y, 2 * ONE);
+    EXPECT_EQ(d.distance, 5 * ONE);
+    EXPECT_EQ(d.signed_distance, 5 * ONE);
 }
 
 TEST(EdgeSet, IndexThreshold) {

@@ -28,6 +28,10 @@ TEST(Penetration, CircleAgainstShape) {
     const Vec centre{4 * ONE + 3 * ONE / 8, 4 * ONE + ONE / 2};
     EXPECT_EQ(shape_circle_penetration(big, centre, ONE), (Penetration{{-39322, -52429}, ONE - 40960, v(4, 4)}));
     EXPECT_EQ(shape_circle_penetration(big, centre, 40960), std::nullopt);
+    // Radius 1.0 with the corner 0.5 away, then exactly 1.0 away.
+    EXPECT_EQ(shape_circle_penetration(big, Vec{4 * ONE + ONE / 2, 4 * ONE}, ONE),
+              (Penetration{{-ONE, 0}, ONE / 2, v(4, 4)}));
+    EXPECT_EQ(shape_circle_penetration(big, v(5, 4), ONE), std::nullopt);
 }
 
 TEST(Penetration, ShapePairs) {

@@ -107,6 +107,14 @@ TEST(HullContact, CircleOffACorner) {
     EXPECT_EQ(none.point, (Vec{0, 0}));
     EXPECT_EQ(none.depth, 0);
     EXPECT_FALSE(shape_overlaps_circle(s, centre, 40960));
+    // Radius 1.0 with the corner 0.5 away: depth 0.5; with it exactly 1.0 away: nothing.
+    const Contact half = shape_circle_contact(s, Vec{4 * ONE + ONE / 2, 4 * ONE}, ONE);
+    EXPECT_TRUE(half.hit);
+    EXPECT_EQ(half.normal, (Vec{-ONE, 0}));
+    EXPECT_EQ(half.point, v(4, 4));
+    EXPECT_EQ(half.depth, ONE / 2);
+    EXPECT_FALSE(shape_circle_contact(s, v(5, 4), ONE).hit);
+    EXPECT_FALSE(shape_overlaps_circle(s, v(5, 4), ONE));
 }
 
 TEST(HullContact, BoundRejection) {
