@@ -11,6 +11,8 @@
 
 namespace hv {
 
+using namespace env_fields;
+
 namespace {
 
 constexpr int64_t kOne = kFixedOne;

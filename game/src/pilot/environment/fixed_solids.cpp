@@ -8,6 +8,8 @@
 
 namespace hv {
 
+using namespace env_fields;
+
 namespace {
 
 bool append_shape(const NativeValue& value, std::vector<Shape>& shapes) {

@@ -4,19 +4,19 @@
 
 #include <stdexcept>
 
-#include "env_values.h"
+#include "arena_values.h"
 #include "pilot/obstacles.h"
 
 namespace hv {
 namespace {
 
-using env_test::array_of;
-using env_test::kOne;
-using env_test::map_of;
-using env_test::outline;
-using env_test::polygon_value;
-using env_test::units;
-using env_test::vec_value;
+using arena_test::array_of;
+using arena_test::kOne;
+using arena_test::map_of;
+using arena_test::outline;
+using arena_test::polygon_value;
+using arena_test::units;
+using arena_test::vec_value;
 
 std::shared_ptr<const PilotBounds> pilot(const std::shared_ptr<const ArenaBounds>& b) {
     return std::shared_ptr<const PilotBounds>(b, &as_pilot_bounds(b.get()));

@@ -1,53 +1,51 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/geometry/edge.h"
 #include "core/value/native_value.h"
 #include "math/vec.h"
 
 namespace hv::env_test {
 
-inline constexpr int64_t kOne = 65536;
+inline NativeValue I(int64_t v) { return NativeValue::integer(v); }
+inline NativeValue V(int64_t x, int64_t y) { return NativeValue::vector(Vec{x, y}); }
+inline NativeValue S(const char* s) { return NativeValue::text(s); }
+inline NativeValue B(bool b) { return NativeValue::boolean(b); }
+inline NativeValue Nil() { return NativeValue{}; }
 
-inline Vec units(int64_t x, int64_t y) { return {x * kOne, y * kOne}; }
-
-inline NativeValue map_of(std::vector<std::pair<std::string, NativeValue>> fields) {
+inline NativeValue M(std::vector<std::pair<std::string, NativeValue>> fields) {
     NativeValue m = NativeValue::map();
-    for (auto& [k, v] : fields) m.append_field(k, std::move(v));
+    for (auto& f : fields) m.append_field(f.first, std::move(f.second));
     return m;
 }
 
-inline NativeValue array_of(std::vector<NativeValue> items) {
+inline NativeValue A(std::vector<NativeValue> items) {
     NativeValue a = NativeValue::array();
-    for (auto& v : items) a.items.push_back(std::move(v));
+    for (auto& i : items) a.items.push_back(std::move(i));
     return a;
 }
 
-inline NativeValue vec_value(int64_t x, int64_t y) { return NativeValue::vector(units(x, y)); }
-
-// Closed outline through the points, as edges {a, ab}.
-inline std::vector<Edge> outline(const std::vector<Vec>& pts) {
-    std::vector<Edge> edges;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        const Vec a = pts[i];
-        const Vec b = pts[(i + 1) % pts.size()];
-        edges.push_back(Edge{a, Vec{b.x - a.x, b.y - a.y}});
-    }
-    return edges;
+inline NativeValue circle_eddy(Vec pos, int64_t boundR) {
+    return M({{"shape", M({{"kind", S("circle")}})}, {"pos", V(pos.x, pos.y)}, {"boundR", I(boundR)}});
 }
 
-inline NativeValue polygon_value(const std::vector<Edge>& edges, Vec min, Vec max) {
-    std::vector<NativeValue> items;
-    for (const Edge& e : edges)
-        items.push_back(map_of({{"a", NativeValue::vector(e.a)}, {"ab", NativeValue::vector(e.ab)}}));
-    return map_of({{"edges", array_of(std::move(items))},
-                   {"kind", NativeValue::text("polygon")},
-                   {"max", NativeValue::vector(max)},
-                   {"min", NativeValue::vector(min)}});
+inline NativeValue damped_circle_eddy(Vec pos, int64_t boundR, bool damping) {
+    NativeValue e = circle_eddy(pos, boundR);
+    e.append_field("damping", B(damping));
+    return e;
+}
+
+inline NativeValue whirlpool_value(Vec c, int64_t cRound, int64_t eyeR, int64_t rampR, int64_t outerR, int64_t fadeR) {
+    return M({{"kind", S("whirlpool")}, {"center", V(c.x, c.y)}, {"cRound", I(cRound)}, {"eyeR", I(eyeR)},
+              {"rampR", I(rampR)}, {"outerR", I(outerR)}, {"fadeR", I(fadeR)}});
+}
+
+// A region flow over a disc, moving (speed along dir).
+inline NativeValue region_value(Vec pos, int64_t boundR, Vec dir, int64_t speed) {
+    return M({{"kind", S("region")}, {"region", circle_eddy(pos, boundR)}, {"dir", V(dir.x, dir.y)},
+              {"speed", I(speed)}});
 }
 
 } // namespace hv::env_test

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "env_values.h"
+#include "arena_values.h"
 
 namespace hv {
 namespace {
 
-using env_test::array_of;
-using env_test::map_of;
+using namespace env_fields;
+using arena_test::array_of;
+using arena_test::map_of;
 
 TEST(FieldReaders, TypedLookupsLeaveTheTargetOnFailure) {
     const NativeValue m = map_of({{"s", NativeValue::text("hi")}, {"i", NativeValue::integer(7)},

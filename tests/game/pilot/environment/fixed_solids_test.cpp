@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "env_values.h"
+#include "arena_values.h"
 
 namespace hv {
 namespace {
 
-using env_test::array_of;
-using env_test::kOne;
-using env_test::map_of;
-using env_test::units;
-using env_test::vec_value;
+using arena_test::array_of;
+using arena_test::kOne;
+using arena_test::map_of;
+using arena_test::units;
+using arena_test::vec_value;
 
 NativeValue shape_value(int64_t h) {
     return map_of({{"boundR", NativeValue::integer(h * 2)},

@@ -1,0 +1,166 @@
+#include "pilot/environment/eddy.h"
+
+#include <utility>
+#include <vector>
+
+#include "math/fixed.h"
+#include "pilot/environment/field_readers.h"
+
+namespace hv {
+namespace {
+
+using namespace env_fields;
+
+// The products of the environment split their second operand: P(u; v).
+int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
+
+struct CircleShape final : EddyShape {
+    CircleShape() { signature = "circle"; }
+    bool contains(const Vec&) const override { return true; }
+    NativeValue write() const override {
+        NativeValue m = NativeValue::map();
+        m.append_field("kind", NativeValue::text("circle"));
+        return m;
+    }
+};
+
+struct EllipseShape final : EddyShape {
+    Vec axis;
+    int64_t a = 0;
+    int64_t b = 0;
+
+    bool contains(const Vec& offset) const override {
+        const int64_t u = fixed_div(pair_product(axis, offset), a);
+        const int64_t v = fixed_div(pair_product(Vec{offset.y, wrap_neg(offset.x)}, axis), b);
+        return wrap_add(fixed_mul(u, u), fixed_mul(v, v)) < 65537;
+    }
+    NativeValue write() const override {
+        NativeValue m = NativeValue::map();
+        m.append_field("a", NativeValue::integer(a));
+        m.append_field("axis", NativeValue::vector(axis));
+        m.append_field("b", NativeValue::integer(b));
+        m.append_field("kind", NativeValue::text("ellipse"));
+        return m;
+    }
+};
+
+struct PolygonRegionShape final : EddyShape {
+    std::vector<Vec> normals;
+    std::vector<Vec> verts;
+    std::vector<int64_t> offsets;
+
+    bool contains(const Vec& offset) const override {
+        for (size_t i = 0; i < normals.size(); ++i) {
+            if (pair_product(normals[i], offset) > offsets[i]) return false;
+        }
+        return true;
+    }
+    NativeValue write() const override {
+        NativeValue m = NativeValue::map();
+        m.append_field("kind", NativeValue::text("polygon"));
+        NativeValue n = NativeValue::array();
+        for (const Vec& v : normals) n.items.push_back(NativeValue::vector(v));
+        m.append_field("normals", std::move(n));
+        NativeValue o = NativeValue::array();
+        for (int64_t v : offsets) o.items.push_back(NativeValue::integer(v));
+        m.append_field("offsets", std::move(o));
+        NativeValue vs = NativeValue::array();
+        for (const Vec& v : verts) vs.items.push_back(NativeValue::vector(v));
+        m.append_field("verts", std::move(vs));
+        return m;
+    }
+};
+
+std::string canonical_signature(const NativeValue& value) {
+    std::string out;
+    canonical_copy(value).write_tagged(out);
+    return out;
+}
+
+bool read_vectors(const NativeValue& array, std::vector<Vec>& out) {
+    for (const NativeValue& item : array.items) {
+        if (!item.is(ValueKind::FIXED_VECTOR)) return false;
+        out.push_back(Vec{item.x, item.y});
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value) {
+    std::string kind;
+    if (!read_text(value, "kind", kind)) return nullptr;
+    const size_t count = value.fields.size();
+    if (kind == "circle") {
+        if (count != 1) return nullptr;
+        return std::make_shared<CircleShape>();
+    }
+    if (kind == "ellipse") {
+        if (count != 4) return nullptr;
+        auto shape = std::make_shared<EllipseShape>();
+        if (!read_vec(value, "axis", shape->axis) || !read_integer(value, "a", shape->a) ||
+            !read_integer(value, "b", shape->b)) {
+            return nullptr;
+        }
+        // Its test divides by both semi-axes.
+        if (shape->a == 0 || shape->b == 0) return nullptr;
+        shape->signature = canonical_signature(value);
+        return shape;
+    }
+    if (kind == "polygon") {
+        const NativeValue* normals = find_array(value, "normals");
+        const NativeValue* offsets = find_array(value, "offsets");
+        const NativeValue* verts = find_array(value, "verts");
+        if (normals == nullptr || offsets == nullptr || verts == nullptr || count != 4) return nullptr;
+        auto shape = std::make_shared<PolygonRegionShape>();
+        if (!read_vectors(*normals, shape->normals)) return nullptr;
+        for (const NativeValue& item : offsets->items) {
+            if (!item.is(ValueKind::INTEGER)) return nullptr;
+            shape->offsets.push_back(item.num);
+        }
+        if (!read_vectors(*verts, shape->verts)) return nullptr;
+        if (shape->offsets.size() < shape->normals.size()) return nullptr;
+        shape->signature = canonical_signature(value);
+        return shape;
+    }
+    return nullptr;
+}
+
+bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out) {
+    const NativeValue* shape_map = find_map(value, "shape");
+    if (shape_map == nullptr) return false;
+    Vec pos;
+    int64_t boundR = 0;
+    if (!read_vec(value, "pos", pos) || !read_integer(value, "boundR", boundR)) return false;
+    std::shared_ptr<const EddyShape> shape = read_eddy_shape(*shape_map);
+    if (!shape) return false;
+    std::optional<bool> damping;
+    if (const NativeValue* d = value.find("damping")) {
+        if (!allow_damping || !d->is(ValueKind::BOOLEAN)) return false;
+        damping = d->flag != 0;
+    }
+    if (value.fields.size() != (damping ? 4u : 3u)) return false;
+    out.shape = std::move(shape);
+    out.pos = pos;
+    out.boundR = boundR;
+    out.damping = damping;
+    return true;
+}
+
+bool Eddy::covers(const Vec& point) const {
+    const Vec d = vec_sub(point, pos);
+    if (pair_product(d, d) > fixed_mul(boundR, boundR)) return false;
+    return shape->contains(d);
+}
+
+Eddy make_circle_eddy(Vec pos, int64_t boundR, std::optional<bool> damping) {
+    static const std::shared_ptr<const EddyShape> circle = std::make_shared<CircleShape>();
+    Eddy e;
+    e.shape = circle;
+    e.pos = pos;
+    e.boundR = boundR;
+    e.damping = damping;
+    return e;
+}
+
+} // namespace hv
