@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "arena_values.h"
@@ -381,6 +382,42 @@ TEST(PolygonBounds, IndexedAnswersMatchTheFullScan) {
     // Deterministic: the same query twice gives the same bits.
     EXPECT_EQ(indexed->clamp(units(150, 3), kOne), indexed->clamp(units(150, 3), kOne));
     EXPECT_EQ(indexed->clamp(units(150, 0), kOne), units(99, 0));
+}
+
+} // namespace
+} // namespace hv
+
+namespace hv {
+namespace {
+
+// Content may hold any 64-bit values: the queries wrap instead of overflowing.
+TEST(ArenaBounds, ExtremeContentDoesNotOverflow) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const Vec far{kMax, kMin};
+    const PlacedShape shape{far, kMax, {Vec{kMax, kMax}, Vec{kMin, 0}}, {Vec{kOne, 0}, Vec{0, kOne}}};
+    const PlacedShape shapes[] = {shape};
+    auto c = make_circle_bounds(Vec{kMin, kMax}, kMax);
+    auto r = std::make_shared<RectBounds>();
+    r->min = Vec{kMin, kMin};
+    r->max = Vec{kMax, kMax};
+    auto p = std::make_shared<PolygonBounds>();
+    p->edges.edges = {Edge{Vec{kMin, kMin}, Vec{kMax, 0}}, Edge{Vec{kMax, kMax}, Vec{kMin, kMax}}};
+    p->edges.build_index();
+    p->min = Vec{kMin, kMin};
+    p->max = Vec{kMax, kMax};
+    for (const PilotBounds* b : {static_cast<const PilotBounds*>(c.get()), static_cast<const PilotBounds*>(r.get()),
+                                 static_cast<const PilotBounds*>(p.get())}) {
+        BoundsContact out;
+        (void)b->outside(far);
+        (void)b->leaves(Vec{kMin, kMax}, far);
+        (void)b->clamp(far, kMax);
+        (void)b->clamp(far, kMin);
+        (void)b->inward_normal(far, kMin);
+        (void)b->box();
+        (void)b->deepest_contact(shapes, out);
+    }
+    SUCCEED();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "arena_values.h"
@@ -329,3 +330,41 @@ TEST(PilotGravity, MakersAndCast) {
 
 }  // namespace
 }  // namespace hv
+
+namespace hv {
+namespace {
+
+// Any accepted content may be queried anywhere without overflow or division by zero.
+TEST(PilotGravity, ExtremeContentDoesNotOverflow) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    std::vector<NativeValue> wells;
+    for (const char* profile : {"inverse", "linear"}) {
+        wells.push_back(map_of({{"center", NativeValue::vector(Vec{kMax, kMin})},
+                                {"g", NativeValue::integer(kMax)},
+                                {"holdR", NativeValue::integer(0)},
+                                {"outerR", NativeValue::integer(kMax)},
+                                {"profile", NativeValue::text(profile)},
+                                {"rim", NativeValue::integer(kMin)},
+                                {"denom", NativeValue::integer(-1)},
+                                {"freeR", NativeValue::integer(0)},
+                                {"dragR", NativeValue::integer(kMax)},
+                                {"shellRim", NativeValue::integer(kMax)},
+                                {"shellDenom", NativeValue::integer(-1)},
+                                {"radialDamp", NativeValue::integer(kMin)},
+                                {"radialFlat", NativeValue::integer(kMax)}}));
+    }
+    auto g = read_gravity(gravity_value("wells", std::move(wells), {}, 0));
+    ASSERT_TRUE(g);
+    for (const Vec p : {Vec{0, 0}, Vec{kMax, kMin}, Vec{kMin, kMax}, Vec{1, -1}}) {
+        (void)g->captured(p);
+        (void)g->drag_scale(p);
+        (void)g->accelerate(Vec{kMax, kMax}, p);
+        (void)g->radial_damping(p);
+        (void)g->damp_radial(Vec{kMin, kMax}, p);
+        (void)g->damp_radial_with(Vec{kMin, kMax}, p, kMax, kMin);
+    }
+}
+
+} // namespace
+} // namespace hv
