@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "env_values.h"
+#include "current_values.h"
 #include "pilot/environment/current.h"
 
 namespace hv {
 namespace {
 
-using namespace env_test;
+using namespace current_test;
 
 constexpr int64_t kOne = 65536;
 
@@ -31,6 +31,10 @@ void expect_sample(const PilotCurrent& field, Vec p, bool inside, Vec velocity) 
 
 TEST(CurrentReader, StillKindStillNeedsBothLists) {
     EXPECT_FALSE(read_current(M({{"kind", S("none")}, {"flows", A({})}})));
+    auto empty = read_current(current_value("none", {}, {}));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->flows.empty() && empty->eddies.empty() && !empty->gate);
+    expect_sample(*empty, {0, 0}, false, {0, 0});
     auto still = read_current(current_value("none", {wide_region()}, {damped_circle_eddy({0, 0}, kOne, true)}));
     ASSERT_TRUE(still);
     EXPECT_EQ(still->kind(), "none");

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "env_values.h"
+#include "current_values.h"
 #include "pilot/environment/eddy.h"
 
 namespace hv {
 namespace {
 
-using namespace env_test;
+using namespace current_test;
 
 constexpr int64_t kOne = 65536;
 

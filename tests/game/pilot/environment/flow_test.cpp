@@ -3,13 +3,13 @@
 #include <limits>
 #include <string>
 
-#include "env_values.h"
+#include "current_values.h"
 #include "pilot/environment/flow.h"
 
 namespace hv {
 namespace {
 
-using namespace env_test;
+using namespace current_test;
 
 constexpr int64_t kOne = 65536;
 

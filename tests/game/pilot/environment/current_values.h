@@ -7,7 +7,7 @@
 #include "core/value/native_value.h"
 #include "math/vec.h"
 
-namespace hv::env_test {
+namespace hv::current_test {
 
 inline NativeValue I(int64_t v) { return NativeValue::integer(v); }
 inline NativeValue V(int64_t x, int64_t y) { return NativeValue::vector(Vec{x, y}); }
@@ -48,4 +48,4 @@ inline NativeValue region_value(Vec pos, int64_t boundR, Vec dir, int64_t speed)
               {"speed", I(speed)}});
 }
 
-} // namespace hv::env_test
+} // namespace hv::current_test
