@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,34 @@ inline bool has_flag(const NativeValue& value, std::string_view name) {
     if (f == nullptr) return true;
     if (f->is(ValueKind::BOOLEAN)) return f->flag != 0;
     return false;
+}
+
+// Optional fields: absent when the map lacks the field or its "has_" flag is
+// off. A present integer must be INTEGER (null refused); a present vector may
+// be null (absent) or a fixed vector. out is reset first in every case.
+inline const NativeValue* optional_field(const NativeValue& value, std::string_view name) {
+    if (!value.is(ValueKind::MAP)) return nullptr;
+    const NativeValue* f = value.find(name);
+    if (f == nullptr || !has_flag(value, name)) return nullptr;
+    return f;
+}
+
+inline bool read_optional_integer(const NativeValue& value, std::string_view name, std::optional<int64_t>& out) {
+    out.reset();
+    const NativeValue* f = optional_field(value, name);
+    if (f == nullptr) return true;
+    if (!f->is(ValueKind::INTEGER)) return false;
+    out = f->num;
+    return true;
+}
+
+inline bool read_optional_vec(const NativeValue& value, std::string_view name, std::optional<Vec>& out) {
+    out.reset();
+    const NativeValue* f = optional_field(value, name);
+    if (f == nullptr || f->is(ValueKind::NIL)) return true;
+    if (!f->is(ValueKind::FIXED_VECTOR)) return false;
+    out = Vec{f->x, f->y};
+    return true;
 }
 
 } // namespace hv::env_fields

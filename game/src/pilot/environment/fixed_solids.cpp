@@ -1,0 +1,100 @@
+#include "pilot/environment/fixed_solids.h"
+
+#include <string>
+#include <utility>
+
+#include "math/fixed.h"
+#include "pilot/environment/current_field_readers.h"
+
+namespace hv {
+
+using namespace env_fields;
+
+namespace {
+
+bool append_shape(const NativeValue& value, std::vector<Shape>& shapes) {
+    Shape shape;
+    if (!read_shape(value, shape)) return false;
+    shapes.push_back(std::move(shape));
+    return true;
+}
+
+} // namespace
+
+bool read_solid(const NativeValue& value, SolidRecord& out) {
+    if (!keys_allowed(value, {"poly", "pieces", "c", "r", "contact", "blocks", "style"})) return false;
+    std::vector<Shape> shapes;
+    // A "poly" that is not a map is ignored, not refused.
+    if (const NativeValue* poly = find_map(value, "poly"); poly && !append_shape(*poly, shapes)) return false;
+    if (const NativeValue* pieces = value.find("pieces")) {
+        if (!pieces->is(ValueKind::ARRAY)) return false;
+        for (const NativeValue& item : pieces->items) {
+            if (!append_shape(item, shapes)) return false;
+        }
+    }
+    if (shapes.empty()) return false;
+
+    SolidRecord solid;
+    int64_t r = 0;
+    if (!read_vec(value, "c", solid.body.pos) || !read_integer(value, "r", r)) return false;
+    solid.body.r = r;
+    if (const NativeValue* contact = value.find("contact")) {
+        if (!contact->is(ValueKind::INTEGER) || (contact->num != 0 && contact->num != 1)) return false;
+        solid.contact = contact->num;
+    }
+    solid.body.shapes = make_shape_list(std::move(shapes));
+    if (const NativeValue* blocks = value.find("blocks")) {
+        if (!blocks->is(ValueKind::INTEGER)) return false;
+        solid.blocks = blocks->num;
+    }
+    if (const NativeValue* style = value.find("style")) {
+        if (!style->is(ValueKind::STRING)) return false;
+        solid.style = style->str;
+    }
+    out = std::move(solid);
+    return true;
+}
+
+bool read_fixed_solids(const NativeValue* value, std::vector<SolidRecord>& out) {
+    if (!value || !value->is(ValueKind::ARRAY)) return false;
+    std::vector<SolidRecord> solids;
+    solids.reserve(value->items.size());
+    for (const NativeValue& item : value->items) {
+        solids.emplace_back();
+        if (!read_solid(item, solids.back())) return false;
+    }
+    number_fixed_solids(solids);
+    out = std::move(solids);
+    return true;
+}
+
+void number_fixed_solids(std::vector<SolidRecord>& solids) {
+    int64_t id = kFixedSolidFirstId;
+    for (SolidRecord& s : solids) {
+        s.body.id = id;
+        id = wrap_sub(id, 1);
+    }
+}
+
+Shape rotate_shape_about(std::span<const Vec> points, std::span<const Vec> normals, Vec pivot, Vec rotation) {
+    const int64_t c = rotation.x;
+    const int64_t s = rotation.y;
+    Shape out;
+    out.verts.reserve(points.size());
+    out.normals.reserve(normals.size());
+    for (const Vec& p : points) {
+        const Vec d = vec_sub(p, pivot);
+        const Vec q{wrap_sub(wrap_add(pivot.x, fixed_mul(d.x, c)), fixed_mul(d.y, s)),
+                    wrap_add(wrap_add(pivot.y, fixed_mul(d.y, c)), fixed_mul(d.x, s))};
+        out.verts.push_back(q);
+        const int64_t len = vec_length(q);
+        if (len > out.boundR) out.boundR = len;
+    }
+    for (const Vec& n : normals) {
+        out.normals.push_back(Vec{wrap_sub(fixed_mul(n.x, c), fixed_mul(n.y, s)),
+                                  wrap_add(fixed_mul(n.x, s), fixed_mul(n.y, c))});
+    }
+    return out;
+}
+
+} // namespace hv

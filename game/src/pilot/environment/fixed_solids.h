@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/value/native_value.h"
+#include "math/vec.h"
+#include "records/shape.h"
+#include "records/solid_record.h"
+
+namespace hv {
+
+// Ids of the fixed solids read from content: the i-th is -5000000 - i.
+inline constexpr int64_t kFixedSolidFirstId = -5000000;
+
+// One fixed solid ("poly" and/or "pieces", "c", "r", optional "contact",
+// "blocks", "style"). On success out is replaced (id 0); on failure untouched.
+bool read_solid(const NativeValue& value, SolidRecord& out);
+// An ARRAY of solids, numbered. On failure (or without a value) out is untouched.
+bool read_fixed_solids(const NativeValue* value, std::vector<SolidRecord>& out);
+void number_fixed_solids(std::vector<SolidRecord>& solids);
+
+// The outline turned by rotation (cos, sin) about pivot; boundR is measured
+// from the origin. The caller sets the shape's kind flag.
+Shape rotate_shape_about(std::span<const Vec> points, std::span<const Vec> normals, Vec pivot, Vec rotation);
+
+} // namespace hv
