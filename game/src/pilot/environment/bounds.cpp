@@ -6,7 +6,7 @@
 
 #include "core/geometry/hull_collide.h"
 #include "math/fixed.h"
-#include "pilot/environment/current_field_readers.h"
+#include "pilot/environment/field_readers.h"
 #include "pilot/obstacles.h"
 
 namespace hv {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "math/fixed.h"
-#include "pilot/environment/current_field_readers.h"
+#include "pilot/environment/field_readers.h"
 
 namespace hv {
 

@@ -7,7 +7,7 @@
 
 #include "math/fixed.h"
 #include "pilot/environment/eddy.h"
-#include "pilot/environment/current_field_readers.h"
+#include "pilot/environment/field_readers.h"
 
 namespace hv {
 namespace {

@@ -1,4 +1,4 @@
-#include "pilot/environment/current_field_readers.h"
+#include "pilot/environment/field_readers.h"
 
 #include <gtest/gtest.h>
 
