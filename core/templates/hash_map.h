@@ -7,6 +7,7 @@
 #include "core/os/memory.h"
 #include "core/reporting/error_macros.h"
 #include "core/string/print_string.h"
+#include "core/templates/hash_probe.h"
 #include "core/templates/hashfuncs.h"
 
 #include <cstring>
@@ -41,7 +42,7 @@ class HashMap {
 public:
 	static constexpr uint32_t MIN_CAPACITY_INDEX = 2; // 23 slots.
 	static constexpr float MAX_OCCUPANCY = 0.75;
-	static constexpr uint32_t EMPTY_HASH = 0;
+	static constexpr uint32_t EMPTY_HASH = hash_probe::EMPTY_HASH;
 
 	typedef HashMapElement<TKey, TValue> Element;
 
@@ -54,16 +55,7 @@ private:
 	uint32_t capacity_index = 0;
 	uint32_t num_elements = 0;
 
-	static uint32_t _hash(const TKey &p_key) {
-		const uint32_t hash = Hasher::hash(p_key);
-		return hash == EMPTY_HASH ? EMPTY_HASH + 1 : hash;
-	}
-
-	static uint32_t _get_probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
-		const uint32_t original_pos = fastmod(p_hash, p_capacity_inv, p_capacity);
-		// Both are below the capacity: one conditional add replaces the modulo.
-		return p_pos >= original_pos ? p_pos - original_pos : p_pos + p_capacity - original_pos;
-	}
+	static uint32_t _hash(const TKey &p_key) { return hash_probe::adjust_hash(Hasher::hash(p_key)); }
 
 	bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
 		if (elements == nullptr || num_elements == 0) {
@@ -73,73 +65,24 @@ private:
 		return _lookup_pos_with_hash(p_key, _hash(p_key), r_pos, distance);
 	}
 
-	// On a miss, r_pos and r_distance tell where placing the key would first store or
-	// displace an entry: the walk up to there is the same.
 	bool _lookup_pos_with_hash(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos, uint32_t &r_distance) const {
-		const uint32_t capacity = hash_table_size_primes[capacity_index];
-		const uint64_t capacity_inv = hash_table_size_primes_inv[capacity_index];
-		uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
-		uint32_t distance = 0;
+		return hash_probe::find(
+				hashes, capacity_index, p_hash,
+				[&](uint32_t p_pos) { return Comparator::compare(elements[p_pos]->data.key, p_key); },
+				r_pos, r_distance);
+	}
 
-		while (true) {
-			const uint32_t stored = hashes[pos];
-			if (stored == EMPTY_HASH) {
-				r_pos = pos;
-				r_distance = distance;
-				return false;
-			}
-			// The key itself sits exactly at its own probe length, so testing it first
-			// gives the same answer as testing the distance first, and skips the
-			// occupant's probe length on a hit.
-			if (stored == p_hash && Comparator::compare(elements[pos]->data.key, p_key)) {
-				r_pos = pos;
-				return true;
-			}
-			// A Robin Hood table never places a key behind a richer occupant.
-			if (distance > 0 && distance > _get_probe_length(pos, stored, capacity, capacity_inv)) {
-				r_pos = pos;
-				r_distance = distance;
-				return false;
-			}
-			pos++;
-			if (pos == capacity) {
-				pos = 0;
-			}
-			distance++;
-		}
+	// Places from slot p_pos at probe distance p_distance, where a failed lookup stopped.
+	void _place(uint32_t p_hash, Element *p_value, uint32_t p_pos, uint32_t p_distance) {
+		Element *value = p_value;
+		const uint32_t pos = hash_probe::place(hashes, capacity_index, p_hash, p_pos, p_distance,
+				[&](uint32_t p_slot) { std::swap(value, elements[p_slot]); });
+		elements[pos] = value;
+		num_elements++;
 	}
 
 	void _insert_with_hash(uint32_t p_hash, Element *p_value) {
-		const uint32_t capacity = hash_table_size_primes[capacity_index];
-		const uint64_t capacity_inv = hash_table_size_primes_inv[capacity_index];
-		_place(p_hash, p_value, fastmod(p_hash, capacity_inv, capacity), 0);
-	}
-
-	// Robin Hood placement from slot p_pos at probe distance p_distance.
-	void _place(uint32_t p_hash, Element *p_value, uint32_t p_pos, uint32_t p_distance) {
-		const uint32_t capacity = hash_table_size_primes[capacity_index];
-		const uint64_t capacity_inv = hash_table_size_primes_inv[capacity_index];
-		uint32_t hash = p_hash;
-		Element *value = p_value;
-		uint32_t distance = p_distance;
-		uint32_t pos = p_pos;
-
-		while (hashes[pos] != EMPTY_HASH) {
-			const uint32_t existing_probe_len = _get_probe_length(pos, hashes[pos], capacity, capacity_inv);
-			if (existing_probe_len < distance) {
-				std::swap(hash, hashes[pos]);
-				std::swap(value, elements[pos]);
-				distance = existing_probe_len;
-			}
-			pos++;
-			if (pos == capacity) {
-				pos = 0;
-			}
-			distance++;
-		}
-		hashes[pos] = hash;
-		elements[pos] = value;
-		num_elements++;
+		_place(p_hash, p_value, hash_probe::home_slot(p_hash, capacity_index), 0);
 	}
 
 	void _allocate_storage() {
@@ -228,6 +171,22 @@ private:
 		}
 	}
 
+	// Takes over the other map's storage and elements and leaves it new-born.
+	void _take(HashMap &p_other) {
+		elements = p_other.elements;
+		hashes = p_other.hashes;
+		head_element = p_other.head_element;
+		tail_element = p_other.tail_element;
+		capacity_index = p_other.capacity_index;
+		num_elements = p_other.num_elements;
+		p_other.elements = nullptr;
+		p_other.hashes = nullptr;
+		p_other.head_element = nullptr;
+		p_other.tail_element = nullptr;
+		p_other.capacity_index = MIN_CAPACITY_INDEX;
+		p_other.num_elements = 0;
+	}
+
 public:
 	uint32_t get_capacity() const { return hash_table_size_primes[capacity_index]; }
 	uint32_t size() const { return num_elements; }
@@ -292,19 +251,8 @@ public:
 			return false;
 		}
 
-		const uint32_t capacity = hash_table_size_primes[capacity_index];
-		const uint64_t capacity_inv = hash_table_size_primes_inv[capacity_index];
-		uint32_t next_pos = pos + 1 == capacity ? 0 : pos + 1;
-		// Backward shift: pull followers one slot closer to their ideal slot.
-		while (hashes[next_pos] != EMPTY_HASH &&
-				_get_probe_length(next_pos, hashes[next_pos], capacity, capacity_inv) != 0) {
-			std::swap(hashes[next_pos], hashes[pos]);
-			std::swap(elements[next_pos], elements[pos]);
-			pos = next_pos;
-			next_pos = next_pos + 1 == capacity ? 0 : next_pos + 1;
-		}
-
-		hashes[pos] = EMPTY_HASH;
+		pos = hash_probe::shift_back(hashes, capacity_index, pos,
+				[&](uint32_t p_a, uint32_t p_b) { std::swap(elements[p_a], elements[p_b]); });
 		Element *elem = elements[pos];
 
 		if (head_element == elem) {
@@ -464,20 +412,7 @@ public:
 		}
 	}
 
-	HashMap(HashMap &&p_other) noexcept :
-			elements(p_other.elements),
-			hashes(p_other.hashes),
-			head_element(p_other.head_element),
-			tail_element(p_other.tail_element),
-			capacity_index(p_other.capacity_index),
-			num_elements(p_other.num_elements) {
-		p_other.elements = nullptr;
-		p_other.hashes = nullptr;
-		p_other.head_element = nullptr;
-		p_other.tail_element = nullptr;
-		p_other.capacity_index = MIN_CAPACITY_INDEX;
-		p_other.num_elements = 0;
-	}
+	HashMap(HashMap &&p_other) noexcept { _take(p_other); }
 
 	HashMap &operator=(const HashMap &p_other) {
 		if (this == &p_other) {
@@ -499,18 +434,7 @@ public:
 		}
 		clear();
 		_free_storage();
-		elements = p_other.elements;
-		hashes = p_other.hashes;
-		head_element = p_other.head_element;
-		tail_element = p_other.tail_element;
-		capacity_index = p_other.capacity_index;
-		num_elements = p_other.num_elements;
-		p_other.elements = nullptr;
-		p_other.hashes = nullptr;
-		p_other.head_element = nullptr;
-		p_other.tail_element = nullptr;
-		p_other.capacity_index = MIN_CAPACITY_INDEX;
-		p_other.num_elements = 0;
+		_take(p_other);
 		return *this;
 	}
 
