@@ -6,6 +6,7 @@
 #include "core/string/string_name.h"
 #include "core/support/report_capture.h"
 #include "drivers/unix/file_access_unix.h"
+#include "core/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +122,8 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		const char *tmp = getenv("TMPDIR");
-		std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/qn_compressed_XXXXXX";
-		std::vector<char> buf(pattern.begin(), pattern.end());
-		buf.push_back(0);
-		ASSERT_NE(mkdtemp(buf.data()), nullptr);
-		root = buf.data();
+		root = make_temp_folder("qn_compressed_");
+		ASSERT_FALSE(root.empty());
 		FileAccessUnix::make_default_for_disk();
 		FileAccess::set_save_and_swap_enabled(false);
 		capture = std::make_unique<ReportCapture>();

@@ -11,6 +11,7 @@
 #include "core/string/string_name.h"
 #include "core/support/report_capture.h"
 #include "core/support/test_os.h"
+#include "core/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -312,12 +313,8 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		const char *tmp = getenv("TMPDIR");
-		std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/qn_logger_XXXXXX";
-		std::vector<char> buf(pattern.begin(), pattern.end());
-		buf.push_back(0);
-		ASSERT_NE(mkdtemp(buf.data()), nullptr);
-		root = buf.data();
+		root = make_temp_folder("qn_logger_");
+		ASSERT_FALSE(root.empty());
 		logs = root + "/logs";
 		os.user_dir = from_utf8(root);
 		FileAccessUnix::make_default_for_disk();

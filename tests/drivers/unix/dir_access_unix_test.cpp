@@ -8,6 +8,7 @@
 #include "core/string/string_name.h"
 #include "core/support/report_capture.h"
 #include "core/support/test_os.h"
+#include "core/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,8 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		const char *tmp = getenv("TMPDIR");
-		std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/qn_diraccess_XXXXXX";
-		std::vector<char> buf(pattern.begin(), pattern.end());
-		buf.push_back(0);
-		ASSERT_NE(mkdtemp(buf.data()), nullptr);
-		root = buf.data();
+		root = make_temp_folder("qn_diraccess_");
+		ASSERT_FALSE(root.empty());
 		for (const char *dir : { "project", "user", "tmp", "outside" }) {
 			ASSERT_EQ(mkdir((root + "/" + dir).c_str(), 0700), 0);
 		}

@@ -7,6 +7,7 @@
 #include "core/string/string_name.h"
 #include "core/support/report_capture.h"
 #include "core/support/test_os.h"
+#include "core/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,8 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		const char *tmp = getenv("TMPDIR");
-		std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/qn_fileio_XXXXXX";
-		std::vector<char> buf(pattern.begin(), pattern.end());
-		buf.push_back(0);
-		ASSERT_NE(mkdtemp(buf.data()), nullptr);
-		root = buf.data();
+		root = make_temp_folder("qn_fileio_");
+		ASSERT_FALSE(root.empty());
 		ASSERT_EQ(mkdir((root + "/project").c_str(), 0700), 0);
 		ASSERT_EQ(mkdir((root + "/user").c_str(), 0700), 0);
 		ASSERT_EQ(mkdir((root + "/tmp").c_str(), 0700), 0);
