@@ -7,6 +7,7 @@
 #include "core/records/enemy_state_access.h"
 #include "enemy/body_motion.h"
 #include "enemy/enemy_tuning.h"
+#include "math/fixed.h"
 #include "phases/solid_bodies.h"
 
 namespace hv::enemy {
@@ -121,6 +122,20 @@ void EnemyContext::prepare_for(const EnemyRecord& /*enemy*/) {
 
 void EnemyContext::queue_effect(int64_t id, std::function<void(EnemyRecord&)> effect) {
     deferred.push_back(DeferredEffect{id, std::move(effect)});
+}
+
+void EnemyContext::add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_t ticks,
+                                 const TelegraphNotes& notes) {
+    TelegraphRecord telegraph;
+    telegraph.body.id = next_id;
+    next_id = wrap_add(next_id, 1);
+    telegraph.body.pos = pos;
+    telegraph.body.r = radius;
+    telegraph.dmg = damage;
+    telegraph.fillTotal = ticks;
+    telegraph.fillFor = ticks;
+    telegraph.k = notes;
+    telegraphs.push_back(std::move(telegraph));
 }
 
 const EnemyRecord* EnemyContext::find_enemy(int64_t id) const {

@@ -110,6 +110,9 @@ struct EnemyContext {
     // The pre-step every kind step runs first.
     void prepare_for(const EnemyRecord& enemy);
     void queue_effect(int64_t id, std::function<void(EnemyRecord&)> effect);
+    // Appends a telegraph under the next id, ticks long (its fill total and
+    // what remains of it); max_telegraphs is the caller's concern.
+    void add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_t ticks, const TelegraphNotes& notes);
     // The enemy of the list before this tick's step; -1 never matches.
     const EnemyRecord* find_enemy(int64_t id) const;
     // Puts a struck ship's new record into the ship lists.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "enemy/context.h"
+#include "math/vec.h"
+
+namespace hv::enemy {
+
+// Steps an enemy of the ten natively stepped kinds (burr, chimera,
+// chimera-shard, executioner, grapnel, impactor, lien-coupler, lien-engine,
+// obsidian-fang, sapper) and answers true. Any other kind, or one of the ten
+// whose step this build does not carry, answers false and touches nothing. A
+// record of the ten whose kind state is missing or of another kind is fatal.
+bool try_native_step(EnemyRecord& enemy, EnemyContext& context);
+
+// A projectile request from the enemy: source "enemy:<kind>", owner the
+// enemy's supportOwner when set, heavy unset.
+EnemyShot make_enemy_shot(Vec pos, Vec vel, int64_t damage, int64_t life, const std::string& name,
+                          const EnemyRecord& shooter);
+
+// The volley clock of kinds that fire at a rate between whole ticks:
+// fire_ticks is in 16.16 ticks, fire_tick negative means never fired. Answers
+// whether a shot is due (aim_ok and enough time saved up) and, when due,
+// restarts the clock carrying a surplus below one tick.
+bool fire_cadence(int64_t& fire_debt, int64_t& fire_tick, int64_t tick, int64_t fire_ticks, bool aim_ok);
+
+// The acceleration toward goal that arrives and stops there: desired velocity
+// dir(goal - pos) * min(max_speed, sqrt(brake * distance)) less vel, no longer
+// than max_accel. The caller adds it to the velocity.
+Vec arrive_steer(Vec pos, Vec vel, Vec goal, int64_t max_speed, int64_t max_accel, int64_t brake);
+
+} // namespace hv::enemy

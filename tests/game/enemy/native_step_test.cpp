@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/records/enemy_record.h"
+#include "core/records/enemy_state.h"
+#include "enemy/context.h"
+#include "enemy/native_step.h"
+#include "enemy/step.h"
+
+namespace hv {
+namespace {
+
+using enemy::EnemyContext;
+
+constexpr int64_t kOne = 65536;
+
+EnemyRecord record_of(EnemyKind kind) {
+    EnemyRecord e;
+    e.kind = kind;
+    e.id = 7;
+    e.pos = {3 * kOne, -2 * kOne};
+    return e;
+}
+
+TEST(NativeStep, OtherKindsAnswerFalseAndStayUnchanged) {
+    for (EnemyKind kind : {EnemyKind::REPAIR_DRONE, EnemyKind::CULVERIN, EnemyKind::KILNBORN}) {
+        EnemyRecord e = record_of(kind);
+        const EnemyRecord before = e;
+        EnemyContext context;
+        EXPECT_FALSE(enemy::try_native_step(e, context));
+        EXPECT_EQ(e.kind, before.kind);
+        EXPECT_EQ(e.pos, before.pos);
+        EXPECT_FALSE(e.state.is_set());
+        EXPECT_TRUE(context.shots.empty());
+    }
+}
+
+TEST(NativeStep, KindWithoutStepInThisBuildAnswersFalse) {
+    EnemyRecord e = record_of(EnemyKind::CHIMERA);
+    e.state.emplace<ChimeraState>();
+    EnemyContext context;
+    EXPECT_FALSE(enemy::try_native_step(e, context));
+}
+
+TEST(NativeStepDeathTest, StateOfAnotherKindIsFatal) {
+    EnemyRecord e = record_of(EnemyKind::CHIMERA);
+    e.state.emplace<BurrState>();
+    EnemyContext context;
+    EXPECT_DEATH(enemy::try_native_step(e, context), "enemy state: chimera is not burr");
+}
+
+TEST(NativeStepDeathTest, MissingStateIsFatal) {
+    EnemyRecord e = record_of(EnemyKind::OBSIDIAN_FANG);
+    EnemyContext context;
+    EXPECT_DEATH(enemy::try_native_step(e, context), "enemy state: obsidian-fang is not unset");
+}
+
+// Ticks at which a clock that is always aimed fires, over ticks 10..10+n-1.
+std::vector<int64_t> volleys(int64_t fire_ticks, int64_t n, std::vector<int64_t>* debts) {
+    int64_t debt = 0, fire_tick = -1;
+    std::vector<int64_t> fired;
+    for (int64_t tick = 10; tick < 10 + n; ++tick) {
+        if (enemy::fire_cadence(debt, fire_tick, tick, fire_ticks, true)) {
+            fired.push_back(tick);
+            EXPECT_EQ(fire_tick, tick);
+            if (debts) debts->push_back(debt);
+        }
+    }
+    return fired;
+}
+
+TEST(FireCadence, OneAndAHalfTicks) {
+    std::vector<int64_t> debts;
+    EXPECT_EQ(volleys(98304, 9, &debts), (std::vector<int64_t>{10, 12, 13, 15, 16, 18}));
+    EXPECT_EQ(debts, (std::vector<int64_t>{0, 32768, 0, 32768, 0, 32768}));
+}
+
+TEST(FireCadence, BelowOneTickFiresEveryTickAndCarriesOnlyBelowATick) {
+    std::vector<int64_t> debts;
+    EXPECT_EQ(volleys(32768, 5, &debts), (std::vector<int64_t>{10, 11, 12, 13, 14}));
+    EXPECT_EQ(debts, (std::vector<int64_t>{0, 32768, 0, 32768, 0}));
+}
+
+TEST(FireCadence, UnalignedKeepsTheClockAndSavesTimeUp) {
+    int64_t debt = 16384, fire_tick = 100;
+    for (int64_t tick = 101; tick < 120; ++tick) {
+        EXPECT_FALSE(enemy::fire_cadence(debt, fire_tick, tick, 3 * kOne, false));
+        EXPECT_EQ(debt, 16384);
+        EXPECT_EQ(fire_tick, 100);
+    }
+    // 20 ticks saved up: the first aligned tick fires at once; the surplus is a tick or more.
+    EXPECT_TRUE(enemy::fire_cadence(debt, fire_tick, 120, 3 * kOne, true));
+    EXPECT_EQ(fire_tick, 120);
+    EXPECT_EQ(debt, 0);
+}
+
+TEST(FireCadence, NotYetDueKeepsBothFields) {
+    int64_t debt = 0, fire_tick = 50;
+    EXPECT_FALSE(enemy::fire_cadence(debt, fire_tick, 51, 2 * kOne, true));
+    EXPECT_EQ(fire_tick, 50);
+    EXPECT_TRUE(enemy::fire_cadence(debt, fire_tick, 52, 2 * kOne, true));
+    EXPECT_EQ(debt, 0);
+}
+
+struct SteerCase {
+    Vec pos, vel, goal;
+    int64_t max_speed, max_accel, brake;
+    Vec expected;
+};
+
+TEST(ArriveSteer, Cases) {
+    const SteerCase cases[] = {
+        // Far goal: the speed cap, then the acceleration cap.
+        {{0, 0}, {0, 0}, {100 * kOne, 0}, 5 * kOne, kOne, 2 * kOne, {kOne, 0}},
+        // Near goal: sqrt(1.0 * 4.0) = 2.0 limits the speed.
+        {{kOne, kOne}, {0, 0}, {kOne, 5 * kOne}, 5 * kOne, 10 * kOne, kOne, {0, 2 * kOne}},
+        // Already moving: the result is desired minus velocity.
+        {{0, 0}, {kOne / 2, kOne}, {-4 * kOne, 0}, 5 * kOne, 10 * kOne, kOne, {-2 * kOne - kOne / 2, -kOne}},
+        // At the goal: brake the whole velocity, no more than max_accel.
+        {{9, 9}, {3 * kOne, -4 * kOne}, {9, 9}, 5 * kOne, kOne, kOne, {-39322, 52429}},
+        // Huge brake and distance: no wrap, the speed cap holds.
+        {{0, 0}, {0, 0}, {0, int64_t{1} << 50}, 7 * kOne, 100 * kOne, int64_t{1} << 50, {0, 7 * kOne}},
+        // A negative brake gives no speed.
+        {{0, 0}, {0, 0}, {10 * kOne, 0}, 5 * kOne, 10 * kOne, -kOne, {0, 0}},
+    };
+    for (const SteerCase& c : cases) {
+        EXPECT_EQ(enemy::arrive_steer(c.pos, c.vel, c.goal, c.max_speed, c.max_accel, c.brake), c.expected);
+    }
+}
+
+TEST(MakeEnemyShot, FillsSourceAndOwner) {
+    EnemyRecord fang = record_of(EnemyKind::OBSIDIAN_FANG);
+    const enemy::EnemyShot plain = enemy::make_enemy_shot({1, 2}, {3, 4}, 9, 30, "fang-round", fang);
+    EXPECT_EQ(plain.pos, (Vec{1, 2}));
+    EXPECT_EQ(plain.vel, (Vec{3, 4}));
+    EXPECT_EQ(plain.damage, 9);
+    EXPECT_EQ(plain.life, 30);
+    EXPECT_EQ(plain.name, "fang-round");
+    EXPECT_EQ(plain.source, "enemy:obsidian-fang");
+    EXPECT_FALSE(plain.owner.has_value());
+    EXPECT_FALSE(plain.heavy.has_value());
+    fang.common.supportOwner = 4;
+    EXPECT_EQ(enemy::make_enemy_shot({}, {}, 1, 1, "x", fang).owner, std::optional<int64_t>(4));
+}
+
+TEST(AddTelegraph, TakesTheNextIdsInOrder) {
+    EnemyContext context;
+    context.next_id = 41;
+    context.max_telegraphs = 0;  // not looked at
+    TelegraphNotes notes;
+    notes.attackTick = 90;
+    notes.by = "executioner";
+    context.add_telegraph({kOne, 2 * kOne}, 3 * kOne, 25, 40, notes);
+    context.add_telegraph({}, kOne, 0, 1, TelegraphNotes{});
+    ASSERT_EQ(context.telegraphs.size(), 2u);
+    EXPECT_EQ(context.next_id, 43);
+    const TelegraphRecord& t = context.telegraphs[0];
+    EXPECT_EQ(t.body.id, 41);
+    EXPECT_EQ(t.body.pos, (Vec{kOne, 2 * kOne}));
+    EXPECT_EQ(t.body.r, std::optional<int64_t>(3 * kOne));
+    EXPECT_EQ(t.dmg, 25);
+    EXPECT_EQ(t.fillTotal, 40);
+    EXPECT_EQ(t.fillFor, 40);
+    EXPECT_EQ(t.k, std::optional<TelegraphNotes>(notes));
+    EXPECT_EQ(context.telegraphs[1].body.id, 42);
+}
+
+} // namespace
+} // namespace hv
