@@ -9,6 +9,8 @@
 #include "enemy/context.h"
 #include "enemy/enemy_tuning.h"
 #include "enemy/pulsar.h"
+#include "enemy/shared_ops.h"
+#include "pilot/environment/bounds.h"
 #include "enemy/step.h"
 #include "math/fixed.h"
 #include "modules/random.h"
@@ -248,6 +250,39 @@ TEST(PulsarStep, WorldStepHandsBackTheSpawnsAndRepeatsExactly) {
     }
     // The two pulsars are closer than SEP_RADIUS: the push parts them.
     EXPECT_LT(a.enemies[0].vel.x, a.enemies[1].vel.x);
+}
+
+} // namespace
+} // namespace hv
+
+namespace hv {
+namespace {
+
+TEST(SteerTo, EdgePushStartsJustPastTheMargin) {
+    CircleBounds arena;
+    arena.r = 1000 * kOne;
+    const int64_t margin = 200 * kOne;
+    EXPECT_FALSE(enemy::edge_push(&arena, {800 * kOne, 0}, margin).has_value());
+    EXPECT_EQ(enemy::edge_push(&arena, {800 * kOne + 1, 0}, margin), std::optional<Vec>(Vec{-kOne, 0}));
+    EXPECT_FALSE(enemy::edge_push(nullptr, {999 * kOne, 0}, margin).has_value());
+}
+
+TEST(SteerTo, AtTheGoalStillPushesFromTheEdgeAndCapsTheSpeed) {
+    World w;
+    CircleBounds arena;
+    arena.r = 1000 * kOne;
+    EnemyRecord e = body(EnemyKind::PULSAR, 3, {900 * kOne, 0});
+    e.vel = {0, 0};
+    EnemyContext c;
+    w.enemies = {e};
+    c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, 1, w.random, 500, 0, 1, false);
+    c.arena = &arena;
+    enemy::steer_to(e, c, e.pos, kOne, kOne / 4, Vec{0, 2 * kOne});
+    // extra (0, 2.0) plus the inward push (-0.25, 0), then capped to 1.0.
+    EXPECT_LT(e.vel.x, 0);
+    EXPECT_GT(e.vel.y, 0);
+    EXPECT_EQ(e.vel, (Vec{fixed_mul(vec_direction({-kOne / 4, 2 * kOne}).x, kOne),
+                          fixed_mul(vec_direction({-kOne / 4, 2 * kOne}).y, kOne)}));
 }
 
 } // namespace
