@@ -124,8 +124,8 @@ void EnemyContext::queue_effect(int64_t id, std::function<void(EnemyRecord&)> ef
     deferred.push_back(DeferredEffect{id, std::move(effect)});
 }
 
-void EnemyContext::add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_t ticks,
-                                 const TelegraphNotes& notes) {
+TelegraphRecord& EnemyContext::add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_t ticks,
+                                             const TelegraphNotes& notes) {
     TelegraphRecord telegraph;
     telegraph.body.id = next_id;
     next_id = wrap_add(next_id, 1);
@@ -136,6 +136,19 @@ void EnemyContext::add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_
     telegraph.fillFor = ticks;
     telegraph.k = notes;
     telegraphs.push_back(std::move(telegraph));
+    return telegraphs.back();
+}
+
+void EnemyContext::spawn_child(const EnemyRecord& enemy, EnemyKind kind, Vec pos, Vec facing,
+                               BirthOverrides fields) {
+    SpawnRequest request;
+    request.kind = kind;
+    request.pos = pos;
+    request.parent = enemy.id;
+    request.facing = facing;
+    request.exact = true;
+    request.fields = std::move(fields);
+    spawns.push_back(std::move(request));
 }
 
 const EnemyRecord* EnemyContext::find_enemy(int64_t id) const {
@@ -156,6 +169,7 @@ void EnemyContext::replace_ship(std::size_t seat, std::shared_ptr<const ShipReco
 void EnemyContext::clear_keep_storage() {
     tuning = nullptr;
     enemies = nullptr;
+    arena = nullptr;
     random = nullptr;
     tick = 0;
     seats = 0;
@@ -175,6 +189,7 @@ void EnemyContext::clear_keep_storage() {
     vent_channellers.clear();
     body_radius.clear();
     shots.clear();
+    spawns.clear();
     telegraphs.clear();
     zone_drains.clear();
     deferred.clear();
@@ -185,7 +200,7 @@ uint64_t EnemyContext::footprint() const {
     uint64_t bytes = sizeof(EnemyContext);
     bytes += text_room(bounds_kind);
     bytes += room(ships) + room(ships_visible) + room(ships_before);
-    bytes += room(zones) + room(solid_bodies) + room(shots) + room(telegraphs) + room(zone_drains);
+    bytes += room(zones) + room(solid_bodies) + room(shots) + room(spawns) + room(telegraphs) + room(zone_drains);
     bytes += room(deferred) + room(portal_wells) + grid_room(grid);
     bytes += map_room(vent_channellers) + map_room(body_radius);
     return bytes;

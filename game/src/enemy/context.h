@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/geometry/swarm_grid.h"
+#include "core/records/birth_overrides.h"
 #include "core/records/enemy_record.h"
+#include "enemy/spawn_request.h"
 #include "math/vec.h"
 #include "records/shape.h"
 #include "records/ship_record.h"
@@ -18,6 +20,7 @@
 #include "records/world_bodies.h"
 
 namespace hv {
+struct ArenaBounds;
 struct Random;
 struct SolidBody;
 }
@@ -79,6 +82,9 @@ struct EnemyContext {
     const std::vector<EnemyRecord>* enemies = nullptr;  // the list before this tick's step
     SwarmTable grid;  // the live enemies at the start of the tick
     std::string bounds_kind;
+    // The arena's bounds for the edge push; null when the tick gives none
+    // (an unbounded arena). begin_tick clears it.
+    const ArenaBounds* arena = nullptr;
     ShipList ships;  // one per seat, null for an empty seat
     ShipList ships_visible;
     bool prepared = false;
@@ -88,6 +94,7 @@ struct EnemyContext {
     std::map<int64_t, int64_t> vent_channellers;  // zone id -> channelling drones
     std::map<int64_t, int64_t> body_radius;       // enemy id -> body radius
     std::vector<EnemyShot> shots;                  // output
+    std::vector<SpawnRequest> spawns;              // output
     std::vector<TelegraphRecord> telegraphs;       // output
     std::vector<int64_t> zone_drains;              // output, one zone id per unit of drain
     std::vector<DeferredEffect> deferred;
@@ -111,10 +118,14 @@ struct EnemyContext {
     void prepare_for(const EnemyRecord& enemy);
     void queue_effect(int64_t id, std::function<void(EnemyRecord&)> effect);
     // Appends a telegraph under the next id, ticks long (its fill total and
-    // what remains of it); max_telegraphs is the caller's concern.
-    void add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_t ticks, const TelegraphNotes& notes);
+    // what remains of it); max_telegraphs is the caller's concern. Returns it for
+    // the fields a shape adds (facing and length of a beam).
+    TelegraphRecord& add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_t ticks,
+                                   const TelegraphNotes& notes);
     // The enemy of the list before this tick's step; -1 never matches.
     const EnemyRecord* find_enemy(int64_t id) const;
+    // Leaves a spawn request for a child of enemy, placed exactly.
+    void spawn_child(const EnemyRecord& enemy, EnemyKind kind, Vec pos, Vec facing, BirthOverrides fields);
     // Puts a struck ship's new record into the ship lists.
     void replace_ship(std::size_t seat, std::shared_ptr<const ShipRecord> ship);
 

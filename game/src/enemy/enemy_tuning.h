@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "enemy/collapsar_tuning.h"
+#include "enemy/culverin_tuning.h"
 #include "enemy/hit_geometry.h"
 #include "enemy/profile_tuning.h"
 #include "enemy/push_tuning.h"
@@ -70,6 +71,8 @@ struct EnemyTuning {
     // The tuning blocks of the profiles and siege kinds.
     CollapsarTuning collapsar;
     PulsarTuning pulsar;
+    PulsarEjectaTuning pulsar_ejecta;
+    CulverinTuning culverin;
     KilnbornTuning kilnborn;
     FacetTuning facet;
     MinelayerTuning minelayer;

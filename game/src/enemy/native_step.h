@@ -26,9 +26,4 @@ EnemyShot make_enemy_shot(Vec pos, Vec vel, int64_t damage, int64_t life, const 
 // restarts the clock carrying a surplus below one tick.
 bool fire_cadence(int64_t& fire_debt, int64_t& fire_tick, int64_t tick, int64_t fire_ticks, bool aim_ok);
 
-// The acceleration toward goal that arrives and stops there: desired velocity
-// dir(goal - pos) * min(max_speed, sqrt(brake * distance)) less vel, no longer
-// than max_accel. The caller adds it to the velocity.
-Vec arrive_steer(Vec pos, Vec vel, Vec goal, int64_t max_speed, int64_t max_accel, int64_t brake);
-
 } // namespace hv::enemy

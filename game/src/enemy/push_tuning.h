@@ -20,6 +20,13 @@ struct PulsarTuning {
     int64_t STANDOFF = 0;
 };
 
+// The pulsar's ejecta; 16.16.
+struct PulsarEjectaTuning {
+    int64_t RADIUS = 0;
+    int64_t SPEED = 0;
+    int64_t TRAVEL = 0;
+};
+
 // The kilnborn's siege block, in reading order.
 struct KilnbornTuning {
     int64_t ACCEL = 0;

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "enemy/arrive.h"
 #include "enemy/enemy_tuning.h"
+#include "math/geometry.h"
 #include "math/fixed.h"
 
 namespace hv::enemy {
@@ -70,6 +72,32 @@ std::optional<int64_t> hull_mass(const EnemyTuning& tuning, std::string_view hul
 
 Vec separation_push(EnemyContext& context, int64_t self, Vec pos, EnemyKind kind, int64_t radius, int64_t accel) {
     return swarm_separation(context.grid, self, pos, static_cast<int32_t>(kind), radius, accel);
+}
+
+Vec nav_waypoint(const EnemyRecord& /*enemy*/, const EnemyContext& /*context*/, Vec goal) {
+    // The context keeps no blocking pieces yet, so the way to any goal is clear.
+    return goal;
+}
+
+std::optional<Vec> edge_push(const ArenaBounds* bounds, Vec point, int64_t margin) {
+    if (!bounds) return std::nullopt;
+    Vec inward;
+    if (!bounds_wall_contact(point, *bounds, margin, inward)) return std::nullopt;
+    return inward;
+}
+
+void steer_to(EnemyRecord& enemy, EnemyContext& context, Vec goal, int64_t max_speed, int64_t accel, Vec extra) {
+    constexpr int64_t kEdgeMargin = 13107200;  // 200.0
+    const Vec w = nav_waypoint(enemy, context, goal);
+    const Vec a = steer_arrive(enemy.pos, enemy.vel, w, max_speed, accel, wrap_mul(2, accel));
+    enemy.vel = vec_add(vec_add(enemy.vel, a), extra);
+    if (const std::optional<Vec> d = edge_push(context.arena, enemy.pos, kEdgeMargin)) {
+        enemy.vel = vec_add(enemy.vel, Vec{fixed_mul(d->x, accel), fixed_mul(d->y, accel)});
+    }
+    if (vec_length(enemy.vel) > max_speed) {
+        const Vec u = vec_direction(enemy.vel);
+        enemy.vel = {fixed_mul(u.x, max_speed), fixed_mul(u.y, max_speed)};
+    }
 }
 
 } // namespace hv::enemy

@@ -9,7 +9,9 @@
 #include "core/geometry/hull_contact.h"
 #include "core/geometry/placed_shape.h"
 #include "enemy/body_motion.h"
+#include "enemy/culverin.h"
 #include "enemy/enemy_tuning.h"
+#include "enemy/pulsar.h"
 #include "math/fixed.h"
 #include "presentation/combat_report.h"
 #include "presentation/fatal.h"
@@ -26,6 +28,9 @@ constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
     table[static_cast<std::size_t>(EnemyKind::KILNBORN_PISTON)] = hold_still;
     table[static_cast<std::size_t>(EnemyKind::KILNMAW_CRYSTAL)] = hold_still;
     table[static_cast<std::size_t>(EnemyKind::SUTURE_ANCHOR)] = hold_still;
+    table[static_cast<std::size_t>(EnemyKind::CULVERIN)] = step_culverin;
+    table[static_cast<std::size_t>(EnemyKind::PULSAR)] = step_pulsar;
+    table[static_cast<std::size_t>(EnemyKind::PULSAR_EJECTA)] = step_pulsar_ejecta;
     return table;
 }
 
@@ -194,9 +199,11 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
     pass.telegraphs = std::move(context.telegraphs);
     pass.zone_drains = std::move(context.zone_drains);
     pass.shots = std::move(context.shots);
+    pass.spawns = std::move(context.spawns);
     context.telegraphs.clear();
     context.zone_drains.clear();
     context.shots.clear();
+    context.spawns.clear();
     pass.next_id = context.next_id;
     return pass;
 }

@@ -17,6 +17,7 @@ struct EnemyStepResult {
     std::vector<TelegraphRecord> telegraphs;
     std::vector<int64_t> zone_drains;
     std::vector<EnemyShot> shots;
+    std::vector<SpawnRequest> spawns;
     int64_t next_id = 0;
 };
 

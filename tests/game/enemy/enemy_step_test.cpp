@@ -28,7 +28,7 @@ EnemyTuning small_tuning() {
     EnemyTuning t;
     for (EnemyKind kind : {EnemyKind::REPAIR_DRONE, EnemyKind::KILNMAW_CRYSTAL, EnemyKind::SUTURE_ANCHOR,
                            EnemyKind::KILNBORN_PISTON, EnemyKind::CULVERIN, EnemyKind::EMBER_WASP,
-                           EnemyKind::CINDER_BRUTE, EnemyKind::KILNBORN}) {
+                           EnemyKind::CINDER_BRUTE, EnemyKind::KILNBORN, EnemyKind::TOLLBOOTH}) {
         enemy::EnemyQuery q;
         q.radius = (static_cast<int64_t>(kind) + 1) * kOne;
         t.queries[slot(kind)] = q;
@@ -315,7 +315,7 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
 }
 
 TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
-    for (EnemyKind kind : {EnemyKind::CULVERIN, EnemyKind::EMBER_WASP}) {
+    for (EnemyKind kind : {EnemyKind::TOLLBOOTH, EnemyKind::EMBER_WASP}) {
         World w;
         w.enemies = {make_enemy(kind, 1, {0, 0})};
         EnemyContext c;
@@ -329,7 +329,8 @@ TEST(EnemyDispatch, OnlyTheOwnedPartsHaveAStepSoFar) {
     for (int k = 0; k < kEnemyKindCount; ++k) {
         const auto kind = static_cast<EnemyKind>(k);
         const bool still = kind == EnemyKind::KILNBORN_PISTON || kind == EnemyKind::KILNMAW_CRYSTAL ||
-                           kind == EnemyKind::SUTURE_ANCHOR;
+                           kind == EnemyKind::SUTURE_ANCHOR || kind == EnemyKind::CULVERIN ||
+                           kind == EnemyKind::PULSAR || kind == EnemyKind::PULSAR_EJECTA;
         EXPECT_EQ(enemy::kind_step(kind) != nullptr, still) << enemy_kind_name(kind);
     }
     EXPECT_EQ(enemy::kind_step(EnemyKind::UNSET), nullptr);

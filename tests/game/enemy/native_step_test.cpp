@@ -104,32 +104,6 @@ TEST(FireCadence, NotYetDueKeepsBothFields) {
     EXPECT_EQ(debt, 0);
 }
 
-struct SteerCase {
-    Vec pos, vel, goal;
-    int64_t max_speed, max_accel, brake;
-    Vec expected;
-};
-
-TEST(ArriveSteer, Cases) {
-    const SteerCase cases[] = {
-        // Far goal: the speed cap, then the acceleration cap.
-        {{0, 0}, {0, 0}, {100 * kOne, 0}, 5 * kOne, kOne, 2 * kOne, {kOne, 0}},
-        // Near goal: sqrt(1.0 * 4.0) = 2.0 limits the speed.
-        {{kOne, kOne}, {0, 0}, {kOne, 5 * kOne}, 5 * kOne, 10 * kOne, kOne, {0, 2 * kOne}},
-        // Already moving: the result is desired minus velocity.
-        {{0, 0}, {kOne / 2, kOne}, {-4 * kOne, 0}, 5 * kOne, 10 * kOne, kOne, {-2 * kOne - kOne / 2, -kOne}},
-        // At the goal: brake the whole velocity, no more than max_accel.
-        {{9, 9}, {3 * kOne, -4 * kOne}, {9, 9}, 5 * kOne, kOne, kOne, {-39322, 52429}},
-        // Huge brake and distance: no wrap, the speed cap holds.
-        {{0, 0}, {0, 0}, {0, int64_t{1} << 50}, 7 * kOne, 100 * kOne, int64_t{1} << 50, {0, 7 * kOne}},
-        // A negative brake gives no speed.
-        {{0, 0}, {0, 0}, {10 * kOne, 0}, 5 * kOne, 10 * kOne, -kOne, {0, 0}},
-    };
-    for (const SteerCase& c : cases) {
-        EXPECT_EQ(enemy::arrive_steer(c.pos, c.vel, c.goal, c.max_speed, c.max_accel, c.brake), c.expected);
-    }
-}
-
 TEST(MakeEnemyShot, FillsSourceAndOwner) {
     EnemyRecord fang = record_of(EnemyKind::OBSIDIAN_FANG);
     const enemy::EnemyShot plain = enemy::make_enemy_shot({1, 2}, {3, 4}, 9, 30, "fang-round", fang);
