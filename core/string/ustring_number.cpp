@@ -19,6 +19,16 @@ namespace {
 constexpr uint64_t INT64_MAX_MAGNITUDE = 9223372036854775807ULL;
 
 // Applies the sign to a magnitude of at most 2^63 without signed overflow.
+// Whether one more digit of base 2^p_shift leaves the 64-bit range; the most
+// negative value has one more step of magnitude than the most positive.
+bool _radix_overflows(uint64_t p_magnitude, uint64_t p_digit, int p_shift, bool p_negative) {
+	const uint64_t edge = (uint64_t{1} << 63) >> p_shift;
+	if (p_negative && p_magnitude == edge) {
+		return p_digit != 0;
+	}
+	return p_magnitude > edge - 1;
+}
+
 int64_t _signed_from_magnitude(uint64_t p_magnitude, bool p_negative) {
 	return p_negative ? int64_t(0 - p_magnitude) : int64_t(p_magnitude);
 }
@@ -136,13 +146,7 @@ int64_t String::hex_to_int() const {
 		} else {
 			ERR_FAIL_V_MSG(0, _hex_digit_error(*s, *this));
 		}
-		// The most negative value has one more step of magnitude than the most positive.
-		bool overflow;
-		if (sign < 0 && magnitude == 0x0800000000000000ULL) {
-			overflow = digit != 0;
-		} else {
-			overflow = magnitude > 0x07FFFFFFFFFFFFFFULL;
-		}
+		const bool overflow = _radix_overflows(magnitude, digit, 4, sign < 0);
 		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1),
 				_cannot_represent(*this, sign == 1));
 		magnitude = magnitude * 16 + digit;
@@ -169,12 +173,7 @@ int64_t String::bin_to_int() const {
 			return 0;
 		}
 		const uint64_t digit = *s - '0';
-		bool overflow;
-		if (sign < 0 && magnitude == 0x4000000000000000ULL) {
-			overflow = digit != 0;
-		} else {
-			overflow = magnitude > 0x3FFFFFFFFFFFFFFFULL;
-		}
+		const bool overflow = _radix_overflows(magnitude, digit, 1, sign < 0);
 		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1),
 				_cannot_represent(*this, sign == 1));
 		magnitude = magnitude * 2 + digit;

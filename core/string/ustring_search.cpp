@@ -25,6 +25,24 @@ int64_t _cstr_length(const char *p_cstr) {
 	return n;
 }
 
+// Whether the p_len bytes of p_what (Latin-1) stand at p_at.
+bool _matches_latin1(const char32_t *p_at, const uint8_t *p_what, int64_t p_len) {
+	for (int64_t j = 0; j < p_len; j++) {
+		if (p_at[j] != p_what[j]) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// The start of a one-character search (a negative start counts from the end); -1 when none.
+int64_t _char_search_start(int64_t p_from, int64_t p_len) {
+	if (p_from < 0) {
+		p_from += p_len;
+	}
+	return (p_from < 0 || p_len == 0 || p_from >= p_len) ? -1 : p_from;
+}
+
 // Adjusts a negative start the way find and rfind do; -1 when no start is possible.
 int64_t _search_start(int64_t p_from, int64_t p_len, int64_t p_what_len) {
 	if (p_from < 0) {
@@ -136,11 +154,7 @@ int String::find(const char *p_str, int p_from) const {
 		return _find_char(what[0], int(from));
 	}
 	for (int64_t i = from; i <= len - m; i++) {
-		int64_t j = 0;
-		while (j < m && src[i + j] == what[j]) {
-			j++;
-		}
-		if (j == m) {
+		if (_matches_latin1(src + i, what, m)) {
 			return int(i);
 		}
 	}
@@ -149,11 +163,8 @@ int String::find(const char *p_str, int p_from) const {
 
 int String::_find_char(char32_t p_char, int p_from) const {
 	const int64_t len = length();
-	int64_t from = p_from;
+	const int64_t from = _char_search_start(p_from, len);
 	if (from < 0) {
-		from += len;
-	}
-	if (from < 0 || len == 0 || from >= len) {
 		return -1;
 	}
 	const char32_t *src = get_data();
@@ -197,11 +208,7 @@ int String::rfind(const char *p_str, int p_from) const {
 	const char32_t *src = get_data();
 	const uint8_t *what = reinterpret_cast<const uint8_t *>(p_str);
 	for (int64_t i = from; i >= 0; i--) {
-		int64_t j = 0;
-		while (j < m && src[i + j] == what[j]) {
-			j++;
-		}
-		if (j == m) {
+		if (_matches_latin1(src + i, what, m)) {
 			return int(i);
 		}
 	}
@@ -210,11 +217,8 @@ int String::rfind(const char *p_str, int p_from) const {
 
 int String::_rfind_char(char32_t p_char, int p_from) const {
 	const int64_t len = length();
-	int64_t from = p_from;
+	const int64_t from = _char_search_start(p_from, len);
 	if (from < 0) {
-		from += len;
-	}
-	if (from < 0 || len == 0 || from >= len) {
 		return -1;
 	}
 	const char32_t *src = get_data();
