@@ -1,6 +1,6 @@
 #include "drivers/unix/dir_access_unix.h"
 
-#include "drivers/unix/file_access_unix.h"
+#include "disk_test_support.h"
 
 #include "core/config/project_settings.h"
 #include "core/object/qntype.h"
@@ -24,26 +24,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-class FolderOS : public TestOS {
-public:
-	String temp_dir;
-	String user_dir;
-	String get_temp_dir() const override { return temp_dir; }
-	String get_user_data_dir() const override { return user_dir; }
-};
-
-std::string utf8(const String &p_str) {
-	return string_to_utf8(p_str).get_data();
-}
-
-String from_utf8(const std::string &p_str) {
-	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
-	return s;
-}
-
 std::vector<std::string> names(const Vector<String> &p_list) {
 	std::vector<std::string> out;
 	for (const String &s : p_list) {
@@ -52,59 +32,20 @@ std::vector<std::string> names(const Vector<String> &p_list) {
 	return out;
 }
 
-// A fresh folder under $TMPDIR per test holding the project folder behind "res://",
-// the user folder behind "user://", the system's temporary folder and an outside
-// folder that no virtual path may reach.
-class DirAccessUnixTest : public ::testing::Test {
+// The shared disk project folders plus an outside folder that no virtual path may reach.
+class DirAccessUnixTest : public DiskProjectTest {
 protected:
-	std::string root;
-	FolderOS os;
-	ProjectSettings *settings = nullptr;
+	std::vector<const char *> extra_folders() const override { return { "outside" }; }
 
 	void SetUp() override {
-		StringName::setup();
-		Thread::make_main_thread();
-		root = make_temp_folder("qn_diraccess_");
-		ASSERT_FALSE(root.empty());
-		for (const char *dir : { "project", "user", "tmp", "outside" }) {
-			ASSERT_EQ(mkdir((root + "/" + dir).c_str(), 0700), 0);
-		}
-		os.temp_dir = from_utf8(root + "/tmp");
-		os.user_dir = from_utf8(root + "/user");
-		settings = new ProjectSettings();
-		settings->set_project_root_path(from_utf8(root + "/project"));
-		FileAccessUnix::make_default_for_disk();
+		DiskProjectTest::SetUp();
 		DirAccessUnix::make_default_for_disk();
-		FileAccess::set_save_and_swap_enabled(false);
 	}
 
-	void TearDown() override {
-		EXPECT_EQ(ObjectDB::get_object_count(), 0);
-		QNType::autorelease_pool_cleanup();
-		Thread::release_main_thread();
-		StringName::cleanup();
-		delete settings;
-		const std::string cmd = "chmod -R u+rwx '" + root + "' && rm -rf '" + root + "'";
-		EXPECT_EQ(system(cmd.c_str()), 0);
-	}
-
-	String path(const std::string &p_name) const { return from_utf8(root + "/" + p_name); }
-
-	void write_bytes(const std::string &p_name, const Bytes &p_bytes) const {
-		std::ofstream out(root + "/" + p_name, std::ios::binary);
-		out.write(reinterpret_cast<const char *>(p_bytes.data()), std::streamsize(p_bytes.size()));
-	}
 	void write_text(const std::string &p_name, const std::string &p_text) const {
 		write_bytes(p_name, Bytes(p_text.begin(), p_text.end()));
 	}
-	Bytes read_bytes(const std::string &p_name) const {
-		std::ifstream in(root + "/" + p_name, std::ios::binary);
-		return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
-	bool exists(const std::string &p_name) const {
-		struct stat st;
-		return lstat((root + "/" + p_name).c_str(), &st) == 0;
-	}
+	bool exists(const std::string &p_name) const { return exists_on_disk(p_name); }
 	void make(const std::string &p_name) const { ASSERT_EQ(mkdir((root + "/" + p_name).c_str(), 0700), 0); }
 	void link(const std::string &p_target, const std::string &p_name) const {
 		ASSERT_EQ(symlink(p_target.c_str(), (root + "/" + p_name).c_str()), 0);

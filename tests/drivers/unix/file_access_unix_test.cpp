@@ -1,5 +1,7 @@
 #include "drivers/unix/file_access_unix.h"
 
+#include "disk_test_support.h"
+
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto_core.h"
 #include "core/object/qntype.h"
@@ -27,16 +29,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-class FolderOS : public TestOS {
-public:
-	String temp_dir;
-	String user_dir;
-	String get_temp_dir() const override { return temp_dir; }
-	String get_user_data_dir() const override { return user_dir; }
-};
-
 // Sees the kind an object was stamped with and the path it would open.
 class ProbeFile : public FileAccessUnix {
 public:
@@ -50,65 +42,9 @@ Ref<FileAccess> create_probe() {
 	return Ref<FileAccess>(probe);
 }
 
-std::string utf8(const String &p_str) {
-	return string_to_utf8(p_str).get_data();
-}
-
-String from_utf8(const std::string &p_str) {
-	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
-	return s;
-}
-
-// A fresh folder under $TMPDIR per test, with a project folder and a user folder
-// inside it; the disk class serves the three disk kinds.
-class FileAccessUnixTest : public ::testing::Test {
+// The shared disk project folders, with the disk class serving the three disk kinds.
+class FileAccessUnixTest : public DiskProjectTest {
 protected:
-	std::string root;
-	FolderOS os;
-	ProjectSettings *settings = nullptr;
-
-	void SetUp() override {
-		StringName::setup();
-		Thread::make_main_thread();
-		root = make_temp_folder("qn_fileio_");
-		ASSERT_FALSE(root.empty());
-		ASSERT_EQ(mkdir((root + "/project").c_str(), 0700), 0);
-		ASSERT_EQ(mkdir((root + "/user").c_str(), 0700), 0);
-		ASSERT_EQ(mkdir((root + "/tmp").c_str(), 0700), 0);
-		os.temp_dir = from_utf8(root + "/tmp");
-		os.user_dir = from_utf8(root + "/user");
-		settings = new ProjectSettings();
-		settings->set_project_root_path(from_utf8(root + "/project"));
-		FileAccessUnix::make_default_for_disk();
-		FileAccess::set_save_and_swap_enabled(false);
-	}
-
-	void TearDown() override {
-		EXPECT_EQ(ObjectDB::get_object_count(), 0);
-		QNType::autorelease_pool_cleanup();
-		Thread::release_main_thread();
-		StringName::cleanup();
-		delete settings;
-		FileAccess::set_save_and_swap_enabled(false);
-		const std::string cmd = "rm -rf '" + root + "'";
-		EXPECT_EQ(system(cmd.c_str()), 0);
-	}
-
-	String path(const std::string &p_name) const { return from_utf8(root + "/" + p_name); }
-
-	void write_bytes(const std::string &p_name, const Bytes &p_bytes) const {
-		std::ofstream out(root + "/" + p_name, std::ios::binary);
-		out.write(reinterpret_cast<const char *>(p_bytes.data()), std::streamsize(p_bytes.size()));
-	}
-	Bytes read_bytes(const std::string &p_name) const {
-		std::ifstream in(root + "/" + p_name, std::ios::binary);
-		return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
-	bool exists_on_disk(const std::string &p_name) const {
-		struct stat st;
-		return lstat((root + "/" + p_name).c_str(), &st) == 0;
-	}
 	std::vector<std::string> list(const std::string &p_dir) const {
 		std::vector<std::string> names;
 		DIR *d = opendir((root + "/" + p_dir).c_str());
