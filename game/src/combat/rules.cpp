@@ -43,16 +43,6 @@ bool text(const NativeValue* v, const char* key, std::string& out) {
     return true;
 }
 
-bool integer_list(const NativeValue* list, std::vector<int64_t>& out) {
-    if (!list || !list->is(ValueKind::ARRAY)) return false;
-    out.clear();
-    for (const NativeValue& item : list->items) {
-        if (!item.is(ValueKind::INTEGER)) return false;
-        out.push_back(item.num);
-    }
-    return true;
-}
-
 bool text_list(const NativeValue* list, std::vector<std::string>& out) {
     if (!list || !list->is(ValueKind::ARRAY)) return false;
     out.clear();
@@ -222,7 +212,7 @@ bool read_combat(const NativeValue& tree, CombatRules& out) {
     if (!integer(field(siege, "kilnborn"), "EXPOSED_MULT", r.kilnborn_exposed_mult) ||
         !integer(field(siege, "suture"), "EXPOSED_MULT", r.suture_exposed_mult) ||
         !integer(bellows, "EXPOSED_MULT", r.bellows_exposed_mult) ||
-        !integer_list(field(bellows, "SHAPE_SIDES"), r.bellows_shape_sides) ||
+        !native_integer_list(field(bellows, "SHAPE_SIDES"), r.bellows_shape_sides) ||
         !shapes(field(bellows, "SHAPES"), r.bellows_shapes) ||
         !integers(kilnmaw, {{"JAW_OPEN", &r.kilnmaw_jaw_open},
                             {"JAW_RECOIL", &r.kilnmaw_jaw_recoil},

@@ -1,4 +1,5 @@
 #include "combat/run_reward.h"
+#include "presentation/native_lists.h"
 
 #include <utility>
 
@@ -63,8 +64,7 @@ NativeValue RunReward::write(const RunReward& reward) {
     }
     NativeValue picks = NativeValue::array();
     for (const auto& pick : reward.picks) picks.items.push_back(pick ? NativeValue::text(*pick) : NativeValue());
-    NativeValue rerolls = NativeValue::array();
-    for (int64_t left : reward.rerolls) rerolls.items.push_back(NativeValue::integer(left));
+    NativeValue rerolls = native_list_from_integers(reward.rerolls);
 
     // Already in canonical key order.
     NativeValue m = NativeValue::map();

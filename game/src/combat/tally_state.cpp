@@ -1,4 +1,5 @@
 #include "combat/tally_state.h"
+#include "presentation/native_lists.h"
 
 #include "combat/extra_fields.h"
 
@@ -57,9 +58,7 @@ NativeValue write_row(const SeatTally& row) {
     out.append_field("touchTick", NativeValue::integer(row.touchTick));
     out.append_field("multTick", NativeValue::integer(row.multTick));
     out.append_field("capTick", NativeValue::integer(row.capTick));
-    NativeValue marks = NativeValue::array();
-    for (int64_t m : row.marks) marks.items.push_back(NativeValue::integer(m));
-    out.append_field("marks", std::move(marks));
+    out.append_field("marks", native_list_from_integers(row.marks));
     out.sort_fields();
     return out;
 }

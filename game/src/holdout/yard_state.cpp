@@ -20,25 +20,6 @@ const char* yard_phase_word(int64_t phase) {
 HoldoutState::~HoldoutState() = default;
 YardState::~YardState() = default;
 
-bool read_integer_list(const NativeValue& map, const char* key, std::vector<int64_t>& out, int64_t& counter) {
-    const NativeValue* f = map.find(key);
-    if (!f || !f->is(ValueKind::ARRAY)) return false;
-    out.clear();
-    for (const NativeValue& item : f->items) {
-        if (!item.is(ValueKind::INTEGER)) return false;
-        out.push_back(item.num);
-    }
-    ++counter;
-    return true;
-}
-
-NativeValue native_integer_array(const std::vector<int64_t>& list) {
-    NativeValue out = NativeValue::array();
-    out.items.reserve(list.size());
-    for (int64_t v : list) out.items.push_back(NativeValue::integer(v));
-    return out;
-}
-
 namespace {
 
 // Keys of an objective map, in reading order.
@@ -143,7 +124,7 @@ bool read_threat(const NativeValue& map, YardThreat& out, int64_t& counter) {
     const NativeValue* f = map.find("threat");
     if (!f || !f->is(ValueKind::MAP)) return false;
     int64_t own = 0;
-    if (!read_integer_list(*f, "attackers", out.attackers, own) || !native_take_integer(*f, "incoming", out.incoming, own) ||
+    if (!native_take_integer_list(*f, "attackers", out.attackers, own) || !native_take_integer(*f, "incoming", out.incoming, own) ||
         !native_take_integer(*f, "struck", out.struck, own) || !native_all_taken(*f, own))
         return false;
     ++counter;
@@ -157,7 +138,7 @@ bool read_optional_integer_list(const NativeValue& map, const char* key, std::op
         return true;
     }
     std::vector<int64_t> list;
-    if (!read_integer_list(map, key, list, counter)) return false;
+    if (!native_take_integer_list(map, key, list, counter)) return false;
     out = std::move(list);
     return true;
 }
@@ -219,9 +200,9 @@ void HoldoutState::write_fields(NativeValue& out) const {
     if (spawnPausedTicks > 0) out.append_field("spawnPausedTicks", NativeValue::integer(spawnPausedTicks));
     out.append_field("milestone", NativeValue::boolean(milestone));
     out.append_field("lastReserve", NativeValue::boolean(lastReserve));
-    out.append_field("plan", native_integer_array(plan));
-    out.append_field("spawnRows", native_integer_array(spawnRows));
-    out.append_field("spawnTicks", native_integer_array(spawnTicks));
+    out.append_field("plan", native_list_from_integers(plan));
+    out.append_field("spawnRows", native_list_from_integers(spawnRows));
+    out.append_field("spawnTicks", native_list_from_integers(spawnTicks));
 
     NativeValue objectives = NativeValue::array();
     objectives.items.reserve(objs.size());
@@ -235,11 +216,11 @@ void HoldoutState::write_fields(NativeValue& out) const {
 
     NativeValue groups = NativeValue::array();
     groups.items.reserve(escorts.size());
-    for (const std::vector<int64_t>& group : escorts) groups.items.push_back(native_integer_array(group));
+    for (const std::vector<int64_t>& group : escorts) groups.items.push_back(native_list_from_integers(group));
     out.append_field("escorts", std::move(groups));
 
     NativeValue t = NativeValue::map();
-    t.append_field("attackers", native_integer_array(threat.attackers));
+    t.append_field("attackers", native_list_from_integers(threat.attackers));
     t.append_field("incoming", NativeValue::integer(threat.incoming));
     t.append_field("struck", NativeValue::integer(threat.struck));
     t.sort_fields();
@@ -249,7 +230,7 @@ void HoldoutState::write_fields(NativeValue& out) const {
     if (bossWon) out.append_field("bossWon", NativeValue::integer(*bossWon));
     if (victory) out.append_field("victory", NativeValue::boolean(*victory));
     if (bossReward) out.append_field("bossReward", NativeValue::boolean(*bossReward));
-    if (victoryReady) out.append_field("victoryReady", native_integer_array(*victoryReady));
+    if (victoryReady) out.append_field("victoryReady", native_list_from_integers(*victoryReady));
 }
 
 bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
@@ -280,9 +261,9 @@ bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
 
     if (!native_take_boolean(value, "milestone", milestone, counter)) return false;
     if (!native_take_boolean(value, "lastReserve", lastReserve, counter)) return false;
-    if (!read_integer_list(value, "plan", plan, counter)) return false;
-    if (!read_integer_list(value, "spawnRows", spawnRows, counter)) return false;
-    if (!read_integer_list(value, "spawnTicks", spawnTicks, counter)) return false;
+    if (!native_take_integer_list(value, "plan", plan, counter)) return false;
+    if (!native_take_integer_list(value, "spawnRows", spawnRows, counter)) return false;
+    if (!native_take_integer_list(value, "spawnTicks", spawnTicks, counter)) return false;
     if (spawnRows.size() != spawnTicks.size()) return false;
     const int64_t plan_size = static_cast<int64_t>(plan.size());
     for (size_t i = 0; i < spawnRows.size(); ++i)
@@ -301,11 +282,11 @@ bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
 
 void YardState::write_fields(NativeValue& out) const {
     HoldoutState::write_fields(out);
-    out.append_field("focus", native_integer_array(focus));
-    out.append_field("ocKind", native_integer_array(ocKind));
-    out.append_field("ocUntil", native_integer_array(ocUntil));
-    out.append_field("ocFrom", native_integer_array(ocFrom));
-    out.append_field("ocBurstTick", native_integer_array(ocBurstTick));
+    out.append_field("focus", native_list_from_integers(focus));
+    out.append_field("ocKind", native_list_from_integers(ocKind));
+    out.append_field("ocUntil", native_list_from_integers(ocUntil));
+    out.append_field("ocFrom", native_list_from_integers(ocFrom));
+    out.append_field("ocBurstTick", native_list_from_integers(ocBurstTick));
     out.append_field("focusTick", NativeValue::integer(focusTick));
     out.append_field("site", NativeValue::integer(site));
     out.append_field("bloomTick", NativeValue::integer(bloomTick));
@@ -319,10 +300,10 @@ void YardState::write_fields(NativeValue& out) const {
 
 bool YardState::read_fields(const NativeValue& value, int64_t& counter) {
     if (!HoldoutState::read_fields(value, counter)) return false;
-    return read_integer_list(value, "focus", focus, counter) && read_integer_list(value, "ocKind", ocKind, counter) &&
-           read_integer_list(value, "ocUntil", ocUntil, counter) &&
-           read_integer_list(value, "ocFrom", ocFrom, counter) &&
-           read_integer_list(value, "ocBurstTick", ocBurstTick, counter) &&
+    return native_take_integer_list(value, "focus", focus, counter) && native_take_integer_list(value, "ocKind", ocKind, counter) &&
+           native_take_integer_list(value, "ocUntil", ocUntil, counter) &&
+           native_take_integer_list(value, "ocFrom", ocFrom, counter) &&
+           native_take_integer_list(value, "ocBurstTick", ocBurstTick, counter) &&
            native_take_integer(value, "focusTick", focusTick, counter) &&
            native_take_integer(value, "site", site, counter) &&
            native_take_integer(value, "bloomTick", bloomTick, counter) &&

@@ -6,6 +6,7 @@
 
 #include "core/value/native_value.h"
 #include "modes/enemy_kinds.h"
+#include "presentation/native_lists.h"
 #include "tick/encounter_state.h"
 
 namespace hv {
@@ -150,9 +151,5 @@ bool read_objective(const NativeValue& value, ObjectiveRecord& out);
 NativeValue write_objective(const ObjectiveRecord& objective);
 bool read_vessel(const NativeValue& value, VesselRecord& out);
 
-// The key must hold an array of integers; the list is refilled in order and
-// the counter grows by one. On refusal the list keeps what was read so far.
-bool read_integer_list(const NativeValue& map, const char* key, std::vector<int64_t>& out, int64_t& counter);
-NativeValue native_integer_array(const std::vector<int64_t>& list);
 
 } // namespace hv

@@ -55,16 +55,6 @@ const T& entry_of(const T (&table)[3], std::string_view hull_id) {
     return table[i];
 }
 
-bool read_integer_list(const NativeValue* list, std::vector<int64_t>& out) {
-    if (!list || !list->is(ValueKind::ARRAY)) return false;
-    out.clear();
-    for (const NativeValue& item : list->items) {
-        if (!item.is(ValueKind::INTEGER)) return false;
-        out.push_back(item.num);
-    }
-    return true;
-}
-
 template <typename T>
 bool read_three(const NativeValue* map, T (&table)[3], bool (*read)(const NativeValue*, T&)) {
     const NativeValue* hulls[3];
@@ -102,7 +92,7 @@ bool read_gun_units(const NativeValue* map, GunUnits& out) {
                            {"CHARGE_DMG", &G::CHARGE_DMG}}))
         return false;
     if (!native_field_vector(*map, "MUZZLE", out.MUZZLE)) return false;
-    return read_integer_list(map->find("PELLET_BASE"), out.PELLET_BASE);
+    return native_integer_list(map->find("PELLET_BASE"), out.PELLET_BASE);
 }
 
 bool read_shape_list(const NativeValue* list, std::vector<Shape>& out) {
@@ -375,7 +365,7 @@ bool read_flight(const NativeValue& tree, FlightUnits& out) {
                           {{"decay_interval", &F::decay_interval},
                            {"grace_limit", &F::grace_limit},
                            {"seal_ticks", &F::seal_ticks}}) ||
-        !read_integer_list(zones->find("rates"), f.rates))
+        !native_integer_list(zones->find("rates"), f.rates))
         return false;
 
     ShipStepUnits& s = f.step;

@@ -88,6 +88,23 @@ bool native_take_optional_vector(const NativeValue& map, const char* key, std::o
     return take_optional(map, key, ValueKind::FIXED_VECTOR, out, counter, get_vector);
 }
 
+bool native_integer_list(const NativeValue& value, std::vector<int64_t>& out) {
+    if (!value.is(ValueKind::ARRAY)) return false;
+    out.clear();
+    for (const NativeValue& item : value.items) {
+        if (!item.is(ValueKind::INTEGER)) return false;
+        out.push_back(item.num);
+    }
+    return true;
+}
+
+bool native_take_integer_list(const NativeValue& map, const char* key, std::vector<int64_t>& out, int64_t& counter) {
+    const NativeValue* f = map.find(key);
+    if (!f || !native_integer_list(*f, out)) return false;
+    ++counter;
+    return true;
+}
+
 void native_fields_destroy(NativeFields& fields) { NativeFields().swap(fields); }
 
 bool read_body_core(const NativeValue& value, BodyCore& out, int64_t& counter) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/value/native_value.h"
 #include "math/vec.h"
@@ -32,6 +33,17 @@ bool native_take_optional_vector(const NativeValue& map, const char* key, std::o
 inline bool native_all_taken(const NativeValue& map, int64_t counter) {
     return counter == static_cast<int64_t>(map.fields.size());
 }
+
+// An ARRAY of INTEGER values as a list. A value that is not an ARRAY leaves out
+// alone; otherwise out is refilled, and a non-INTEGER item stops the read there
+// (callers abandon the whole record on false).
+bool native_integer_list(const NativeValue& value, std::vector<int64_t>& out);
+// The same for a field that may be absent (null refuses).
+inline bool native_integer_list(const NativeValue* value, std::vector<int64_t>& out) {
+    return value && native_integer_list(*value, out);
+}
+// The same for a required, counted field.
+bool native_take_integer_list(const NativeValue& map, const char* key, std::vector<int64_t>& out, int64_t& counter);
 
 void native_fields_destroy(NativeFields& fields);
 

@@ -1,5 +1,7 @@
 #include "records/ship_record.h"
 
+#include "presentation/native_lists.h"
+
 #include <utility>
 
 #include "presentation/fatal.h"
@@ -101,18 +103,6 @@ constexpr OptionalField kOptionals[] = {
     {"gone", &ShipRecord::gone},
 };
 
-bool read_integer_list(const NativeValue& value, std::vector<int64_t>& out) {
-    if (!value.is(ValueKind::ARRAY)) return false;
-    std::vector<int64_t> list;
-    list.reserve(value.items.size());
-    for (const NativeValue& item : value.items) {
-        if (!item.is(ValueKind::INTEGER)) return false;
-        list.push_back(item.num);
-    }
-    out = std::move(list);
-    return true;
-}
-
 } // namespace
 
 ShipRun::ShipRun() : upgrades(empty_upgrades()) {}
@@ -167,10 +157,7 @@ NativeValue write_ship(const ShipRecord& ship) {
     m.append_field("pos", NativeValue::vector(ship.pos));
     m.append_field("vel", NativeValue::vector(ship.vel));
     m.append_field("facing", NativeValue::vector(ship.facing));
-    NativeValue charges = NativeValue::array();
-    charges.items.reserve(ship.sigChargeTicks.size());
-    for (int64_t t : ship.sigChargeTicks) charges.items.push_back(NativeValue::integer(t));
-    m.append_field("sigChargeTicks", std::move(charges));
+    m.append_field("sigChargeTicks", native_list_from_integers(ship.sigChargeTicks));
     m.append_field("run", write_ship_run(*ship.run));
     m.append_field("k", write_ship_extras(ship.k));
     for (const OptionalField& f : kOptionals) {
@@ -201,7 +188,7 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
         return false;
     }
     const NativeValue* charges = value.find("sigChargeTicks");
-    if (!charges || !read_integer_list(*charges, rec.sigChargeTicks)) return false;
+    if (!charges || !native_integer_list(*charges, rec.sigChargeTicks)) return false;
     const NativeValue* run = value.find("run");
     if (!run) return false;
     auto fresh_run = std::make_shared<ShipRun>();

@@ -33,23 +33,4 @@ NativeValue write_solid_record(const SolidRecord& solid) {
     return out;
 }
 
-bool read_int_list_field(const NativeValue& value, const char* key, std::vector<int64_t>& list, int64_t& counter) {
-    const NativeValue* f = value.find(key);
-    if (!f || f->kind != ValueKind::ARRAY) return false;
-    list.clear();
-    for (const NativeValue& item : f->items) {
-        if (item.kind != ValueKind::INTEGER) return false;
-        list.push_back(item.num);
-    }
-    ++counter;
-    return true;
-}
-
-NativeValue int_list_value(const std::vector<int64_t>& list) {
-    NativeValue out = NativeValue::array();
-    out.items.reserve(list.size());
-    for (int64_t v : list) out.items.push_back(NativeValue::integer(v));
-    return out;
-}
-
 } // namespace hv

@@ -8,6 +8,7 @@
 #include "core/records/kind_extras.h"
 #include "core/value/native_value.h"
 #include "records/field_helpers.h"
+#include "presentation/native_lists.h"
 
 namespace hv {
 
@@ -27,9 +28,5 @@ bool read_solid_record(const NativeValue& value, SolidRecord& out);
 // Map form with keys in canonical order; absent optionals write no key.
 NativeValue write_solid_record(const SolidRecord& solid);
 
-// Counted reader of a required ARRAY of INTEGER items. Clears list and appends
-// the items; on a bad item the list keeps the items read before it.
-bool read_int_list_field(const NativeValue& value, const char* key, std::vector<int64_t>& list, int64_t& counter);
-NativeValue int_list_value(const std::vector<int64_t>& list);
 
 } // namespace hv

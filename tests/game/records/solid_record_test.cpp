@@ -180,26 +180,26 @@ TEST(SolidExtras, WriterEmitsSetFieldsInKeyOrder) {
 
 TEST(IntListField, ReadsCountsAndRefuses) {
     NativeValue m = NativeValue::map();
-    m.append_field("empty", int_list_value({}));
-    m.append_field("ids", int_list_value({4, -2, 9}));
-    NativeValue mixed = int_list_value({1, 2});
+    m.append_field("empty", native_list_from_integers({}));
+    m.append_field("ids", native_list_from_integers({4, -2, 9}));
+    NativeValue mixed = native_list_from_integers({1, 2});
     mixed.items.push_back(NativeValue::text("3"));
     m.append_field("mixed", std::move(mixed));
     m.append_field("scalar", NativeValue::integer(1));
 
-    EXPECT_EQ(int_list_value({}).kind, ValueKind::ARRAY);
+    EXPECT_EQ(native_list_from_integers({}).kind, ValueKind::ARRAY);
     std::vector<int64_t> list{7};
     int64_t counter = 0;
-    ASSERT_TRUE(read_int_list_field(m, "empty", list, counter));
+    ASSERT_TRUE(native_take_integer_list(m, "empty", list, counter));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(counter, 1);
-    ASSERT_TRUE(read_int_list_field(m, "ids", list, counter));
+    ASSERT_TRUE(native_take_integer_list(m, "ids", list, counter));
     EXPECT_EQ(list, (std::vector<int64_t>{4, -2, 9}));
     EXPECT_EQ(counter, 2);
-    EXPECT_FALSE(read_int_list_field(m, "mixed", list, counter));
+    EXPECT_FALSE(native_take_integer_list(m, "mixed", list, counter));
     EXPECT_EQ(list, (std::vector<int64_t>{1, 2}));
-    EXPECT_FALSE(read_int_list_field(m, "scalar", list, counter));
-    EXPECT_FALSE(read_int_list_field(m, "absent", list, counter));
+    EXPECT_FALSE(native_take_integer_list(m, "scalar", list, counter));
+    EXPECT_FALSE(native_take_integer_list(m, "absent", list, counter));
     EXPECT_EQ(counter, 2);
 }
 

@@ -1,4 +1,5 @@
 #include "pilot/environment/eddy.h"
+#include "presentation/native_lists.h"
 
 #include <utility>
 #include <vector>
@@ -61,9 +62,7 @@ struct PolygonRegionShape final : EddyShape {
         NativeValue n = NativeValue::array();
         for (const Vec& v : normals) n.items.push_back(NativeValue::vector(v));
         m.append_field("normals", std::move(n));
-        NativeValue o = NativeValue::array();
-        for (int64_t v : offsets) o.items.push_back(NativeValue::integer(v));
-        m.append_field("offsets", std::move(o));
+        m.append_field("offsets", native_list_from_integers(offsets));
         NativeValue vs = NativeValue::array();
         for (const Vec& v : verts) vs.items.push_back(NativeValue::vector(v));
         m.append_field("verts", std::move(vs));
