@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdarg>
+
 #include "core/os/time_enums.h"
 #include "core/reporting/error_list.h"
 #include "core/reporting/error_macros.h"
@@ -48,6 +50,8 @@ class OS {
 protected:
 	// Takes ownership; the previous composite is deleted with its members.
 	void _set_logger(CompositeLogger *p_logger);
+	// One formatted line to the loggers, when that stream is enabled.
+	void _logv(bool p_err, const char *p_format, va_list p_list);
 
 	// The relative user folder name the settings ask for (no project settings are read
 	// here; the caller passes the three values).
