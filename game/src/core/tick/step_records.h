@@ -22,10 +22,10 @@ struct ArenaBounds;
 struct GravityField;
 struct Random;
 struct RespawnColumns;   // second member of the respawn step's result
-struct SolidIndex;       // the combat grid of solids
 struct ZoneStepExtras;   // second member of the zone step's result
 namespace combat {
-struct CombatFrame;
+struct CollisionWorld;  // the combat grid of solids
+struct CombatResult;    // what the combat step hands the tick
 struct CombatRules;
 struct CombatStepInput;
 struct TelegraphStrike;
@@ -86,7 +86,7 @@ const LinkSummary* input_record_of(const TickInput& input);
 // whose records belong to their steps.
 struct StepContext {
     const std::vector<pilot::PilotRecord>* pilot_records;  // shared by the seats' pilot frames
-    const combat::CombatFrame* combat_frame;
+    const combat::CombatResult* combat_frame;
     const WorldState& world;  // as it was when the tick began
     const SeatList& seats;    // after the attunement step
     const std::vector<EnemyRecord>& enemies;  // the settled enemies
@@ -120,7 +120,7 @@ struct CombatStepContext {
     const enemy::EnemyTuning& enemy_data;
     const std::shared_ptr<const ArenaBounds>& arena_bounds;
     const std::shared_ptr<const GravityField>& gravity_field;
-    const SolidIndex* combat_grid;
+    const combat::CollisionWorld* combat_grid;
     const std::vector<SolidRecord>& fixed_solids;
     const GunSlots& gun_slots;  // one optional GunUnits per seat
     bool friendly_fire;
@@ -135,7 +135,8 @@ struct CombatStepContext {
 CombatStepContext make_combat_step_context(const Prepared& prepared,
                                            const std::shared_ptr<const ArenaBounds>& arena_bounds,
                                            const std::shared_ptr<const GravityField>& gravity_field,
-                                           const SolidIndex* combat_grid, const std::vector<SolidRecord>& fixed_solids,
+                                           const combat::CollisionWorld* combat_grid,
+                                           const std::vector<SolidRecord>& fixed_solids,
                                            const GunSlots& gun_slots, int64_t tick, Random& random);
 
 // What the run step reads.
