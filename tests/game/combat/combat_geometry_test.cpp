@@ -5,6 +5,7 @@
 #include "combat/hit_index.h"
 #include "combat/hit_shapes.h"
 #include "combat_fixture.h"
+#include "math/fixed.h"
 #include "phases/collision_bodies.h"
 
 namespace hv::combat {
@@ -232,6 +233,47 @@ TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
     EXPECT_NEAR(static_cast<double>(open.shapes[2].verts[0].x), 0, 2);
     EXPECT_NEAR(static_cast<double>(open.shapes[2].verts[0].y), -diag, 2);
     EXPECT_EQ(open.shapes[0], rules.kilnmaw_shapes[0]);
+}
+
+TEST(HitBodies, RegentArmAngles) {
+    EnemyRecord regent = testing::enemy_of(EnemyKind::UMBRA_REGENT, 1, {});
+    auto& s = *regent.state.get_if<UmbraRegentState>();
+    s.folds = {10, 20, 30, 40};
+    s.swipes = {1, 2, 3, 4};
+    s.flaps = {100, 200, 300, 400};
+    s.fold = 7;
+    s.wing = 5;
+    s.disabled = 0b10;
+    const struct { int64_t arm, angle; } cases[] = {
+        {0, -111}, {1, -20}, {2, 333}, {3, 444}, {4, 0}, {5, 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(regent_arm_angle(regent, c.arm), c.angle) << c.arm;
+
+    CombatRules rules = testing::small_rules();
+    testing::add_circle_kind(rules, EnemyKind::UMBRA_REGENT, U);
+    RegentCombat units;
+    units.pivots = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    units.shapes = std::vector<Shape>(5, testing::square(U));
+    rules.regent = units;
+    const HitBody body = hit_body_of(rules, regent);
+    EXPECT_EQ(body.shapes.size(), 5u);
+    EXPECT_FALSE(body.circle);
+}
+
+TEST(HitBodies, BellowsShellsShiftBySide) {
+    CombatRules rules = testing::small_rules();
+    testing::add_circle_kind(rules, EnemyKind::BELLOWS, U);
+    rules.bellows_shapes = {testing::square(U), testing::square(U), testing::square(U)};
+    rules.bellows_shape_sides = {0, 1};
+    EnemyRecord bellows = testing::enemy_of(EnemyKind::BELLOWS, 1, {});
+    bellows.state.get_if<BellowsState>()->shellShift = 3 * U;
+    const HitBody body = hit_body_of(rules, bellows);
+    ASSERT_EQ(body.shapes.size(), 3u);
+    EXPECT_EQ(body.shapes[0], rules.bellows_shapes[0]);
+    EXPECT_EQ(body.shapes[1].verts[2], (Vec{U, 4 * U}));
+    EXPECT_EQ(body.shapes[1].boundR, vec_length(Vec{U, 4 * U}));
+    EXPECT_EQ(body.shapes[2], rules.bellows_shapes[2]);  // no side entry
+    EXPECT_EQ(body.boundR, body.shapes[1].boundR);
 }
 
 TEST(HitBodiesDeath, MissingKilnmawSegmentShape) {
