@@ -2,6 +2,7 @@
 
 #include "core/tick/prepared.h"
 #include "pilot/flight_units.h"
+#include "combat/upgrade_effects.h"
 #include "pilot/upgrades.h"
 #include "records/ship_record.h"
 
@@ -9,7 +10,7 @@ namespace hv::pilot {
 
 GunUnits effective_guns(const tick::Prepared& prepared, const ShipRecord& ship) {
     const FlightUnits& flight = prepared.flight;
-    return apply_gun_upgrades(gun_units_of(flight.gun, ship.hullId), ship.run, flight.upgrades, ship.hullId);
+    return combat::gun_from_ids(gun_units_of(flight.gun, ship.hullId), ship.run, flight.upgrades, ship.hullId);
 }
 
 } // namespace hv::pilot

@@ -16,6 +16,7 @@
 #include "pilot/effective_guns.h"
 #include "pilot/enemy_inputs.h"
 #include "pilot/obstacles.h"
+#include "combat/upgrade_effects.h"
 #include "pilot/upgrades.h"
 #include "presentation/fatal.h"
 #include "racing/upgrades.h"
@@ -225,7 +226,7 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     }
 
     // 12b. Signature.
-    const SigUnits sig = apply_signature_upgrades(sig_units_of(fl.sig, old.hullId), run, up, old.hullId);
+    const SigUnits sig = combat::sig_from_ids(sig_units_of(fl.sig, old.hullId), run, up, old.hullId);
     std::vector<int64_t> charges = old.sigChargeTicks;
     if (!charges.empty() && at_least(tick, charges.front(), sig.CD_TICKS)) {
         std::erase_if(charges, [&](int64_t t) { return at_least(tick, t, sig.CD_TICKS); });

@@ -18,12 +18,8 @@ int64_t mul_rdiv(int64_t a, int64_t b, int64_t d);
 
 // Run upgrades are never stored on the ship: every step derives the upgraded
 // values from the base tuning and the run's key list (repeats count; see
-// racing/upgrades.h for the counting).
-
-GunUnits apply_gun_upgrades(const GunUnits& gun, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units,
-                            std::string_view hull_id);
-SigUnits apply_signature_upgrades(const SigUnits& sig, const std::shared_ptr<const ShipRun>& run, const UpgradeUnits& units,
-                                  std::string_view hull_id);
+// racing/upgrades.h for the counting); the gun and signature effects are
+// combat::gun_from_ids and combat::sig_from_ids.
 
 // The anchor request's upgraded values.
 struct AnchorReach {

@@ -204,10 +204,10 @@ TEST(PilotGun, EffectiveGunAppliesUpgrades) {
     ShipRecord s = make_ship("bastion");
     s.run = run_of(all);
     GunUnits g = pilot::effective_guns(*w.prepared, s);
-    EXPECT_EQ(g.DMG, 16);  // 10 -> 12.5 -> 13 -> 16.25 -> 16
+    EXPECT_EQ(g.DMG, 15);  // 10 -> 12.5 -> 12 -> 15 (each stack rounds down)
     EXPECT_EQ(g.SPEED, kOne + kOne / 4);
     EXPECT_EQ(g.FIRE_INTERVAL_TICKS, 8 * kOne);
-    EXPECT_EQ(g.RAMP_INTERVAL_TICKS, 104858);  // 2 ticks * 0.8, rounded
+    EXPECT_EQ(g.RAMP_INTERVAL_TICKS, 104857);  // 2 ticks * 0.8, rounded down
     EXPECT_EQ(g.SPREAD, 500);
     EXPECT_EQ(g.PELLET_BASE, (std::vector<int64_t>{50, -100}));
     s = make_ship("lance");
