@@ -112,9 +112,9 @@ TEST(CollimatorBuilder, AcceptsNoGatesAnyCurrentAndFewerShapes) {
     at(medium, "no_current.kind") = NativeValue::text("medium");
     EXPECT_NE(build(medium), nullptr);
 
-    NativeValue short_shapes = fx::module();
-    at(short_shapes, "data.units.GATE_SHAPES").items.pop_back();
-    EXPECT_NE(build(short_shapes), nullptr);
+    NativeValue more_shapes = fx::module();
+    at(more_shapes, "data.units.GATE_SHAPES").items.push_back(write_shape(fx::square(3)));
+    EXPECT_NE(build(more_shapes), nullptr);
 
     NativeValue extra_keys = fx::module();
     at(extra_keys, "data.geometry.gates").items[0].append_field("label", NativeValue::text("a"));
@@ -166,14 +166,21 @@ TEST(CollimatorOpening, NumbersAperturesRibsAndEmitters) {
     EXPECT_EQ(state, *fresh_state(2));
 }
 
-TEST(CollimatorOpeningDeathTest, GateWithoutShapeIsFatal) {
-    NativeValue module = fx::module();
-    at(module, "data.geometry.gates").items.push_back(fx::gate(2200));
-    at(module, "data.geometry.pockets").items.push_back(fx::pocket(2100));
-    const auto m = build(module);
-    OpeningLayout layout;
-    Random random;
-    EXPECT_DEATH(m->fill_layout(1, 1, random, layout), "HV FATAL Collimator gate shape");
+// Content that would end the process when the opening is laid out or while
+// the spawner runs is refused when the module is built.
+TEST(CollimatorBuilder, RefusesContentThatWouldBeFatalLater) {
+    NativeValue short_shapes = fx::module();
+    at(short_shapes, "data.geometry.gates").items.push_back(fx::gate(2200));
+    at(short_shapes, "data.geometry.pockets").items.push_back(fx::pocket(2100));
+    EXPECT_EQ(build_error(short_shapes), "collimator gate shape");
+
+    NativeValue no_row = fx::module();
+    at(no_row, "nodes").items[1].set("kind", NativeValue::text("warden"));
+    EXPECT_EQ(build_error(no_row), "collimator director");
+
+    NativeValue short_row = fx::module();
+    at(short_row, "director.HP_MILLI.glint") = fx::int_array({1000});
+    EXPECT_EQ(build_error(short_row), "collimator director");
 }
 
 // Node 0 belongs to pocket 0, node 1 to pocket 1.
