@@ -44,6 +44,12 @@ constexpr std::array<KindStep, kEnemyKindCount> kStepTable = make_step_table();
     fatal(message.c_str());
 }
 
+// Ghost kinds pass through solids.
+bool ghost(const EnemyTuning& tuning, EnemyKind kind) {
+    const auto slot = static_cast<std::size_t>(kind);
+    return slot < tuning.queries.size() && tuning.queries[slot] && tuning.queries[slot]->ghost;
+}
+
 bool lane_kind(EnemyKind kind) {
     return kind == EnemyKind::EMBER_WASP || kind == EnemyKind::GLINT || kind == EnemyKind::GRIT;
 }
@@ -250,9 +256,7 @@ void dispatch(EnemyRecord& enemy, EnemyContext& context) {
 
 EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
                              EnemyContext& context, const GravityField* gravity,
-                             std::span<const CollisionBody> /*blocking_pieces*/) {
-    // The body motion of this build keeps no solid pieces: blocking_pieces
-    // reach it once it does.
+                             std::span<const CollisionBody> blocking_pieces) {
     context.ships = std::move(ships);
     set_portal_wells(context, gravity);
     const PlacedHulls hulls = place_ship_hulls(context, enemies);
@@ -273,7 +277,8 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
         }
         dispatch(e, context);
         label_outputs(e, context, first_shot, first_telegraph);
-        move_body(e, context);
+        move_body(e, context, ghost(*context.tuning, e.kind) ? std::span<const CollisionBody>{} : blocking_pieces,
+                  gravity);
         if (!context.nav_kept) {
             e.navPath.reset();
             e.navAt.reset();

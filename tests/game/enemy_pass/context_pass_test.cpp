@@ -68,6 +68,8 @@ struct Tick {
     std::vector<CollisionBody> sight;
     Random random{3};
     CircleBounds bounds;
+
+    Tick() { bounds.r = 1000 * kOne; }
 };
 
 TEST(EnemyContextBounds, NoBoundsGiveNoContext) {
