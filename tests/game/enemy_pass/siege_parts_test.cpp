@@ -212,6 +212,23 @@ TEST(SiegeElites, ADestroyedPartOfTheAttackDeniesBellowsAndKilnborn) {
     }
 }
 
+TEST(SiegeElites, ABellowsRecoversOnceItsPearlHasLanded) {
+    const enemy::EnemyTuning t = siege_tuning();
+    for (const auto& [landing, phase] : {std::pair{kTick - 1, 83}, std::pair{kTick, 82}, std::pair{int64_t{-1}, 82}}) {
+        EnemyRecord bellows = winding_elite(EnemyKind::BELLOWS, 1, 100);
+        bellows.phase = 82;
+        EnemyRecord pearl = enemy_of(EnemyKind::BELLOWS_PEARL, 2);
+        pearl.parent = 1;
+        pearl.state.get_if<BellowsPearlState>()->attackTick = 100;
+        pearl.state.get_if<BellowsPearlState>()->impactTick = landing;
+        const std::vector<EnemyRecord> out = enemy::siege_elites_step({bellows, pearl}, t, kTick);
+        EXPECT_EQ(out[0].phase, phase) << landing;
+        if (phase == 83) {
+            EXPECT_EQ(out[0].state.get_if<BellowsState>()->recoveryUntil, kTick + 25);
+        }
+    }
+}
+
 TEST(SiegeElites, ASutureIsDeniedOnlyByItsLastAnchor) {
     const enemy::EnemyTuning t = siege_tuning();
     auto anchor = [](int64_t id, bool destroyed) {
