@@ -153,7 +153,7 @@ TEST(SiegeElites, AKilnmawCountsItsBreaksOnceATick) {
     EXPECT_EQ(twice[0].state.get_if<KilnmawState>()->broken, 1);
 }
 
-TEST(SiegeElites, PartsOfAnElitThatLeftItsAttackAreRemoved) {
+TEST(SiegeElites, PartsOfAnEliteThatLeftItsAttackAreRemoved) {
     const enemy::EnemyTuning t = siege_tuning();
     EnemyRecord maw = winding_elite(EnemyKind::KILNMAW, 1, 100);
     maw.phase = 80;
@@ -169,7 +169,7 @@ TEST(SiegeElites, PartsOfAnElitThatLeftItsAttackAreRemoved) {
     EXPECT_EQ(out[0].phase, 80);
 }
 
-TEST(SiegeElites, AGoneElitRecoversAndLosesItsParts) {
+TEST(SiegeElites, AGoneEliteRecoversAndLosesItsParts) {
     const enemy::EnemyTuning t = siege_tuning();
     EnemyRecord maw = winding_elite(EnemyKind::KILNMAW, 1, 100);
     maw.gone = kTick - 1;
