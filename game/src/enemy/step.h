@@ -8,6 +8,10 @@
 #include "enemy/context.h"
 #include "records/bolt.h"
 
+namespace hv {
+struct GravityField;
+}
+
 namespace hv::enemy {
 
 // What the enemy steps of a tick hand back to the tick.
@@ -21,6 +25,21 @@ struct EnemyStepResult {
     int64_t next_id = 0;
 };
 
+// A bastion's aegis and taunt as enemies meet them.
+struct AegisView {
+    int64_t radius = 0;
+    int64_t cos_half_arc = 0;  // 16.16
+    int64_t taunt_range = 0;
+    int64_t taunt_ticks = 0;
+};
+
+// The ship's aegis: the bastion block, widened by the signature-bastion upgrade.
+AegisView bastion_aegis(const EnemyTuning& tuning, const ShipRecord& ship);
+
+// The ship after its aegis took damage: the aegis shrinks (breaking at 0)
+// and the hull's charge timing is cleared.
+ShipRecord absorb_in_aegis(const ShipRecord& ship, int64_t damage, int64_t tick);
+
 // One kind's step: changes only its own record and hands the rest back
 // through the context.
 using KindStep = void (*)(EnemyRecord& enemy, EnemyContext& context);
@@ -33,13 +52,17 @@ KindStep kind_step(EnemyKind kind);
 void dispatch(EnemyRecord& enemy, EnemyContext& context);
 
 // Steps every enemy of the list once, in list order, then applies the
-// deferred effects. ships replaces the context's ship list.
+// deferred effects and the siege-part clearance. ships replaces the
+// context's ship list; gravity may be null (no field).
 EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
-                       EnemyContext& context);
+                             EnemyContext& context, const GravityField* gravity,
+                             std::span<const CollisionBody> blocking_pieces);
 
-// The tick's entry: one shared copy per occupied seat, then step_enemies.
+// The tick's entry: one shared copy per occupied seat, then step_enemies. A
+// gravity field of kind "none" counts as no field.
 EnemyStepResult step_world(const std::vector<EnemyRecord>& enemies,
-                          std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context);
+                           std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context,
+                           const GravityField* gravity, std::span<const CollisionBody> blocking_pieces);
 
 // The world bolt for a returned shot.
 BoltRecord make_bolt(const EnemyShot& shot, int64_t id, int64_t tick);
