@@ -7,7 +7,6 @@
 #include "core/variant/object_bridge.h"
 #include "core/variant/variant.h"
 
-#include <algorithm>
 #include <atomic>
 
 typedef HashMap<Variant, Variant, VariantHasher, StringLikeVariantComparator> VariantMap;
@@ -47,6 +46,46 @@ bool variant_less_by_operator(const Variant &p_a, const Variant &p_b) {
 	Variant result;
 	Variant::evaluate(Variant::OP_LESS, p_a, p_b, result, valid);
 	return valid && bool(result);
+}
+
+struct Entry {
+	Variant key;
+	Variant value;
+};
+
+// Merges the sorted runs [0, p_mid) and [p_mid, p_count): the second run's head goes
+// first only when its key is less, so equal keys keep their order.
+void merge_entries(Entry *p_entries, int64_t p_mid, int64_t p_count) {
+	Vector<Entry> merged;
+	int64_t i = 0;
+	int64_t j = p_mid;
+	while (i < p_mid && j < p_count) {
+		if (variant_less_by_operator(p_entries[j].key, p_entries[i].key)) {
+			merged.push_back(p_entries[j++]);
+		} else {
+			merged.push_back(p_entries[i++]);
+		}
+	}
+	while (i < p_mid) {
+		merged.push_back(p_entries[i++]);
+	}
+	while (j < p_count) {
+		merged.push_back(p_entries[j++]);
+	}
+	for (int64_t k = 0; k < p_count; k++) {
+		p_entries[k] = merged[k];
+	}
+}
+
+// Merge sort by halving; the first half takes the middle entry of an odd count.
+void sort_entries(Entry *p_entries, int64_t p_count) {
+	if (p_count < 2) {
+		return;
+	}
+	const int64_t half = (p_count + 1) / 2;
+	sort_entries(p_entries, half);
+	sort_entries(p_entries + half, p_count - half);
+	merge_entries(p_entries, half, p_count);
 }
 
 const Variant &nil_value() {
@@ -381,10 +420,6 @@ void Dictionary::sort() {
 	if (_p->variant_map.size() <= 1) {
 		return;
 	}
-	struct Entry {
-		Variant key;
-		Variant value;
-	};
 	Vector<Entry> entries;
 	bool sorted = true;
 	const Variant *previous = nullptr;
@@ -398,12 +433,17 @@ void Dictionary::sort() {
 	if (sorted) {
 		return;
 	}
-	// A stable merge sort: entries whose keys are not less than one another keep their order.
-	Entry *w = entries.ptrw();
-	std::stable_sort(w, w + entries.size(),
-			[](const Entry &p_a, const Entry &p_b) { return variant_less_by_operator(p_a.key, p_b.key); });
+	Vector<Entry> result = entries;
+	Entry *w = result.ptrw();
+	// The leading run stays one run; the rest is sorted by halving and merged into it.
+	int64_t run = 1;
+	while (run < entries.size() && !variant_less_by_operator(entries[run].key, entries[run - 1].key)) {
+		run++;
+	}
+	sort_entries(w + run, entries.size() - run);
+	merge_entries(w, run, entries.size());
 	_p->variant_map.clear();
-	for (const Entry &entry : entries) {
+	for (const Entry &entry : result) {
 		_p->variant_map.insert(entry.key, entry.value);
 	}
 }
