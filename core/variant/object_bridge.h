@@ -1,0 +1,53 @@
+#pragma once
+
+// The object services that the value layer calls but that the class database, the
+// script layer and the message queue provide. Each entry is null until its owner
+// installs it; the value layer then answers as for an object without methods,
+// signals or script.
+
+#include "core/reporting/error_list.h"
+#include "core/variant/callable.h"
+
+class Array;
+class Object;
+class StringName;
+class String;
+class Variant;
+
+struct VariantObjectBridge {
+	// The object's method call by name (script first, then class methods).
+	void (*callp)(Object *p_object, const StringName &p_method, const Variant **p_args, int p_argcount,
+			Variant &r_ret, Callable::CallError &r_error) = nullptr;
+	bool (*has_method)(const Object *p_object, const StringName &p_method) = nullptr;
+	int (*get_method_argument_count)(const Object *p_object, const StringName &p_method, bool *r_valid) = nullptr;
+	// The attached script object, or null.
+	Object *(*get_script)(const Object *p_object) = nullptr;
+	// A script's global class name and resource path.
+	StringName (*get_script_global_name)(const Object *p_script) = nullptr;
+	String (*get_script_path)(const Object *p_script) = nullptr;
+	// Whether p_script is p_base or inherits from it.
+	bool (*script_inherits)(const Object *p_script, const Object *p_base) = nullptr;
+	// Whether the class p_class is p_base or inherits from it.
+	bool (*is_parent_class)(const StringName &p_class, const StringName &p_base) = nullptr;
+	// Signals.
+	Error (*emit_signalp)(Object *p_object, const StringName &p_signal, const Variant **p_args, int p_argcount) = nullptr;
+	Error (*connect)(Object *p_object, const StringName &p_signal, const Callable &p_callable, uint32_t p_flags) = nullptr;
+	void (*disconnect)(Object *p_object, const StringName &p_signal, const Callable &p_callable) = nullptr;
+	bool (*is_connected)(const Object *p_object, const StringName &p_signal, const Callable &p_callable) = nullptr;
+	bool (*has_connections)(const Object *p_object, const StringName &p_signal) = nullptr;
+	// Appends one Dictionary per connection ("signal", "callable", "flags").
+	void (*get_signal_connection_list)(const Object *p_object, const StringName &p_signal, Array &r_list) = nullptr;
+	// Pushes a deferred call on the calling thread's message queue.
+	Error (*push_callable)(const Callable &p_callable, const Variant **p_args, int p_argcount) = nullptr;
+	// Builtin methods of Variant types, for callables made on values.
+	bool (*has_builtin_method)(int p_type, const StringName &p_method) = nullptr;
+	int (*get_builtin_method_argument_count)(int p_type, const StringName &p_method) = nullptr;
+	void (*call_builtin_method)(Variant &p_self, const StringName &p_method, const Variant **p_args, int p_argcount,
+			Variant &r_ret, Callable::CallError &r_error) = nullptr;
+	// Resource duplication of a Variant holding a resource (deep duplication of containers).
+	Variant (*duplicate_resource)(const Variant &p_resource, int p_deep_subresources_mode) = nullptr;
+	// Releases the calling thread's table of resources duplicated so far.
+	void (*end_resource_duplication)() = nullptr;
+};
+
+extern VariantObjectBridge variant_object_bridge;
