@@ -115,6 +115,16 @@ TEST(BoltFlight, HomingTurnsByAtMostItsTurnPerTick) {
     EXPECT_NEAR(static_cast<double>(vec_length(*r.bolts[0].body.vel)), 10.0 * U, 4.0);
 }
 
+TEST(BoltFlight, HomingTieGoesToTheHigherEnemyIndex) {
+    for (const int64_t side : {1, -1}) {
+        Homing w;
+        w.enemy(EnemyKind::GRIT, 20, {20 * U, side * 10 * U});
+        w.enemy(EnemyKind::GRIT, 21, {20 * U, -side * 10 * U});
+        const CombatResult r = w.run();
+        EXPECT_EQ(r.bolts[0].body.vel->y < 0, side > 0);
+    }
+}
+
 TEST(BoltFlight, HomingIgnoresTargetsBehindOrIneligible) {
     {
         Homing w;

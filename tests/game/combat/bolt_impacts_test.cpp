@@ -294,5 +294,31 @@ TEST(BoltImpacts, ExplosiveBlastsAtTheHitPointWithoutAKill) {
     EXPECT_EQ(r.bolts[0].shockwaveDmg, 5);
 }
 
+TEST(BoltImpacts, AttuneShatterBlastsWhereAFacetShieldBreaks) {
+    for (const bool upgrade : {true, false}) {
+        Shot w;
+        testing::add_circle_kind(w.rules, EnemyKind::FACET, U);
+        w.rules.upgrades.ATTUNE_SHATTER_R = 6 * U;
+        w.rules.upgrades.ATTUNE_SHATTER_DMG = 9;
+        w.rules.upgrades.ATTUNE_SHATTER_TICKS = 2;
+        if (upgrade) w.owner().run = testing::run_with({"attune-shatter"});
+        w.bolt().attune = 2;
+        EnemyRecord& facet = w.enemy(EnemyKind::FACET, 20, {4 * U, 0});
+        auto& state = *facet.state.get_if<FacetState>();
+        state.shield = 3;
+        state.color = 2;
+        const CombatResult r = w.run();
+        EXPECT_EQ(r.enemies[0].state.get_if<FacetState>()->breakTick, 40);
+        if (upgrade) {
+            ASSERT_EQ(r.bolts.size(), 1u);
+            EXPECT_EQ(r.bolts[0].shockwaveR, 6 * U);
+            EXPECT_EQ(r.bolts[0].shockwaveDmg, 9);
+            EXPECT_EQ(r.bolts[0].body.pos, (Vec{4 * U - U - U / 4, 0}));
+        } else {
+            EXPECT_TRUE(r.bolts.empty());
+        }
+    }
+}
+
 } // namespace
 } // namespace hv::combat
