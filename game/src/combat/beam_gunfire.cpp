@@ -92,8 +92,8 @@ void fire_beam(CombatFrame& frame, std::size_t seat, const BeamShot& beam,
     std::stable_sort(hits.begin(), hits.end(),
                      [](const BeamHit& a, const BeamHit& b) { return a.distance < b.distance; });
 
-    // Strikes below may refund the ship's signature through its seat, so the
-    // seat's ship is the one written, never a copy taken before them.
+    // Strikes below may refund the ship's signature through its seat; ship
+    // refers into the seat, so sustainTo is written beside that refund.
     const int64_t attune = ship.attune;
     const Vec from = ship.pos;
     std::vector<int64_t> struck;
@@ -122,7 +122,7 @@ void fire_beam(CombatFrame& frame, std::size_t seat, const BeamShot& beam,
             break;
         }
     }
-    frame.seats[seat]->sustainTo = end;
+    ship.sustainTo = end;
 }
 
 } // namespace

@@ -133,6 +133,17 @@ TEST(BeamGunfire, NothingBehindTheMuzzle) {
     EXPECT_EQ(r.seats[0]->sustainTo, (Vec{31 * U, 0}));
 }
 
+TEST(BeamGunfire, KillRefundAndEndPointBothReachTheSeat) {
+    Beam w;
+    w.rules.upgrades.SIGNATURE_REFUND_TICKS = 20;
+    w.seats[0]->run = testing::run_with({"signature-refund"});
+    w.seats[0]->sigChargeTicks = {90};
+    w.enemy(EnemyKind::GRIT, 20, {6 * U, 0}).hp = 3;
+    const CombatResult r = w.run();
+    EXPECT_EQ(r.seats[0]->sigChargeTicks, std::vector<int64_t>{70});
+    EXPECT_EQ(r.seats[0]->sustainTo, (Vec{31 * U, 0}));
+}
+
 TEST(BeamGunfire, OnlyShipsFiringThisTick) {
     Beam w;
     w.seats[0]->lastFireTick = 39;
