@@ -2,8 +2,13 @@
 
 #include <utility>
 
+#include "combat/beam_gunfire.h"
+#include "combat/bolt_flight.h"
 #include "combat/combat_fail.h"
+#include "combat/emp_pulses.h"
 #include "combat/frame_records.h"
+#include "combat/seat_gunfire.h"
+#include "combat/start_strikes.h"
 #include "core/tick/step_records.h"
 
 namespace hv::combat {
@@ -21,17 +26,6 @@ void hit_bodies_and_grid(CombatFrame& frame) {
     for (const EnemyRecord& enemy : frame.enemies) frame.hitBodies.push_back(hit_body_of(*frame.rules, enemy));
     index_enemies(frame.grid, frame.enemies, enemy_reach(frame.enemies, frame.hitBodies), frame.rules->grid_min_shift);
 }
-
-// Not yet stepped here: bolts keep their place for the next tick unless they
-// expire, and pulses go on unchanged.
-void carry_bolts(CombatFrame& frame) {
-    for (const BoltRecord& bolt : *frame.worldBolts) {
-        if (frame.tick >= bolt.dieTick) continue;
-        keep_bolt(frame, BoltRecord(bolt), bolt.body.pos);
-    }
-}
-
-void carry_emps(CombatFrame& frame) { frame.emps = *frame.worldEmps; }
 
 } // namespace
 
@@ -67,13 +61,18 @@ void step_frame(CombatResult& result, CombatFrame& frame, CombatLists& lists) {
     // 2. Hit bodies and grid.
     hit_bodies_and_grid(frame);
 
-    // 3-5. Lance arrival strikes, ballast crush, anchor shock: not built yet.
-    // 6. Beams, only when a seat fires one this tick: not built yet.
-    // 7. Bolts in flight and their impacts: not built yet; bolts are carried.
-    carry_bolts(frame);
-    // 8. Seat gunfire: not built yet.
-    // 9. EMP pulses: not built yet; pulses are carried.
-    carry_emps(frame);
+    // 3-5. Strikes without projectiles.
+    lance_arrival_strikes(frame);
+    ballast_crush(frame);
+    anchor_shock(frame);
+    // 6. Beams, only when a seat fires one this tick.
+    beam_gunfire(frame);
+    // 7. Bolts in flight and their impacts.
+    step_bolts(frame);
+    // 8. Seat gunfire.
+    seat_gunfire(frame);
+    // 9. EMP pulses.
+    step_emp_pulses(frame);
 
     // 10. Hand over.
     result.solidDamage = std::move(frame.solidDamage);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/combat_fail.h"
+#include "combat/frame_math.h"
 #include "combat/ship_damage.h"
 #include "math/fixed.h"
 #include "pilot/flight_units.h"
@@ -11,8 +12,6 @@
 namespace hv::combat {
 
 namespace {
-
-int64_t dot16(Vec a, Vec b) { return wrap_add(fixed_mul(a.x, b.x), fixed_mul(a.y, b.y)); }
 
 // An exact fraction num / den with den > 0.
 struct Frac {
@@ -152,7 +151,7 @@ bool segment_crosses_arc(Vec centre, Vec facing, int64_t radius, int64_t cosHalf
     const int64_t m = wrap_sub(fixed_mul(u.x, w.y), fixed_mul(u.y, w.x));
     if (static_cast<__int128>(m < 0 ? -static_cast<__int128>(m) : m) > r) return false;
     const int64_t half_chord = leg_length(radius, m);
-    const int64_t along = dot16(u, w);
+    const int64_t along = frame_dot(u, w);
     Frac exit{std::min<__int128>(segment.length, static_cast<__int128>(along) + half_chord), 1};
     Frac entry{std::max<__int128>(0, static_cast<__int128>(along) - half_chord), 1};
     const int64_t d = cosHalfArc;
@@ -164,8 +163,8 @@ bool segment_crosses_arc(Vec centre, Vec facing, int64_t radius, int64_t cosHalf
             {wrap_sub(fixed_mul(f.x, t), fixed_mul(f.y, d)), wrap_add(fixed_mul(f.x, d), fixed_mul(f.y, t))},
         };
         for (const Vec& n : normals) {
-            const int64_t k = dot16(n, u);
-            const int64_t g = dot16(n, w);
+            const int64_t k = frame_dot(n, u);
+            const int64_t g = frame_dot(n, w);
             if (k == 0) {
                 if (g > 0) return false;
             } else if (k > 0) {
