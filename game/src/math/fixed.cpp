@@ -151,7 +151,9 @@ int64_t segment_fraction(Vec p, Vec q) {
     const int64_t pq = fixed_dot(p, q);
     if (pq <= 0) return 0;
     if (pq >= qq) return kFixedOne;
-    return floor_div(pq << 16, qq);
+    // floor(pq * 65536 / qq) on 128 bits: pq << 16 leaves 64 bits once the
+    // segment is longer than about 46000 units. Both are positive here.
+    return static_cast<int64_t>((static_cast<__int128>(pq) << 16) / qq);
 }
 
 Vec limit_turn(Vec facing, Vec desired, Vec max_turn) {

@@ -184,6 +184,10 @@ TEST(FixedVectors, SegmentFraction) {
     EXPECT_EQ(segment_fraction({4 * ONE, 0}, q), ONE);
     EXPECT_EQ(segment_fraction({ONE, 0}, {0, 0}), 0);
     EXPECT_EQ(segment_fraction({ONE, 0}, {3 * ONE, 0}), 21845);
+    // A segment of 2^20 units: pq << 16 would leave 64 bits; the quotient is still exact.
+    EXPECT_EQ(segment_fraction({int64_t{1} << 35, 0}, {int64_t{1} << 36, 0}), ONE / 2);
+    EXPECT_EQ(segment_fraction({int64_t{1} << 34, 0}, {0, int64_t{1} << 36}), 0);
+    EXPECT_EQ(segment_fraction({3 * (int64_t{1} << 33), 5}, {int64_t{1} << 36, 0}), 3 * ONE / 8);
 }
 
 TEST(FixedAngles, WrapAndDelta) {

@@ -23,7 +23,9 @@ int64_t edge_fraction(const Edge& edge, Vec p) {
     const int64_t h = fixed_dot(vec_sub(p, edge.a), edge.ab);
     if (h <= 0) return 0;
     if (h >= len) return kFixedOne;
-    return fixed_div(h, len);
+    // floor(h * 65536 / len) on 128 bits (0 < h < len): the 64-bit split form
+    // shifts h past the range on edges longer than about 46000 units.
+    return static_cast<int64_t>((static_cast<__int128>(h) << 16) / len);
 }
 
 } // namespace hv

@@ -8,11 +8,15 @@ EnemyRecord age_enemy(const EnemyRecord& record, const std::vector<TauntSource>&
     if (record.gone) return next;
     next.r.reset();
     next.shapes.reset();
-    // Counters come from stored records; stepping them down wraps rather than overflows.
+    // Counters come from stored records: a counter at 1 or below ends here,
+    // so stepping down never leaves the 64-bit range.
     auto count_down = [](std::optional<int64_t>& counter) {
         if (!counter) return;
-        *counter = wrap_sub(*counter, 1);
-        if (*counter <= 0) counter.reset();
+        if (*counter <= 1) {
+            counter.reset();
+            return;
+        }
+        *counter -= 1;
     };
     count_down(next.emergeFor);
     count_down(next.tidalFor);

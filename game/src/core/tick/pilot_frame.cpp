@@ -46,7 +46,9 @@ bool press_belongs_to_run(const Module& module, const EncounterState& state, con
     if (!module.launch_by_action()) return false;
     const int64_t count = module.activity_count(world, prepared.activity_count);
     const bool done = module.is_clear(state);
-    return run.transitionTick < 0 && run.hold < 0 && !run.reward && run.index + 1 < count && (done || run.index < 0);
+    // index + 1 in a width where a stored index at the top of the range cannot overflow
+    const bool leg_left = static_cast<__int128>(run.index) + 1 < count;
+    return run.transitionTick < 0 && run.hold < 0 && !run.reward && leg_left && (done || run.index < 0);
 }
 
 } // namespace

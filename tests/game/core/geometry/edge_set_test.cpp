@@ -67,6 +67,10 @@ TEST(EdgeFraction, Table) {
     EXPECT_EQ(edge_fraction(e, v(0, 0)), 0);
     EXPECT_EQ(edge_fraction(e, v(9, 0)), ONE);
     EXPECT_EQ(edge_fraction({v(2, 2), v(3, 0)}, v(3, 0)), 21845);
+    // An edge of 2^20 units: h << 16 would leave 64 bits; the fraction stays exact.
+    const int64_t far = int64_t{1} << 36;
+    EXPECT_EQ(edge_fraction({Vec{0, 0}, Vec{far, 0}}, Vec{far / 2, 7 * ONE}), ONE / 2);
+    EXPECT_EQ(edge_fraction({Vec{far, far}, Vec{0, -far}}, Vec{0, far / 4}), 3 * ONE / 4);
     EXPECT_EQ(edge_fraction({v(2, 2), v(0, 0)}, v(9, 9)), 0);  // degenerate edge
     // ... whose nearest point is its start.
     const EdgeSet dot = make_set({{v(2, 2), v(0, 0)}});

@@ -37,8 +37,17 @@ TEST(EnemyAgeing, CountersStepDown) {
     EXPECT_FALSE(a.r.has_value());
     e.emergeFor = 2;
     EXPECT_EQ(age_enemy(e, {}).emergeFor, 1);
-    e.emergeFor = INT64_MIN;  // stored content: wraps, no overflow
-    EXPECT_EQ(age_enemy(e, {}).emergeFor, INT64_MAX);
+    // Stored content below 1: one less is 0 or less, so the counter ends
+    // (INT64_MIN must not wrap round to a long emergence).
+    for (const int64_t stored : {int64_t{0}, int64_t{-5}, INT64_MIN}) {
+        e.emergeFor = stored;
+        e.tidalFor = stored;
+        a = age_enemy(e, {});
+        EXPECT_FALSE(a.emergeFor.has_value()) << stored;
+        EXPECT_FALSE(a.tidalFor.has_value()) << stored;
+    }
+    e.emergeFor = INT64_MAX;
+    EXPECT_EQ(age_enemy(e, {}).emergeFor, INT64_MAX - 1);
 }
 
 TEST(EnemyAgeing, FrozenEnemyTakesNoTaunt) {

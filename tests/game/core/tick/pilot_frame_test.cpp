@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -446,6 +447,8 @@ TEST(PilotFrame, InteractAllowed) {
     RunState fresh;  // before the first leg
     RunState last;
     last.index = 2;  // index + 1 == activity count
+    RunState topmost;  // a stored index whose successor leaves the 64-bit range
+    topmost.index = INT64_MAX;
     RunState moving = open;
     moving.transitionTick = 4;
     RunState holding = open;
@@ -469,6 +472,7 @@ TEST(PilotFrame, InteractAllowed) {
         {.name = "leg not cleared", .run = open},
         {.name = "before the first leg", .run = fresh, .expect = true},
         {.name = "no leg left", .run = last, .clear = true},
+        {.name = "index at the top of the range", .run = topmost, .clear = true},
         {.name = "transition running", .run = moving, .clear = true},
         {.name = "transition held", .run = holding, .clear = true},
         {.name = "module launches otherwise", .run = open, .launches = false, .clear = true},
