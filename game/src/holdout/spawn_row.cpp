@@ -69,7 +69,8 @@ bool SpawnRow::read(const NativeValue& value, SpawnRow& out) {
     ++counter;
     if (!native_take_vector(value, "pos", row.pos, counter)) return false;
     if (const NativeValue* fields = value.find("fields")) {
-        if (!read_birth_overrides(*fields, row.fields)) return false;
+        // A member the kind does not have would stop the simulation at birth.
+        if (!read_birth_overrides(*fields, row.fields) || !birth_fields_fit(*row.fields, row.kind)) return false;
         ++counter;
     }
     if (!(native_take_optional_boolean(value, "exact", row.exact, counter) &&

@@ -2,6 +2,7 @@
 
 #include "core/records/birth_overrides.h"
 #include "core/records/enemy_record.h"
+#include "core/records/enemy_state.h"
 #include "core/records/enemy_state_access.h"
 #include "presentation/fatal.h"
 
@@ -14,7 +15,25 @@ namespace {
     fatal(message.c_str());
 }
 
+// Every kind-specific member the overrides may carry, in table order.
+#define HV_BIRTH_STATE_FIELDS(X)                                                                                \
+    X(arm) X(attackTick) X(challenge) X(color) X(deadline) X(finaleCycle) X(impactTick) X(index) X(mark) X(markX) \
+    X(markY) X(nextHook) X(originX) X(originY) X(shield) X(siegeTicket) X(socket) X(vent) X(visit) X(wing)
+
 } // namespace
+
+bool birth_fields_fit(const BirthOverrides& fields, EnemyKind kind) {
+    if (static_cast<unsigned>(kind) >= static_cast<unsigned>(kEnemyKindCount)) return false;
+    // A fresh enemy of the kind answers, through the setters, which fields it has.
+    EnemyRecord probe;
+    probe.kind = kind;
+    probe.state = fresh_state(kind, 0);
+#define HV_FITS(key) \
+    if (fields.key && !set_state_##key(probe, *fields.key)) return false;
+    HV_BIRTH_STATE_FIELDS(HV_FITS)
+#undef HV_FITS
+    return !fields.art || set_state_art(probe, *fields.art);
+}
 
 void apply_birth_fields(const BirthOverrides& fields, EnemyRecord& enemy) {
     EnemyCommonState& common = enemy.common;
@@ -27,26 +46,7 @@ void apply_birth_fields(const BirthOverrides& fields, EnemyRecord& enemy) {
 
 #define HV_APPLY_STATE(key) \
     if (fields.key && !set_state_##key(enemy, *fields.key)) refuse(#key, enemy);
-    HV_APPLY_STATE(arm)
-    HV_APPLY_STATE(attackTick)
-    HV_APPLY_STATE(challenge)
-    HV_APPLY_STATE(color)
-    HV_APPLY_STATE(deadline)
-    HV_APPLY_STATE(finaleCycle)
-    HV_APPLY_STATE(impactTick)
-    HV_APPLY_STATE(index)
-    HV_APPLY_STATE(mark)
-    HV_APPLY_STATE(markX)
-    HV_APPLY_STATE(markY)
-    HV_APPLY_STATE(nextHook)
-    HV_APPLY_STATE(originX)
-    HV_APPLY_STATE(originY)
-    HV_APPLY_STATE(shield)
-    HV_APPLY_STATE(siegeTicket)
-    HV_APPLY_STATE(socket)
-    HV_APPLY_STATE(vent)
-    HV_APPLY_STATE(visit)
-    HV_APPLY_STATE(wing)
+    HV_BIRTH_STATE_FIELDS(HV_APPLY_STATE)
 #undef HV_APPLY_STATE
     if (fields.art && !set_state_art(enemy, *fields.art)) refuse("art", enemy);
 }

@@ -9,6 +9,7 @@
 namespace hv {
 
 struct EnemyRecord;
+enum class EnemyKind : uint8_t;
 
 // State values a spawn description gives a new enemy in place of its fresh
 // ones ("fields" of the description). Every member is optional.
@@ -55,5 +56,9 @@ NativeValue write_birth_overrides(const BirthOverrides& record);
 // objective values onto its common state, the others onto its kind state. A
 // value the kind does not take is fatal ("birth override <key> on <kind>").
 void apply_birth_fields(const BirthOverrides& fields, EnemyRecord& enemy);
+// True when an enemy of `kind` takes every present kind-specific member, so
+// that apply_birth_fields cannot stop on it. Readers of spawn descriptions
+// refuse the description otherwise; the common members fit every kind.
+bool birth_fields_fit(const BirthOverrides& fields, EnemyKind kind);
 
 } // namespace hv

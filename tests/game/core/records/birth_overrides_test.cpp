@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/records/birth_overrides.h"
+#include "modes/enemy_kinds.h"
 #include "test_values.h"
 
 namespace hv {
@@ -77,6 +78,39 @@ TEST(BirthOverrides, MoveAssignmentTakesTheText) {
     c.art = "old";
     c = BirthOverrides{};
     EXPECT_FALSE(c.art.has_value());
+}
+
+TEST(BirthOverrides, FieldsFitTheKindsThatHaveThem) {
+    BirthOverrides common;  // the common members fit every kind
+    common.supportOwner = 4;
+    common.playerSeeking = true;
+    common.holdoutObjective = 2;
+    EXPECT_TRUE(birth_fields_fit(common, EnemyKind::GRIT));
+    EXPECT_TRUE(birth_fields_fit(BirthOverrides{}, EnemyKind::SENTRY));
+
+    BirthOverrides shield;
+    shield.shield = 5;
+    EXPECT_TRUE(birth_fields_fit(shield, EnemyKind::FACET));
+    EXPECT_FALSE(birth_fields_fit(shield, EnemyKind::GLINT));
+
+    BirthOverrides siege;  // optional in bellows, plain in neither: both take it
+    siege.siegeTicket = 3;
+    siege.finaleCycle = 1;
+    EXPECT_TRUE(birth_fields_fit(siege, EnemyKind::BELLOWS));
+    EXPECT_TRUE(birth_fields_fit(siege, EnemyKind::UMBRA_REGENT));
+    EXPECT_FALSE(birth_fields_fit(siege, EnemyKind::CULVERIN));
+
+    BirthOverrides art;
+    art.art = "glow";
+    EXPECT_TRUE(birth_fields_fit(art, EnemyKind::CHIMERA_SHARD));
+    EXPECT_FALSE(birth_fields_fit(art, EnemyKind::CHIMERA));
+
+    BirthOverrides mixed = shield;  // one member the kind lacks is enough to refuse
+    mixed.color = 2;
+    EXPECT_FALSE(birth_fields_fit(mixed, EnemyKind::REGENT_HINGE));
+    EXPECT_TRUE(birth_fields_fit(mixed, EnemyKind::FACET));
+    EXPECT_FALSE(birth_fields_fit(BirthOverrides{}, static_cast<EnemyKind>(44)));
+    EXPECT_FALSE(birth_fields_fit(BirthOverrides{}, EnemyKind::UNSET));
 }
 
 } // namespace
