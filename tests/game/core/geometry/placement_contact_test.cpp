@@ -128,6 +128,23 @@ TEST(HullContact, BoundRejection) {
     EXPECT_FALSE(shape_circle_contact(placed_square(v(0, 0), ONE, ONE - 2), v(2, 0), ONE + 1).hit);
 }
 
+TEST(HullContact, ProjectionShiftsTheSummedLowHalvesOnce) {
+    // A diamond |x| + |y| <= 2 with diagonal normals, centred at the origin.
+    PlacedShape d;
+    d.boundR = 2 * ONE;
+    d.rel = {v(2, 0), v(0, 2), v(-2, 0), v(0, -2)};
+    d.normals = {{46341, 46341}, {-46341, 46341}, {-46341, -46341}, {46341, -46341}};
+    // The centre (0.5, 0.5): for edge 0, p - rel[0] = (-1.5, 0.5), whose low
+    // halves are both 0x8000. proj16 = 46341 * -2 + ((46341 * 32768 * 2) >> 16)
+    // = -46341 = floor(46341 * -1.0); shifting each low product alone would give -46342.
+    const Contact c = shape_circle_contact(d, Vec{ONE / 2, ONE / 2}, ONE);
+    ASSERT_TRUE(c.hit);
+    EXPECT_EQ(c.normal, (Vec{-46341, -46341}));
+    EXPECT_EQ(c.point, (Vec{ONE / 2, ONE / 2}));
+    EXPECT_EQ(c.depth, ONE + 46341);
+    EXPECT_TRUE(shape_overlaps_circle(d, Vec{ONE / 2, ONE / 2}, 1));
+}
+
 TEST(HullContact, SquarePairs) {
     const PlacedShape a = placed_square(v(0, 0), ONE / 2, 46341);
     const PlacedShape far = placed_square(Vec{3 * ONE / 2, 0}, ONE / 2, 46341);
