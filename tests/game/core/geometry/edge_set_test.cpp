@@ -61,6 +61,15 @@ TEST(EdgeCrossing, HalfOpenRule) {
     EXPECT_FALSE(edge_crosses_ray(flat, v(0, 0)));
 }
 
+TEST(EdgeCrossing, LowProductsAreSummedBeforeTheShift) {
+    // Downward edge from (0, 0) by (0.5, -1.5); p = (1, -3) raw lies on its line:
+    // k = -3 * 0 + (-2) * (-1) + ((-3 * 0x8000 + 0x8000 * -1) >> 16) = 2 - 2 = 0,
+    // so the ray does not cross. Shifting each low product alone gives -1.
+    const Edge e{Vec{0, 0}, Vec{0x8000, -0x18000}};
+    EXPECT_FALSE(edge_crosses_ray(e, Vec{1, -3}));
+    EXPECT_TRUE(edge_crosses_ray(e, Vec{0, -3}));  // k = -2: left of the edge
+}
+
 TEST(EdgeFraction, Table) {
     const Edge e{v(2, 2), v(4, 0)};
     EXPECT_EQ(edge_fraction(e, v(3, 7)), ONE / 4);
