@@ -108,6 +108,13 @@ String OS::get_executable_path() const {
 	return _execpath;
 }
 
+Dictionary OS::execute_with_pipe(const String &p_path, const Vector<String> &p_arguments, bool p_blocking) {
+	(void)p_path;
+	(void)p_arguments;
+	(void)p_blocking;
+	return Dictionary();
+}
+
 Error OS::create_instance(const Vector<String> &p_arguments, ProcessID *r_child_id) {
 	return create_process(get_executable_path(), p_arguments, r_child_id, false);
 }

@@ -150,6 +150,9 @@ public:
 	virtual Error execute(const String &p_path, const Vector<String> &p_arguments, String *r_pipe = nullptr,
 			int *r_exitcode = nullptr, bool p_read_stderr = false, Mutex *p_pipe_mutex = nullptr,
 			bool p_open_console = false) = 0;
+	// "stdio", "stderr" and "pid" of a child on pipes; empty where the platform has none.
+	virtual Dictionary execute_with_pipe(const String &p_path, const Vector<String> &p_arguments,
+			bool p_blocking = true);
 	virtual Error create_process(const String &p_path, const Vector<String> &p_arguments,
 			ProcessID *r_child_id = nullptr, bool p_open_console = false) = 0;
 	virtual Error create_instance(const Vector<String> &p_arguments, ProcessID *r_child_id = nullptr);

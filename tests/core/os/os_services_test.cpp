@@ -240,6 +240,13 @@ TEST(OSServices, MemoryInfoIsUnknown) {
 	}
 }
 
+TEST(OSServices, PipesAreUnavailableInTheBase) {
+	TestOS os;
+	Vector<String> args;
+	args.push_back("-c");
+	EXPECT_TRUE(os.execute_with_pipe("/bin/sh", args).is_empty());
+}
+
 class ShellOS : public TestOS {
 public:
 	Vector<String> opened;
