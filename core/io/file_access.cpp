@@ -2,6 +2,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/file_access_compressed.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/io/virtual_path.h"
 #include "core/os/os.h"
 
@@ -102,6 +103,40 @@ Ref<FileAccess> FileAccess::open_compressed(const String &p_path, int p_mode_fla
 		return Ref<FileAccess>();
 	}
 	return fac;
+}
+
+Ref<FileAccess> FileAccess::open_encrypted(const String &p_path, int p_mode_flags, const Vector<uint8_t> &p_key,
+		const Vector<uint8_t> &p_iv) {
+	Ref<FileAccess> f = _open_scripted(p_path, p_mode_flags);
+	if (f.is_null()) {
+		return f;
+	}
+	Ref<FileAccessEncrypted> fae;
+	fae.instantiate();
+	const Error err = fae->open_and_parse(f,
+			p_key, p_mode_flags == WRITE ? FileAccessEncrypted::MODE_WRITE_AES256 : FileAccessEncrypted::MODE_READ,
+			true, p_iv);
+	last_file_open_error = err;
+	if (err != OK) {
+		return Ref<FileAccess>();
+	}
+	return fae;
+}
+
+Ref<FileAccess> FileAccess::open_encrypted_with_pass(const String &p_path, int p_mode_flags, const String &p_pass) {
+	Ref<FileAccess> f = _open_scripted(p_path, p_mode_flags);
+	if (f.is_null()) {
+		return f;
+	}
+	Ref<FileAccessEncrypted> fae;
+	fae.instantiate();
+	const Error err = fae->open_and_parse_password(f, p_pass,
+			p_mode_flags == WRITE ? FileAccessEncrypted::MODE_WRITE_AES256 : FileAccessEncrypted::MODE_READ);
+	last_file_open_error = err;
+	if (err != OK) {
+		return Ref<FileAccess>();
+	}
+	return fae;
 }
 
 Error FileAccess::reopen(const String &p_path, int p_mode_flags) {
