@@ -1,5 +1,6 @@
 #include "core/config/project_settings.h"
 
+#include "core/io/resource_uid.h"
 #include "core/io/virtual_path.h"
 #include "core/os/os.h"
 #include "core/reporting/error_macros.h"
@@ -55,8 +56,14 @@ String ProjectSettings::globalize_path(const String &p_path) const {
 		return virtual_path_globalize(p_path, "res://", resource_path, host) ? host : String();
 	}
 	if (p_path.begins_with("uid://")) {
-		// No resource id is registered in this build, so no id names a path.
-		return String();
+		// An id names the path registered for it; an unknown id names nothing.
+		const ResourceUID *uids = ResourceUID::get_singleton();
+		const ResourceUID::ID id = uids ? uids->text_to_id(p_path) : ResourceUID::INVALID_ID;
+		if (id == ResourceUID::INVALID_ID || !uids->has_id(id)) {
+			return String();
+		}
+		const String path = uids->get_id_path(id);
+		return path.begins_with("res://") ? globalize_path(path) : path;
 	}
 	if (p_path.begins_with("user://")) {
 		const String user_dir = OS::get_singleton() ? OS::get_singleton()->get_user_data_dir() : String();

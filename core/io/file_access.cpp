@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/file_access_compressed.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/resource_uid.h"
 #include "core/io/virtual_path.h"
 #include "core/os/os.h"
 
@@ -143,8 +144,18 @@ Error FileAccess::reopen(const String &p_path, int p_mode_flags) {
 	return open_internal(p_path, p_mode_flags);
 }
 
+// The path registered for a "uid://" text, or empty text when the id is unknown.
+static String _registered_uid_path(const String &p_uid) {
+	const ResourceUID *uids = ResourceUID::get_singleton();
+	if (!uids) {
+		return String();
+	}
+	const ResourceUID::ID id = uids->text_to_id(p_uid);
+	return id != ResourceUID::INVALID_ID && uids->has_id(id) ? uids->get_id_path(id) : String();
+}
+
 String FileAccess::fix_path(const String &p_path) const {
-	const String r_path = p_path.replace("\\", "/");
+	String r_path = p_path.replace("\\", "/");
 	String host;
 
 	switch (_access_type) {
@@ -154,8 +165,8 @@ String FileAccess::fix_path(const String &p_path) const {
 				return r_path;
 			}
 			if (r_path.begins_with("uid://")) {
-				// No resource id is registered in this build, so no id names a path.
-				return String();
+				// An id names the path registered for it; an unknown id names nothing.
+				r_path = _registered_uid_path(r_path);
 			}
 			if (r_path.begins_with("res://")) {
 				const String root = settings->get_project_root_path();
