@@ -1,18 +1,55 @@
 #pragma once
 
+#include "core/os/mutex.h"
+#include "core/string/string_name.h"
 #include "core/string/ustring.h"
+#include "core/templates/hash_map.h"
+#include "core/templates/hash_set.h"
+#include "core/templates/vector.h"
+#include "core/variant/variant.h"
 
-// The project settings store. This holds only what the path code needs so far: the
-// singleton, the project root behind "res://" and the translations between virtual and
-// host paths. The settings table itself joins it later.
+// The project settings store: named settings with feature-tag overrides, the project's
+// custom feature tags, the project root behind "res://" and the translations between
+// virtual and host paths. Order numbers, editor flags, autoloads and the change signal
+// join it later.
 class ProjectSettings {
 	static ProjectSettings *singleton;
+
+	struct FeatureOverride {
+		String feature;
+		String override_key;
+	};
+
+	// Keyed by text rather than interned names, so that the store works before the
+	// name table is set up (the OS reads it from its first query on).
+	Mutex lock;
+	uint32_t version = 1;
+	HashMap<String, Variant> props;
+	HashSet<String> custom_features;
+	HashMap<String, Vector<FeatureOverride>> feature_overrides;
 
 	String resource_path; // project root; empty while no project is set up
 	String project_data_dir_name;
 
+	void _set(const String &p_name, const Variant &p_value);
+	Variant _get_with_override(const String &p_name) const;
+
+	friend class OS;
+
 public:
 	static ProjectSettings *get_singleton();
+
+	// Writing Nil removes the key; writing the value a key already holds changes
+	// nothing. "_custom_features" adds comma-separated tags instead of a key.
+	void set_setting(const String &p_name, const Variant &p_value);
+	bool has_setting(const String &p_name) const;
+	// The raw value, no override applied; the default when the key is missing.
+	Variant get_setting(const String &p_name, const Variant &p_default = Variant()) const;
+	// The value with the first override whose tag the running system has.
+	Variant get_setting_with_override(const StringName &p_name) const;
+	bool is_custom_feature(const String &p_feature) const;
+	// Increases with every effective write; readers that cache a setting compare it.
+	uint32_t get_version() const { return version; }
 
 	// Stores the project root as the set-up does: backslashes become "/", and one
 	// trailing "/" is dropped.

@@ -2,6 +2,8 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/file_access_compressed.h"
+#include "core/io/file_access_encrypted.h"
+#include "core/io/resource_uid.h"
 #include "core/io/virtual_path.h"
 #include "core/os/os.h"
 
@@ -104,12 +106,56 @@ Ref<FileAccess> FileAccess::open_compressed(const String &p_path, int p_mode_fla
 	return fac;
 }
 
+Ref<FileAccess> FileAccess::open_encrypted(const String &p_path, int p_mode_flags, const Vector<uint8_t> &p_key,
+		const Vector<uint8_t> &p_iv) {
+	Ref<FileAccess> f = _open_scripted(p_path, p_mode_flags);
+	if (f.is_null()) {
+		return f;
+	}
+	Ref<FileAccessEncrypted> fae;
+	fae.instantiate();
+	const Error err = fae->open_and_parse(f,
+			p_key, p_mode_flags == WRITE ? FileAccessEncrypted::MODE_WRITE_AES256 : FileAccessEncrypted::MODE_READ,
+			true, p_iv);
+	last_file_open_error = err;
+	if (err != OK) {
+		return Ref<FileAccess>();
+	}
+	return fae;
+}
+
+Ref<FileAccess> FileAccess::open_encrypted_with_pass(const String &p_path, int p_mode_flags, const String &p_pass) {
+	Ref<FileAccess> f = _open_scripted(p_path, p_mode_flags);
+	if (f.is_null()) {
+		return f;
+	}
+	Ref<FileAccessEncrypted> fae;
+	fae.instantiate();
+	const Error err = fae->open_and_parse_password(f, p_pass,
+			p_mode_flags == WRITE ? FileAccessEncrypted::MODE_WRITE_AES256 : FileAccessEncrypted::MODE_READ);
+	last_file_open_error = err;
+	if (err != OK) {
+		return Ref<FileAccess>();
+	}
+	return fae;
+}
+
 Error FileAccess::reopen(const String &p_path, int p_mode_flags) {
 	return open_internal(p_path, p_mode_flags);
 }
 
+// The path registered for a "uid://" text, or empty text when the id is unknown.
+static String _registered_uid_path(const String &p_uid) {
+	const ResourceUID *uids = ResourceUID::get_singleton();
+	if (!uids) {
+		return String();
+	}
+	const ResourceUID::ID id = uids->text_to_id(p_uid);
+	return id != ResourceUID::INVALID_ID && uids->has_id(id) ? uids->get_id_path(id) : String();
+}
+
 String FileAccess::fix_path(const String &p_path) const {
-	const String r_path = p_path.replace("\\", "/");
+	String r_path = p_path.replace("\\", "/");
 	String host;
 
 	switch (_access_type) {
@@ -119,8 +165,8 @@ String FileAccess::fix_path(const String &p_path) const {
 				return r_path;
 			}
 			if (r_path.begins_with("uid://")) {
-				// No resource id is registered in this build, so no id names a path.
-				return String();
+				// An id names the path registered for it; an unknown id names nothing.
+				r_path = _registered_uid_path(r_path);
 			}
 			if (r_path.begins_with("res://")) {
 				const String root = settings->get_project_root_path();

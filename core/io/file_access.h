@@ -14,8 +14,9 @@
 class FileAccess : public RefCounted {
 	QNCLASS(FileAccess, RefCounted);
 
-	// Forwards the path attributes to the file it wraps.
+	// Forward the path attributes to the file they wrap.
 	friend class FileAccessCompressed;
+	friend class FileAccessEncrypted;
 
 public:
 	enum AccessType : int32_t {
@@ -181,6 +182,12 @@ public:
 	// get_open_error.
 	static Ref<FileAccess> open_compressed(const String &p_path, int p_mode_flags,
 			CompressionMode p_compress_mode = COMPRESSION_FASTLZ);
+	// An AES-256 encrypted file with the magic "QNEC", written when the flags are exactly
+	// WRITE and read otherwise. The key is 32 bytes; an empty IV makes a random one. Keep
+	// the code for get_open_error.
+	static Ref<FileAccess> open_encrypted(const String &p_path, int p_mode_flags, const Vector<uint8_t> &p_key,
+			const Vector<uint8_t> &p_iv = Vector<uint8_t>());
+	static Ref<FileAccess> open_encrypted_with_pass(const String &p_path, int p_mode_flags, const String &p_pass);
 
 	static Ref<FileAccess> create_temp(int p_mode_flags, const String &p_prefix = String(),
 			const String &p_extension = String(), bool p_keep = false, Error *r_error = nullptr);

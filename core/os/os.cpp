@@ -1,8 +1,14 @@
 #include "core/os/os.h"
 
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
+#include "core/io/dir_access.h"
 #include "core/io/logger.h"
+#include "core/math/rect2.h"
+#include "core/math/vector2.h"
 #include "core/os/memory.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -102,6 +108,13 @@ String OS::get_executable_path() const {
 	return _execpath;
 }
 
+Dictionary OS::execute_with_pipe(const String &p_path, const Vector<String> &p_arguments, bool p_blocking) {
+	(void)p_path;
+	(void)p_arguments;
+	(void)p_blocking;
+	return Dictionary();
+}
+
 Error OS::create_instance(const Vector<String> &p_arguments, ProcessID *r_child_id) {
 	return create_process(get_executable_path(), p_arguments, r_child_id, false);
 }
@@ -197,15 +210,74 @@ String OS::_user_data_dir_relative_name(const String &p_app_name, bool p_use_cus
 	return p_engine_folder + "/app_userdata/[unnamed project]";
 }
 
+// A setting with its overrides applied; the fallback while no store exists.
+Variant OS::_project_setting(const char *p_name, const Variant &p_fallback) {
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	return settings ? settings->_get_with_override(p_name) : p_fallback;
+}
+
 String OS::get_user_data_dir() const {
-	// The project settings store is not part of this build yet: the three settings read
-	// as their defaults (no name, no custom folder).
-	return get_user_data_path(_user_data_dir_relative_name(String(), false, String(), get_engine_folder_name()));
+	const String app_name = _project_setting("application/config/name", String());
+	const bool use_custom = _project_setting("application/config/use_custom_user_dir", false);
+	const String custom_name = use_custom ? String(_project_setting("application/config/custom_user_dir_name", String()))
+										  : String();
+	return get_user_data_path(_user_data_dir_relative_name(app_name, use_custom, custom_name, get_engine_folder_name()));
+}
+
+void OS::ensure_user_data_dir() {
+	const String dd = get_user_data_dir();
+	if (DirAccess::can_enter(dd)) {
+		return;
+	}
+	Ref<DirAccess> da = DirAccess::make_for_kind(DirAccess::ACCESS_FILESYSTEM);
+	const Error err = da.is_valid() ? da->make_dir_recursive(dd) : ERR_CANT_CREATE;
+	ERR_FAIL_COND_MSG(err != OK, "Error attempting to create data dir: " + dd + ".");
+}
+
+void OS::remove_lock_file() {
+	// A missing lock file is the usual case and no error.
+	DirAccess::remove_absolute(get_user_data_dir().path_join(".recovery_mode_lock"));
+}
+
+Rect2 OS::calculate_boot_screen_rect(const Vector2 &p_window_size, const Vector2 &p_imgrect_size) const {
+	Rect2 screenrect;
+	if (p_window_size.x > p_window_size.y) {
+		// Scale the image to the window height.
+		screenrect.size.x = p_imgrect_size.x * p_window_size.y / p_imgrect_size.y;
+		screenrect.size.y = p_window_size.y;
+		screenrect.position.x = (p_window_size.x - screenrect.size.x) * 0.5f;
+	} else {
+		// Scale the image to the window width.
+		screenrect.size.x = p_window_size.x;
+		screenrect.size.y = p_imgrect_size.y * p_window_size.x / p_imgrect_size.x;
+		screenrect.position.y = (p_window_size.y - screenrect.size.y) * 0.5f;
+	}
+	return screenrect;
+}
+
+Error OS::shell_show_in_file_manager(String p_path, bool p_open_folder) {
+	(void)p_open_folder;
+	if (p_path.begins_with("file://")) {
+		p_path = p_path.substr(7);
+	}
+	if (!DirAccess::dir_exists_absolute(p_path)) {
+		p_path = p_path.get_base_dir();
+	}
+	return shell_open("file://" + p_path);
+}
+
+Dictionary OS::get_memory_info() const {
+	Dictionary meminfo;
+	meminfo["physical"] = -1;
+	meminfo["free"] = -1;
+	meminfo["available"] = -1;
+	meminfo["stack"] = -1;
+	return meminfo;
 }
 
 String OS::get_resource_dir() const {
-	// No project settings yet, hence no resource path.
-	return String();
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	return settings ? settings->get_project_root_path() : String();
 }
 
 String OS::get_system_dir(int p_dir, bool p_shared_storage) const {
@@ -263,8 +335,9 @@ bool OS::has_feature(const String &p_feature) {
 	if (_server_feature_callback && _server_feature_callback(p_feature)) {
 		return true;
 	}
-	// The project's custom features come last; no project settings exist yet.
-	return false;
+	// The project's custom features come last.
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	return settings && settings->is_custom_feature(p_feature);
 }
 
 String OS::make_safe_dir_name(const String &p_name, bool p_allow_paths) {

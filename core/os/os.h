@@ -12,6 +12,10 @@
 
 class Logger;
 class CompositeLogger;
+class Dictionary;
+class Variant;
+struct Rect2;
+struct Vector2;
 class MainLoop;
 class Mutex;
 
@@ -57,6 +61,8 @@ protected:
 	// here; the caller passes the three values).
 	static String _user_data_dir_relative_name(const String &p_app_name, bool p_use_custom_dir,
 			const String &p_custom_dir_name, const String &p_engine_folder);
+
+	static Variant _project_setting(const char *p_name, const Variant &p_fallback);
 
 	// Dynamic part of the frame delay: the low-processor sleep or the frame-rate cap.
 	uint64_t _dynamic_frame_delay_usec(bool p_can_draw) const;
@@ -117,6 +123,10 @@ public:
 	virtual void open_midi_inputs();
 	virtual void close_midi_inputs();
 
+	// Where a boot splash image of the given size is drawn in the window: scaled to the
+	// window's height in a wide window, to its width otherwise, centred.
+	virtual Rect2 calculate_boot_screen_rect(const Vector2 &p_window_size, const Vector2 &p_imgrect_size) const;
+
 	virtual void alert(const String &p_alert, const String &p_title = "ALERT!");
 
 	virtual Error open_dynamic_library(const String &p_path, void *&r_library_handle);
@@ -140,6 +150,9 @@ public:
 	virtual Error execute(const String &p_path, const Vector<String> &p_arguments, String *r_pipe = nullptr,
 			int *r_exitcode = nullptr, bool p_read_stderr = false, Mutex *p_pipe_mutex = nullptr,
 			bool p_open_console = false) = 0;
+	// "stdio", "stderr" and "pid" of a child on pipes; empty where the platform has none.
+	virtual Dictionary execute_with_pipe(const String &p_path, const Vector<String> &p_arguments,
+			bool p_blocking = true);
 	virtual Error create_process(const String &p_path, const Vector<String> &p_arguments,
 			ProcessID *r_child_id = nullptr, bool p_open_console = false) = 0;
 	virtual Error create_instance(const Vector<String> &p_arguments, ProcessID *r_child_id = nullptr);
@@ -154,6 +167,8 @@ public:
 	}
 
 	virtual Error shell_open(const String &p_uri);
+	// Opens the folder of the path (the path itself when it is a folder).
+	virtual Error shell_show_in_file_manager(String p_path, bool p_open_folder = true);
 	virtual Error set_cwd(const String &p_cwd);
 	virtual String get_cwd() const;
 
@@ -199,6 +214,8 @@ public:
 
 	virtual uint64_t get_static_memory_usage() const { return 0; }
 	virtual uint64_t get_static_memory_peak_usage() const { return 0; }
+	// "physical", "free", "available" and "stack", -1 where unknown.
+	virtual Dictionary get_memory_info() const;
 
 	virtual String get_locale() const;
 	virtual uint64_t get_embedded_pck_offset() const { return 0; }
@@ -287,6 +304,10 @@ public:
 
 	bool has_feature(const String &p_feature);
 	static String make_safe_dir_name(const String &p_name, bool p_allow_paths = false);
+	// Creates the user data folder when it does not exist yet; a failure is reported.
+	void ensure_user_data_dir();
+	// Removes the recovery-mode lock file from the user data folder, if there is one.
+	void remove_lock_file();
 
 	OS();
 	OS(const OS &) = delete;

@@ -35,17 +35,17 @@ protected:
 };
 
 TEST_F(ModuleList, CoreLevelBringsUpTheShaderCompiler) {
-	EXPECT_EXIT(run_and_exit([] { initialize_modules(0); }), testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(run_and_exit([] { initialize_module_set(0); }), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ModuleList, StartUpAndShutDownInLevelOrder) {
 	// Each level once: 0, 1, 2 up, then 2 and 1 down; level 0 still holds the compiler.
 	EXPECT_EXIT(run_and_exit([] {
 		for (int level = 0; level <= 2; level++) {
-			initialize_modules(level);
+			initialize_module_set(level);
 		}
-		uninitialize_modules(2);
-		uninitialize_modules(1);
+		deinitialize_module_set(2);
+		deinitialize_module_set(1);
 	}),
 			testing::ExitedWithCode(0), "");
 }
@@ -54,23 +54,23 @@ TEST_F(ModuleList, OnlyTheCoreLevelReleasesTheCompiler) {
 	// Levels 1 to 3 leave glslang's client count alone both ways: were any of them to
 	// finalise, the last client would be gone and the compile would fail.
 	EXPECT_EXIT(run_and_exit([] {
-		initialize_modules(0);
+		initialize_module_set(0);
 		for (int level = 1; level <= 3; level++) {
-			uninitialize_modules(level);
-			uninitialize_modules(level);
+			deinitialize_module_set(level);
+			deinitialize_module_set(level);
 		}
 	}),
 			testing::ExitedWithCode(0), "");
 	// Repeated upper levels add no client either: one core-level release frees it all,
 	// and a fresh core-level start brings it back.
 	EXPECT_EXIT(run_and_exit([] {
-		initialize_modules(0);
+		initialize_module_set(0);
 		for (int level = 1; level <= 3; level++) {
-			initialize_modules(level);
-			initialize_modules(level);
+			initialize_module_set(level);
+			initialize_module_set(level);
 		}
-		uninitialize_modules(0);
-		initialize_modules(0);
+		deinitialize_module_set(0);
+		initialize_module_set(0);
 	}),
 			testing::ExitedWithCode(0), "");
 }
@@ -78,10 +78,10 @@ TEST_F(ModuleList, OnlyTheCoreLevelReleasesTheCompiler) {
 TEST_F(ModuleList, CoreLevelCyclesRepeat) {
 	EXPECT_EXIT(run_and_exit([] {
 		for (int i = 0; i < 3; i++) {
-			initialize_modules(0);
-			uninitialize_modules(0);
+			initialize_module_set(0);
+			deinitialize_module_set(0);
 		}
-		initialize_modules(0);
+		initialize_module_set(0);
 	}),
 			testing::ExitedWithCode(0), "");
 }
@@ -90,8 +90,8 @@ TEST_F(ModuleList, SharesTheCompilerWithOtherClients) {
 	// glslang counts its clients: the module's release leaves another client's state.
 	EXPECT_EXIT(run_and_exit([] {
 		glslang::InitializeProcess();
-		initialize_modules(0);
-		uninitialize_modules(0);
+		initialize_module_set(0);
+		deinitialize_module_set(0);
 	}),
 			testing::ExitedWithCode(0), "");
 }

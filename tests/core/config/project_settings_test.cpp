@@ -1,6 +1,9 @@
 #include "core/config/project_settings.h"
 
+#include "core/string/string_name.h"
+#include "core/support/report_capture.h"
 #include "core/support/test_os.h"
+#include "core/variant/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,49 @@ TEST(ProjectSettings, LocalizePath) {
 	for (const Case &c : cases) {
 		EXPECT_EQ(settings.localize_path(c.in), String(c.out)) << c.in;
 	}
+}
+
+TEST(ProjectSettings, WritesReadsAndOverrides) {
+	StringName::setup();
+	TestOS os; // has the feature "test_internal"
+	ProjectSettings settings;
+	const uint32_t v0 = settings.get_version();
+	settings.set_setting("a/b", 1);
+	EXPECT_EQ(settings.get_version(), v0 + 1);
+	settings.set_setting("a/b", 1); // the same value: no change
+	EXPECT_EQ(settings.get_version(), v0 + 1);
+	settings.set_setting("a/b", 1.0); // another type is a change
+	EXPECT_EQ(settings.get_version(), v0 + 2);
+	settings.set_setting("a/b", 1);
+
+	settings.set_setting("a/b.test_internal", 2);
+	settings.set_setting("a/b.windows", 3);
+	EXPECT_EQ(int(settings.get_setting_with_override("a/b")), 2);
+	EXPECT_EQ(int(settings.get_setting("a/b")), 1);
+	settings.set_setting("a/b.test_internal", Variant()); // a removed override key is skipped
+	EXPECT_EQ(int(settings.get_setting_with_override("a/b")), 1);
+
+	EXPECT_TRUE(settings.has_setting("application/config/name"));
+	EXPECT_EQ(int(settings.get_setting("missing", 7)), 7);
+
+	settings.set_setting("a/b", Variant());
+	EXPECT_FALSE(settings.has_setting("a/b"));
+	ReportCapture capture;
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(settings.get_setting_with_override("a/b").get_type(), Variant::TYPE_NIL);
+	testing::internal::GetCapturedStderr();
+	ASSERT_EQ(capture.reports.size(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Property not found: 'a/b'.");
+	StringName::cleanup();
+}
+
+TEST(ProjectSettings, CustomFeaturesAreSplitAtCommas) {
+	ProjectSettings settings;
+	settings.set_setting("_custom_features", "mobile, demo");
+	EXPECT_TRUE(settings.is_custom_feature("mobile"));
+	EXPECT_TRUE(settings.is_custom_feature(" demo"));
+	EXPECT_FALSE(settings.is_custom_feature("demo"));
+	EXPECT_FALSE(settings.has_setting("_custom_features"));
 }
 
 } // namespace

@@ -1,11 +1,25 @@
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
+#include "core/io/dir_access.h"
+#include "core/io/file_access.h"
+#include "core/math/rect2.h"
+#include "core/object/qntype.h"
+#include "core/os/thread.h"
+#include "core/string/string_name.h"
 #include "core/os/os.h"
 #include "core/support/report_capture.h"
+#include "core/support/temp_folder.h"
 #include "core/support/test_os.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
+#include "drivers/unix/dir_access_unix.h"
+#include "drivers/unix/file_access_unix.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +176,160 @@ TEST_F(FramePacing, TargetIsClampedAroundNow) {
 	EXPECT_EQ(os.delays[0], 11666u);
 	EXPECT_EQ(os.delays[1], 16666u);
 	EXPECT_EQ(os.ticks_usec, start + 16666 + 100000 + 16666);
+}
+
+TEST(OSServices, ProjectCustomFeaturesComeLast) {
+	TestOS os;
+	ProjectSettings settings;
+	settings.set_setting("_custom_features", "mobile, demo,movie,nothreads");
+	EXPECT_TRUE(os.has_feature("mobile"));
+	EXPECT_TRUE(os.has_feature(" demo")); // kept as written, leading blank included
+	EXPECT_FALSE(os.has_feature("demo"));
+	// The built-in answers win over the project's list.
+	EXPECT_FALSE(os.has_feature("movie"));
+	EXPECT_FALSE(os.has_feature("nothreads"));
+	EXPECT_FALSE(os.has_feature("_custom_features"));
+}
+
+TEST(OSServices, UserDataFolderFromProjectSettings) {
+	TestOS os;
+	ProjectSettings settings;
+	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/quarn/app_userdata/[unnamed project]");
+	settings.set_setting("application/config/name", "My: Game?");
+	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/quarn/app_userdata/My- Game-");
+	settings.set_setting("application/config/custom_user_dir_name", "a\\b//c");
+	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/quarn/app_userdata/My- Game-"); // custom folder not enabled
+	settings.set_setting("application/config/use_custom_user_dir", true);
+	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/a/b/c");
+	settings.set_setting("application/config/custom_user_dir_name", "studio/../game");
+	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/studio/-/game");
+	settings.set_setting("application/config/name", "...");
+	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/quarn/app_userdata/[unnamed project]");
+	// An override for a tag the system has wins over the plain key.
+	settings.set_setting("application/config/use_custom_user_dir", false);
+	settings.set_setting("application/config/name", "Plain");
+	settings.set_setting("application/config/name.test_internal", "Tagged");
+	settings.set_setting("application/config/name.editor", "Editor");
+	EXPECT_EQ(utf8(os.get_user_data_dir()), "/data/quarn/app_userdata/Tagged");
+}
+
+TEST(OSServices, ResourceFolderIsTheProjectRoot) {
+	TestOS os;
+	EXPECT_TRUE(os.get_resource_dir().is_empty());
+	ProjectSettings settings;
+	settings.set_project_root_path("/srv/game/");
+	EXPECT_EQ(utf8(os.get_resource_dir()), "/srv/game");
+}
+
+TEST(OSServices, BootSplashRect) {
+	TestOS os;
+	EXPECT_EQ(os.calculate_boot_screen_rect(Vector2(1280, 720), Vector2(1000, 500)), Rect2(-80, 0, 1440, 720));
+	EXPECT_EQ(os.calculate_boot_screen_rect(Vector2(720, 1280), Vector2(1000, 500)), Rect2(0, 460, 720, 360));
+	// A square window counts as tall.
+	EXPECT_EQ(os.calculate_boot_screen_rect(Vector2(100, 100), Vector2(50, 100)), Rect2(0, -50, 100, 200));
+}
+
+TEST(OSServices, MemoryInfoIsUnknown) {
+	TestOS os;
+	const Dictionary info = os.get_memory_info();
+	ASSERT_EQ(info.size(), 4);
+	const char *keys[] = { "physical", "free", "available", "stack" };
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(utf8(String(info.get_key_at_index(i))), keys[i]);
+		EXPECT_EQ(int64_t(info.get_value_at_index(i)), -1);
+	}
+}
+
+TEST(OSServices, PipesAreUnavailableInTheBase) {
+	TestOS os;
+	Vector<String> args;
+	args.push_back("-c");
+	EXPECT_TRUE(os.execute_with_pipe("/bin/sh", args).is_empty());
+}
+
+class ShellOS : public TestOS {
+public:
+	Vector<String> opened;
+	Error shell_open(const String &p_uri) override {
+		opened.push_back(p_uri);
+		return OK;
+	}
+};
+
+class UserFolderTest : public testing::Test {
+protected:
+	std::string root;
+	void SetUp() override {
+		StringName::setup();
+		Thread::make_main_thread();
+		DirAccessUnix::make_default_for_disk();
+		FileAccessUnix::make_default_for_disk();
+		root = make_temp_folder("qn_os_user_");
+		ASSERT_FALSE(root.empty());
+	}
+	void TearDown() override {
+		if (!root.empty()) {
+			EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+		}
+		QNType::autorelease_pool_cleanup();
+		Thread::release_main_thread();
+		StringName::cleanup();
+	}
+};
+
+TEST_F(UserFolderTest, ShowInFileManagerOpensTheFolder) {
+	ShellOS os;
+	const String folder = String(root.c_str());
+	ASSERT_EQ(mkdir((root + "/sub").c_str(), 0700), 0);
+	EXPECT_EQ(os.shell_show_in_file_manager(folder + "/sub"), OK);
+	EXPECT_EQ(os.shell_show_in_file_manager("file://" + folder + "/sub/file.txt", false), OK);
+	EXPECT_EQ(os.shell_show_in_file_manager(folder + "/missing.txt"), OK);
+	ASSERT_EQ(os.opened.size(), 3);
+	EXPECT_EQ(os.opened[0], "file://" + folder + "/sub");
+	EXPECT_EQ(os.opened[1], "file://" + folder + "/sub");
+	EXPECT_EQ(os.opened[2], "file://" + folder);
+}
+
+TEST_F(UserFolderTest, EnsureUserDataDirCreatesTheWholePath) {
+	TestOS os;
+	os.user_data_root = String(root.c_str());
+	ProjectSettings settings;
+	settings.set_setting("application/config/name", "Game");
+	ReportCapture capture;
+	os.ensure_user_data_dir();
+	EXPECT_TRUE(DirAccess::dir_exists_absolute(os.get_user_data_dir()));
+	os.ensure_user_data_dir(); // already there
+	EXPECT_TRUE(capture.reports.empty());
+
+	// The recovery-mode lock goes; a missing one is no error.
+	const std::string lock = root + "/quarn/app_userdata/Game/.recovery_mode_lock";
+	FILE *f = fopen(lock.c_str(), "w");
+	ASSERT_NE(f, nullptr);
+	fclose(f);
+	os.remove_lock_file();
+	EXPECT_NE(access(lock.c_str(), F_OK), 0);
+	os.remove_lock_file();
+	EXPECT_TRUE(capture.reports.empty());
+}
+
+TEST_F(UserFolderTest, EnsureUserDataDirReportsAFailure) {
+	TestOS os;
+	// A plain file stands where the folder should go.
+	const std::string blocker = root + "/quarn";
+	FILE *f = fopen(blocker.c_str(), "w");
+	ASSERT_NE(f, nullptr);
+	fclose(f);
+	os.user_data_root = String(root.c_str());
+	ReportCapture capture;
+	testing::internal::CaptureStderr();
+	os.ensure_user_data_dir();
+	testing::internal::GetCapturedStderr();
+	// The folder maker's own report comes first.
+	ASSERT_EQ(capture.reports.size(), 2u);
+	EXPECT_EQ(capture.reports[1].message,
+			"Error attempting to create data dir: " + root + "/quarn/app_userdata/[unnamed project].");
+	EXPECT_EQ(capture.reports[1].error, "Condition \"err != OK\" is true.");
+	EXPECT_EQ(capture.reports[1].function, "ensure_user_data_dir");
 }
 
 } // namespace

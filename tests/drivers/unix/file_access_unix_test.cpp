@@ -4,6 +4,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto_core.h"
+#include "core/io/resource_uid.h"
 #include "core/object/qntype.h"
 #include "core/os/thread.h"
 #include "core/string/string_name.h"
@@ -156,6 +157,28 @@ TEST_F(FileAccessUnixTest, FixPathMapsEachKindThroughItsRoot) {
 		EXPECT_EQ(static_cast<ProbeFile *>(f.ptr())->fixed(c.in), c.out) << c.in;
 		FileAccessUnix::make_default_for_disk();
 	}
+}
+
+TEST_F(FileAccessUnixTest, FixPathTurnsARegisteredIdIntoItsPath) {
+	ReportCapture capture;
+	ResourceUID *uids = memnew(ResourceUID);
+	object_initialize_instance(uids);
+	uids->add_id(34, "res://dir/a.txt");
+	uids->add_id(35, "/elsewhere/b.txt");
+	FileAccess::set_create_func(FileAccess::ACCESS_RESOURCES, create_probe);
+	Ref<FileAccess> res = FileAccess::create(FileAccess::ACCESS_RESOURCES);
+	ProbeFile *probe = static_cast<ProbeFile *>(res.ptr());
+	EXPECT_EQ(uids->id_to_text(34), String("uid://ba"));
+	EXPECT_EQ(probe->fixed("uid://ba"), path("project") + "/dir/a.txt");
+	EXPECT_EQ(probe->fixed(uids->id_to_text(35)), String("/elsewhere/b.txt"));
+	EXPECT_EQ(probe->fixed("uid://bc"), String()); // 36 is not registered
+	EXPECT_EQ(probe->fixed("uid://<invalid>"), String());
+	EXPECT_EQ(settings->globalize_path("uid://ba"), path("project") + "/dir/a.txt");
+	EXPECT_EQ(settings->globalize_path("uid://zz"), String());
+	EXPECT_TRUE(capture.reports.empty());
+	res.unref();
+	object_memdelete(uids);
+	FileAccessUnix::make_default_for_disk();
 }
 
 TEST_F(FileAccessUnixTest, FixPathExamplesWithoutRoots) {
