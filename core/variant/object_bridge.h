@@ -63,6 +63,8 @@ struct VariantObjectBridge {
 	bool (*script_exists)(const String &p_path) = nullptr;
 	Variant (*load_script)(const String &p_path) = nullptr;
 	void (*set_script)(Object *p_object, const Variant &p_script) = nullptr;
+	// The engine class that instances of a script are built on.
+	StringName (*get_script_instance_base_type)(const Object *p_script) = nullptr;
 };
 
 extern VariantObjectBridge variant_object_bridge;
