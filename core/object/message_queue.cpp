@@ -395,6 +395,8 @@ CallQueue::~CallQueue() {
 	}
 }
 
+static Error push_callable_deferred(const Callable &p_callable, const Variant **p_args, int p_argcount);
+
 static const char *const MESSAGE_QUEUE_ERROR_TEXT =
 		"Message queue out of memory. Try increasing 'memory/limits/message_queue/max_size_mb' in project settings.";
 
@@ -412,6 +414,7 @@ MessageQueue::MessageQueue(int p_max_size_mb) :
 		CallQueue(nullptr, uint32_t(p_max_size_mb < 1 ? 1 : p_max_size_mb) * 256, MESSAGE_QUEUE_ERROR_TEXT) {
 	ERR_FAIL_COND_MSG(main_singleton != nullptr, "A MessageQueue singleton already exists.");
 	main_singleton = this;
+	message_queue_install_callable_hook();
 }
 
 MessageQueue::~MessageQueue() {

@@ -136,7 +136,8 @@ public:
 	}
 	static CallQueue *get_main_singleton() { return main_singleton; }
 
-	// Sized from "memory/limits/message_queue/max_size_mb" (256 pages per megabyte).
+	// Sized from "memory/limits/message_queue/max_size_mb" (256 pages per megabyte). The
+	// main queue also installs the deferred-call hook of Callable.
 	MessageQueue();
 	explicit MessageQueue(int p_max_size_mb);
 	~MessageQueue() override;

@@ -293,7 +293,6 @@ TEST_F(CallQueueTest, SecondMainQueueIsRefused) {
 
 TEST_F(CallQueueTest, ThreadOverrideAndCallableDeferred) {
 	MessageQueue main_queue;
-	message_queue_install_callable_hook();
 	const Callable fn = make_function(log_args);
 	EXPECT_EQ(fn.call_deferred(1), OK);
 	CallQueue own;

@@ -134,7 +134,6 @@ void defer_from_task(void *p_data, const Variant **, int) {
 
 TEST_F(WorkerThreadPoolCallableTest, DeferredCallsFromTasksReachTheMainQueue) {
 	MessageQueue main_queue;
-	message_queue_install_callable_hook();
 	WorkerThreadPool pool(false);
 	pool.init(3);
 	Counter counter;
