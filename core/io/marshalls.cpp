@@ -481,7 +481,9 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 			const uint32_t first = decode_uint32(buf);
 			// A first word without bit 31 belongs to an older layout.
-			ERR_FAIL_COND_V(!(first & 0x80000000), ERR_INVALID_DATA);
+			if (!(first & 0x80000000)) {
+				ERR_FAIL_V(ERR_INVALID_DATA);
+			}
 			ERR_FAIL_COND_V(len < 12, ERR_INVALID_DATA);
 			const uint32_t namecount = first & 0x7FFFFFFF;
 			uint32_t subnamecount = decode_uint32(buf + 4);

@@ -17,6 +17,19 @@ static_assert(sizeof(Variant) == 24, "queued arguments are 24 bytes each");
 thread_local CallQueue *CallQueue::thread_singleton = nullptr;
 CallQueue *MessageQueue::main_singleton = nullptr;
 
+void CallQueue::set_thread_singleton_override(CallQueue *p_thread_singleton) {
+	thread_singleton = p_thread_singleton;
+}
+
+CallQueue *CallQueue::get_thread_singleton_override() {
+	return thread_singleton;
+}
+
+CallQueue *MessageQueue::get_singleton() {
+	CallQueue *own = thread_singleton;
+	return own ? own : main_singleton;
+}
+
 namespace {
 
 void queue_print(bool p_error, const char *p_format, ...) __attribute__((format(printf, 2, 3)));
@@ -79,11 +92,12 @@ Error CallQueue::push_callablep(const Callable &p_callable, const Variant **p_ar
 	ERR_FAIL_COND_V_MSG(room_needed > uint32_t(PAGE_SIZE_BYTES), ERR_INVALID_PARAMETER,
 			"Message is too large to fit on a page (" + String::itos(PAGE_SIZE_BYTES) + " bytes), consider passing less arguments.");
 
-	_lock();
+	const bool locking = _needs_lock();
+	_lock(locking);
 	uint8_t *room = _take_room(room_needed);
 	if (!room) {
 		_out_of_memory_call(p_callable);
-		_unlock();
+		_unlock(locking);
 		return ERR_OUT_OF_MEMORY;
 	}
 	Message *msg = new (room) Message();
@@ -101,7 +115,7 @@ Error CallQueue::push_callablep(const Callable &p_callable, const Variant **p_ar
 	for (int i = 0; i < p_argcount; i++) {
 		new (&args[i]) Variant(*p_args[i]);
 	}
-	_unlock();
+	_unlock(locking);
 	return OK;
 }
 
@@ -123,13 +137,14 @@ Error CallQueue::push_callp(Object *p_object, const StringName &p_method, const 
 
 Error CallQueue::push_notification(ObjectID p_id, int p_notification) {
 	ERR_FAIL_COND_V(p_notification < 0, ERR_INVALID_PARAMETER);
-	_lock();
+	const bool locking = _needs_lock();
+	_lock(locking);
 	uint8_t *room = _take_room(sizeof(Message));
 	if (!room) {
 		queue_print(true, "Failed notification: %d target ID: %s. Message queue out of memory. %s\n", p_notification,
 				string_to_utf8(String::itos(int64_t(uint64_t(p_id)))).get_data(), string_to_utf8(error_text).get_data());
 		statistics();
-		_unlock();
+		_unlock(locking);
 		return ERR_OUT_OF_MEMORY;
 	}
 	if (notification_name.is_empty()) {
@@ -140,7 +155,7 @@ Error CallQueue::push_notification(ObjectID p_id, int p_notification) {
 	msg->type = TYPE_NOTIFICATION;
 	// The field is 16 bits wide: larger numbers do not survive (callers use smaller ones).
 	msg->args = int16_t(p_notification);
-	_unlock();
+	_unlock(locking);
 	return OK;
 }
 
@@ -149,7 +164,8 @@ Error CallQueue::push_notification(Object *p_object, int p_notification) {
 }
 
 Error CallQueue::push_set(ObjectID p_id, const StringName &p_prop, const Variant &p_value) {
-	_lock();
+	const bool locking = _needs_lock();
+	_lock(locking);
 	uint8_t *room = _take_room(sizeof(Message) + sizeof(Variant));
 	if (!room) {
 		Object *target = ObjectDB::get_instance(p_id);
@@ -158,7 +174,7 @@ Error CallQueue::push_set(ObjectID p_id, const StringName &p_prop, const Variant
 				string_to_utf8(class_name).get_data(), string_to_utf8(String(p_prop)).get_data(),
 				string_to_utf8(String::itos(int64_t(uint64_t(p_id)))).get_data(), string_to_utf8(error_text).get_data());
 		statistics();
-		_unlock();
+		_unlock(locking);
 		return ERR_OUT_OF_MEMORY;
 	}
 	Message *msg = new (room) Message();
@@ -166,7 +182,7 @@ Error CallQueue::push_set(ObjectID p_id, const StringName &p_prop, const Variant
 	msg->type = TYPE_SET;
 	msg->args = 1;
 	new (room + sizeof(Message)) Variant(p_value);
-	_unlock();
+	_unlock(locking);
 	return OK;
 }
 
@@ -191,13 +207,14 @@ void CallQueue::_call_function(const Callable &p_callable, const Variant *p_args
 }
 
 Error CallQueue::flush() {
-	_lock();
+	const bool locking = _needs_lock();
+	_lock(locking);
 	if (pages.empty()) {
-		_unlock();
+		_unlock(locking);
 		return OK;
 	}
 	if (flushing) {
-		_unlock();
+		_unlock(locking);
 		return ERR_BUSY;
 	}
 	flushing = true;
@@ -216,7 +233,7 @@ Error CallQueue::flush() {
 		// Looked up once per message; a freed target is skipped without a report.
 		Object *target = ObjectDB::get_instance(message->callable.get_object_id());
 
-		_unlock();
+		_unlock(locking);
 
 		switch (type) {
 			case TYPE_CALL: {
@@ -246,7 +263,7 @@ Error CallQueue::flush() {
 		}
 		message->~Message();
 
-		_lock();
+		_lock(locking);
 		if (offset + advance == page_bytes[i]) {
 			i++;
 			offset = 0;
@@ -258,14 +275,15 @@ Error CallQueue::flush() {
 	page_bytes[0] = 0;
 	pages_used = 1;
 	flushing = false;
-	_unlock();
+	_unlock(locking);
 	return OK;
 }
 
 void CallQueue::clear() {
-	_lock();
+	const bool locking = _needs_lock();
+	_lock(locking);
 	if (pages.empty()) {
-		_unlock();
+		_unlock(locking);
 		return;
 	}
 	for (uint32_t i = 0; i < pages_used; i++) {
@@ -287,11 +305,12 @@ void CallQueue::clear() {
 	}
 	page_bytes[0] = 0;
 	pages_used = 1;
-	_unlock();
+	_unlock(locking);
 }
 
 bool CallQueue::has_messages() {
-	_lock();
+	const bool locking = _needs_lock();
+	_lock(locking);
 	bool result;
 	if (pages_used == 0) {
 		result = false;
@@ -300,12 +319,13 @@ bool CallQueue::has_messages() {
 	} else {
 		result = page_bytes[0] > 0;
 	}
-	_unlock();
+	_unlock(locking);
 	return result;
 }
 
 void CallQueue::statistics() {
-	_lock();
+	const bool locking = _needs_lock();
+	_lock(locking);
 	HashMap<StringName, int> set_count;
 	HashMap<int, int> notify_count;
 	HashMap<Callable, int> call_count;
@@ -366,7 +386,7 @@ void CallQueue::statistics() {
 	for (const KeyValue<int, int> &e : notify_count) {
 		queue_print(false, "NOTIFY %d: %d.\n", e.key, e.value);
 	}
-	_unlock();
+	_unlock(locking);
 }
 
 CallQueue::CallQueue(Allocator *p_custom_allocator, uint32_t p_max_pages, const String &p_error_text) {

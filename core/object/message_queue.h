@@ -67,14 +67,17 @@ private:
 
 	static thread_local CallQueue *thread_singleton;
 
-	bool _is_own_override() const { return thread_singleton == this; }
-	void _lock() {
-		if (!_is_own_override()) {
+	// The calling thread's own override queue is used without locking. The answer is
+	// taken once per operation, so that a message that changes the override while a
+	// flush runs cannot unbalance the lock.
+	bool _needs_lock() const { return thread_singleton != this; }
+	void _lock(bool p_locking) {
+		if (p_locking) {
 			mutex.lock();
 		}
 	}
-	void _unlock() {
-		if (!_is_own_override()) {
+	void _unlock(bool p_locking) {
+		if (p_locking) {
 			mutex.unlock();
 		}
 	}
@@ -115,8 +118,9 @@ public:
 	void statistics();
 
 	// The calling thread's override queue (null: the main queue is used).
-	static void set_thread_singleton_override(CallQueue *p_thread_singleton) { thread_singleton = p_thread_singleton; }
-	static CallQueue *get_thread_singleton_override() { return thread_singleton; }
+	// Out of line: the thread-local lives in one translation unit.
+	static void set_thread_singleton_override(CallQueue *p_thread_singleton);
+	static CallQueue *get_thread_singleton_override();
 
 	explicit CallQueue(Allocator *p_custom_allocator = nullptr, uint32_t p_max_pages = 8192,
 			const String &p_error_text = String());
@@ -130,10 +134,7 @@ class MessageQueue : public CallQueue {
 
 public:
 	// The calling thread's queue: its override, else the main queue.
-	static CallQueue *get_singleton() {
-		CallQueue *own = CallQueue::get_thread_singleton_override();
-		return own ? own : main_singleton;
-	}
+	static CallQueue *get_singleton();
 	static CallQueue *get_main_singleton() { return main_singleton; }
 
 	// Sized from "memory/limits/message_queue/max_size_mb" (256 pages per megabyte). The

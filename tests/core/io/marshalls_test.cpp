@@ -285,7 +285,7 @@ TEST_F(MarshallsTest, EveryRefusal) {
 		{ cat({ u32(4), u32(1), Bytes{ 0x80, 0, 0, 0 } }), ERR_INVALID_DATA,
 				"Condition \"str.append_utf8((const char *)buf, strlen) != OK\" is true. Returning: ERR_INVALID_DATA" },
 		{ cat({ u32(22), u32(1), u32(0), u32(0) }), ERR_INVALID_DATA,
-				"Condition \"!(first & 0x80000000)\" is true. Returning: ERR_INVALID_DATA" },
+				"Method/function failed. Returning: ERR_INVALID_DATA" },
 		{ cat({ u32(22), u32(0x80000000), u32(0) }), ERR_INVALID_DATA,
 				"Condition \"len < 12\" is true. Returning: ERR_INVALID_DATA" },
 		{ cat({ u32(24), u32(3), Bytes{ 'O', 'b', 'j', 0 } }), ERR_UNAUTHORIZED,
