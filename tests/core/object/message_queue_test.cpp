@@ -256,6 +256,48 @@ TEST_F(CallQueueTest, PageLimitRefusesAndKeepsQueuedMessages) {
 	EXPECT_EQ(run_log().size(), 2u);
 }
 
+TEST_F(CallQueueTest, StatisticsCountByKindInFirstSeenOrder) {
+	CallQueue queue;
+	Object *target = memnew(ProbeBase);
+	Object *gone = memnew(ProbeBase);
+	const Callable fn = make_function(log_args, "fn");
+	queue.push_set(target, "size", 1);
+	queue.push_notification(target, 12);
+	queue.push_callable(fn);
+	queue.push_set(target, "hp", 1);
+	queue.push_set(target, "size", 2);
+	queue.push_notification(target, 12);
+	queue.push_call(gone, "grow");
+	queue.push_notification(gone, 3);
+	object_memdelete(gone);
+	testing::internal::CaptureStdout();
+	queue.statistics();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(),
+			"Object was deleted while awaiting a callback.\n"
+			"Object was deleted while awaiting a callback.\n"
+			"TOTAL PAGES: 1 (4096 bytes).\n"
+			"NULL count: 2.\n"
+			"SET size: 2.\n"
+			"SET hp: 1.\n"
+			"CALL fn: 1.\n"
+			"NOTIFY 12: 2.\n");
+	queue.clear();
+	EXPECT_FALSE(queue.has_messages());
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_TRUE(run_log().empty());
+	object_memdelete(target);
+}
+
+TEST_F(CallQueueTest, OwnOverrideQueueWorksWithoutItsLock) {
+	CallQueue own;
+	CallQueue::set_thread_singleton_override(&own);
+	EXPECT_EQ(own.push_callable(make_function(log_args), "mine"), OK);
+	EXPECT_TRUE(own.has_messages());
+	EXPECT_EQ(own.flush(), OK);
+	CallQueue::set_thread_singleton_override(nullptr);
+	EXPECT_EQ(run_log(), (std::vector<std::string>{ "call mine" }));
+}
+
 TEST_F(CallQueueTest, MainQueueOfOneMegabyteHolds256Pages) {
 	MessageQueue queue(1);
 	EXPECT_EQ(MessageQueue::get_singleton(), &queue);
