@@ -2,6 +2,7 @@
 
 #include "core/object/object_fixture.h"
 #include "core/support/report_capture.h"
+#include "core/variant/object_bridge.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_format.h"
 
@@ -136,6 +137,24 @@ TEST_F(FormatTest, FormatWithArraysAndDictionaries) {
 	EXPECT_EQ(utf8(String("{0}").format(Variant(static_cast<const Object *>(nullptr)))), "{0}");
 	ASSERT_EQ(capture.reports.size(), 1u);
 	EXPECT_EQ(capture.reports[0].error, "Parameter \"obj\" is null.");
+}
+
+TEST_F(FormatTest, FormatWithObjectProperties) {
+	VariantObjectBridge saved = variant_object_bridge;
+	variant_object_bridge.get_property_list = [](const Object *, Vector<StringName> &r_names, Vector<uint32_t> &r_usage) {
+		r_names.push_back("name");
+		r_usage.push_back(6);
+		r_names.push_back("level");
+		r_usage.push_back(6);
+	};
+	variant_object_bridge.get_property = [](const Object *, const StringName &p_name, bool *) -> Variant {
+		return p_name == StringName("name") ? Variant("Ada") : Variant(3);
+	};
+	Object *obj = memnew(ProbeBase);
+	EXPECT_EQ(utf8(String("{name} reached {level}").format(Variant(obj))), "Ada reached 3");
+	EXPECT_EQ(utf8(String("$name").format(Variant(obj), "$_")), "Ada");
+	object_memdelete(obj);
+	variant_object_bridge = saved;
 }
 
 TEST_F(FormatTest, Pads) {
