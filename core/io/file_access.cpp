@@ -4,8 +4,10 @@
 #include "core/io/file_access_compressed.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource_uid.h"
+#include "core/io/marshalls.h"
 #include "core/io/virtual_path.h"
 #include "core/os/os.h"
+#include "core/variant/variant.h"
 
 #include <mbedtls/md5.h>
 #include <mbedtls/sha256.h>
@@ -619,6 +621,46 @@ String FileAccess::get_pascal_string() {
 	String s;
 	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(read));
 	return s;
+}
+
+bool FileAccess::store_var(const Variant &p_var, bool p_full_objects) {
+	int len = 0;
+	Error err = encode_variant(p_var, nullptr, len, p_full_objects);
+	ERR_FAIL_COND_V_MSG(err != OK, false, "Error when trying to encode Variant.");
+
+	Vector<uint8_t> buff;
+	ERR_FAIL_COND_V(buff.resize(len) != OK, false);
+	int written = 0;
+	err = encode_variant(p_var, buff.ptrw(), written, p_full_objects);
+	ERR_FAIL_COND_V_MSG(err != OK, false, "Error when trying to encode Variant.");
+
+	if (!store_32(uint32_t(len))) {
+		return false;
+	}
+	return len == 0 || store_buffer(buff.ptr(), uint64_t(len));
+}
+
+Variant FileAccess::get_var(bool p_allow_objects) const {
+	const uint32_t len = get_32();
+	// The count comes from the file: a record longer than what remains is refused
+	// before anything is allocated for it.
+	const uint64_t length = get_length();
+	const uint64_t position = get_position();
+	const uint64_t remaining = position < length ? length - position : 0;
+	Vector<uint8_t> buff;
+	if (len <= remaining && len <= uint32_t(INT32_MAX)) {
+		buff = get_buffer(int64_t(len));
+	}
+	if ((uint32_t)buff.size() != len) {
+		error_report(__FUNCTION__, __FILE__, __LINE__,
+				"Condition \"(uint32_t)buff.size() != len\" is true. Returning: Variant()");
+		return Variant();
+	}
+
+	Variant v;
+	const Error err = decode_variant(v, buff.ptr(), int(len), nullptr, p_allow_objects);
+	ERR_FAIL_COND_V_MSG(err != OK, Variant(), "Error when trying to encode Variant.");
+	return v;
 }
 
 // Temporary files.

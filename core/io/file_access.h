@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class Variant;
+
 // The engine's one interface to byte files. Concrete classes supply the byte transfers,
 // positioning and path queries; this base supplies the path forms, the factory table
 // and every typed read and write on top of them.
@@ -150,6 +152,11 @@ public:
 	virtual bool store_csv_line(const Vector<String> &p_values, const String &p_delim = ",");
 	virtual bool store_pascal_string(const String &p_string);
 	virtual String get_pascal_string();
+
+	// Length-prefixed records of the binary value encoding.
+	bool store_var(const Variant &p_var, bool p_full_objects = false);
+	// Nil after a report when the record is cut short or does not decode.
+	Variant get_var(bool p_allow_objects = false) const;
 
 	virtual bool store_buffer(const uint8_t *p_src, uint64_t p_length) = 0;
 

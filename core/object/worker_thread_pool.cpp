@@ -1,9 +1,11 @@
 #include "core/object/worker_thread_pool.h"
 
+#include "core/object/message_queue.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/templates/hash_set.h"
+#include "core/variant/variant.h"
 
 #include <thread>
 
@@ -113,12 +115,19 @@ void WorkerThreadPool::_release_group(Group *p_group) {
 
 void WorkerThreadPool::_save_thread_state(bool &r_node_access, void *&r_queue) {
 	r_node_access = hooks.get_node_access ? hooks.get_node_access() : false;
-	r_queue = hooks.get_call_queue_override ? hooks.get_call_queue_override() : nullptr;
+	if (hooks.get_call_queue_override) {
+		r_queue = hooks.get_call_queue_override();
+	} else {
+		CallQueue *own = CallQueue::get_thread_singleton_override();
+		r_queue = own == MessageQueue::get_main_singleton() ? nullptr : own;
+	}
 	if (hooks.set_node_access) {
 		hooks.set_node_access(false);
 	}
 	if (hooks.set_call_queue_override) {
 		hooks.set_call_queue_override(nullptr);
+	} else {
+		CallQueue::set_thread_singleton_override(nullptr);
 	}
 	if (hooks.enter_languages) {
 		hooks.enter_languages();
@@ -131,6 +140,8 @@ void WorkerThreadPool::_restore_thread_state(bool p_node_access, void *p_queue) 
 	}
 	if (hooks.set_call_queue_override) {
 		hooks.set_call_queue_override(p_queue);
+	} else {
+		CallQueue::set_thread_singleton_override(static_cast<CallQueue *>(p_queue));
 	}
 }
 
@@ -415,8 +426,13 @@ void WorkerThreadPool::_run_group_elements(Task *p_task) {
 			p_task->native_group_func(p_task->native_func_userdata, index);
 		} else if (p_task->template_userdata) {
 			p_task->template_userdata->run_indexed(index);
+		} else {
+			const Variant arg = int64_t(index);
+			const Variant *argptr = &arg;
+			Variant ret;
+			Callable::CallError ce;
+			p_task->callable.callp(&argptr, 1, ret, ce);
 		}
-		// A scripted group's Callable is called with the index here.
 		const uint32_t done_count = group->completed_count.fetch_add(1, std::memory_order_acq_rel) + 1;
 		if (done_count == count) {
 			finished_last = true;
@@ -481,8 +497,11 @@ void WorkerThreadPool::_run_task(Task *p_task, PoolThread *p_record) {
 			p_task->template_userdata->run();
 			memdelete(p_task->template_userdata);
 			p_task->template_userdata = nullptr;
+		} else {
+			Variant ret;
+			Callable::CallError ce;
+			p_task->callable.callp(nullptr, 0, ret, ce);
 		}
-		// A scripted task's Callable is called here.
 		lock.lock();
 		p_task->completed = true;
 		p_task->thread_index = -1;
@@ -517,12 +536,13 @@ void WorkerThreadPool::_run_task(Task *p_task, PoolThread *p_record) {
 
 // Tasks.
 
-WorkerThreadPool::TaskID WorkerThreadPool::_add_task(void (*p_native_func)(void *), void *p_userdata,
-		BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description,
+WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable, void (*p_native_func)(void *),
+		void *p_userdata, BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description,
 		bool p_dedicated) {
 	PoolLock lock(task_mutex);
 	Task *task = _alloc_task();
 	task->id = next_id++;
+	task->callable = p_callable;
 	task->native_func = p_native_func;
 	task->native_func_userdata = p_userdata;
 	task->template_userdata = p_template_userdata;
@@ -553,7 +573,12 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(void (*p_native_func)(void 
 
 WorkerThreadPool::TaskID WorkerThreadPool::add_native_task(void (*p_func)(void *), void *p_userdata,
 		bool p_high_priority, const String &p_description) {
-	return _add_task(p_func, p_userdata, nullptr, p_high_priority, p_description, false);
+	return _add_task(Callable(), p_func, p_userdata, nullptr, p_high_priority, p_description, false);
+}
+
+WorkerThreadPool::TaskID WorkerThreadPool::add_task(const Callable &p_action, bool p_high_priority,
+		const String &p_description) {
+	return _add_task(p_action, nullptr, nullptr, nullptr, p_high_priority, p_description, false);
 }
 
 bool WorkerThreadPool::is_task_completed(TaskID p_task_id) {
@@ -757,8 +782,8 @@ WorkerThreadPool::GroupID WorkerThreadPool::get_caller_group_id() {
 
 // Groups.
 
-WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(void (*p_native_group_func)(void *, uint32_t),
-		void *p_userdata, BaseTemplateUserdata *p_template_userdata, int p_elements, int p_tasks,
+WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_callable,
+		void (*p_native_group_func)(void *, uint32_t), void *p_userdata, BaseTemplateUserdata *p_template_userdata, int p_elements, int p_tasks,
 		bool p_high_priority, const String &p_description) {
 	if (p_elements < 0) {
 		if (p_template_userdata) {
@@ -786,6 +811,7 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(void (*p_native_grou
 		runners = static_cast<Task **>(Memory::alloc_static(sizeof(Task *) * uint32_t(p_tasks), false));
 		for (int i = 0; i < p_tasks; i++) {
 			Task *task = _alloc_task();
+			task->callable = p_callable;
 			task->native_group_func = p_native_group_func;
 			task->native_func_userdata = p_userdata;
 			task->template_userdata = p_template_userdata;
@@ -813,7 +839,12 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(void (*p_native_grou
 
 WorkerThreadPool::GroupID WorkerThreadPool::add_native_group_task(void (*p_func)(void *, uint32_t), void *p_userdata,
 		int p_elements, int p_tasks, bool p_high_priority, const String &p_description) {
-	return _add_group_task(p_func, p_userdata, nullptr, p_elements, p_tasks, p_high_priority, p_description);
+	return _add_group_task(Callable(), p_func, p_userdata, nullptr, p_elements, p_tasks, p_high_priority, p_description);
+}
+
+WorkerThreadPool::GroupID WorkerThreadPool::add_group_task(const Callable &p_action, int p_elements, int p_tasks,
+		bool p_high_priority, const String &p_description) {
+	return _add_group_task(p_action, nullptr, nullptr, nullptr, p_elements, p_tasks, p_high_priority, p_description);
 }
 
 bool WorkerThreadPool::is_group_task_completed(GroupID p_group) {

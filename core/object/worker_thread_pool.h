@@ -12,6 +12,7 @@
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/paged_allocator.h"
+#include "core/variant/callable.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -105,7 +106,8 @@ private:
 
 	struct Task {
 		TaskID id = INVALID_TASK_ID;
-		// The Callable of scripted tasks joins here with the Variant layer.
+		// Work when neither a native function nor a payload is set.
+		Callable callable;
 		void (*native_func)(void *p_userdata) = nullptr;
 		void (*native_group_func)(void *p_userdata, uint32_t p_index) = nullptr;
 		void *native_func_userdata = nullptr;
@@ -247,8 +249,10 @@ public:
 
 	void init(int p_thread_count = -1, float p_low_priority_task_ratio = 0.3f);
 
-	TaskID _add_task(void (*p_native_func)(void *), void *p_userdata, BaseTemplateUserdata *p_template_userdata,
-			bool p_high_priority, const String &p_description, bool p_dedicated);
+	TaskID _add_task(const Callable &p_callable, void (*p_native_func)(void *), void *p_userdata,
+			BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description, bool p_dedicated);
+	// The callable is called with no arguments; its result and call error are ignored.
+	TaskID add_task(const Callable &p_action, bool p_high_priority = false, const String &p_description = String());
 	TaskID add_native_task(void (*p_func)(void *), void *p_userdata, bool p_high_priority = false,
 			const String &p_description = String());
 	template <typename C, typename M, typename U>
@@ -256,7 +260,7 @@ public:
 			const String &p_description = String()) {
 		typedef TaskUserData<C, M, U> TUD;
 		TUD *ud = memnew(TUD(p_instance, p_method, p_userdata));
-		return _add_task(nullptr, nullptr, ud, p_high_priority, p_description, false);
+		return _add_task(Callable(), nullptr, nullptr, ud, p_high_priority, p_description, false);
 	}
 
 	bool is_task_completed(TaskID p_task_id);
@@ -268,9 +272,12 @@ public:
 	TaskID get_caller_task_id();
 	GroupID get_caller_group_id();
 
-	GroupID _add_group_task(void (*p_native_group_func)(void *, uint32_t), void *p_userdata,
+	GroupID _add_group_task(const Callable &p_callable, void (*p_native_group_func)(void *, uint32_t), void *p_userdata,
 			BaseTemplateUserdata *p_template_userdata, int p_elements, int p_tasks, bool p_high_priority,
 			const String &p_description);
+	// The callable gets the element index as its one integer argument.
+	GroupID add_group_task(const Callable &p_action, int p_elements, int p_tasks = -1, bool p_high_priority = false,
+			const String &p_description = String());
 	GroupID add_native_group_task(void (*p_func)(void *, uint32_t), void *p_userdata, int p_elements,
 			int p_tasks = -1, bool p_high_priority = false, const String &p_description = String());
 	template <typename C, typename M, typename U>
@@ -278,7 +285,7 @@ public:
 			bool p_high_priority = false, const String &p_description = String()) {
 		typedef GroupUserData<C, M, U> GUD;
 		GUD *ud = memnew(GUD(p_instance, p_method, p_userdata));
-		return _add_group_task(nullptr, nullptr, ud, p_elements, p_tasks, p_high_priority, p_description);
+		return _add_group_task(Callable(), nullptr, nullptr, ud, p_elements, p_tasks, p_high_priority, p_description);
 	}
 
 	bool is_group_task_completed(GroupID p_group);

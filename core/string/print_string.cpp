@@ -6,6 +6,7 @@
 #include "core/os/os.h"
 #include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
+#include "core/variant/variant.h"
 
 #include <cstdio>
 
@@ -312,4 +313,15 @@ void print_raw(const String &p_string) {
 bool is_print_verbose_enabled() {
 	const OS *os = OS::get_singleton();
 	return os && os->is_stdout_verbose();
+}
+
+String stringify_variants(const Variant *p_values, int p_count) {
+	String text;
+	for (int i = 0; i < p_count; i++) {
+		if (i > 0) {
+			text += " ";
+		}
+		text += p_values[i].stringify();
+	}
+	return text;
 }

@@ -3,8 +3,10 @@
 // Output lines: each goes to the OS object's logger, then to the print handlers.
 
 #include <atomic>
+#include <type_traits>
 
 class String;
+class Variant;
 
 typedef void (*PrintHandlerFunc)(void *p_userdata, const String &p_string, bool p_error, bool p_rich);
 
@@ -30,3 +32,25 @@ void print_error_line(const String &p_string);
 void print_raw(const String &p_string);
 
 bool is_print_verbose_enabled();
+
+// The text forms of the values joined by single blanks; no values give empty text.
+String stringify_variants(const Variant *p_values, int p_count);
+
+// Several values on one line, joined as stringify_variants does. The element type is
+// spelled through the argument pack so that this header needs no Variant definition.
+template <typename... Args>
+using PrintVariantOf = std::conditional_t<(sizeof...(Args) > 0), Variant, Variant>;
+
+template <typename... Args>
+	requires(sizeof...(Args) >= 2)
+void print_line(const Args &...p_args) {
+	const PrintVariantOf<Args...> values[] = { PrintVariantOf<Args...>(p_args)... };
+	print_line(stringify_variants(values, int(sizeof...(Args))));
+}
+
+template <typename... Args>
+	requires(sizeof...(Args) >= 2)
+void print_line_rich(const Args &...p_args) {
+	const PrintVariantOf<Args...> values[] = { PrintVariantOf<Args...>(p_args)... };
+	print_line_rich(stringify_variants(values, int(sizeof...(Args))));
+}

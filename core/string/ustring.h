@@ -8,6 +8,7 @@
 
 template <typename T>
 class Vector;
+class Variant;
 
 // NUL-terminated bytes (UTF-8, ASCII or Latin-1).
 class CharString {
@@ -327,6 +328,22 @@ public:
 	// Bytes in a named system code page, as the OS object converts them.
 	Vector<uint8_t> to_multibyte_char_buffer(const String &p_encoding = String()) const;
 
+	// Formatting.
+	// printf-like formatting of p_count values. On failure the result is the failure
+	// text and *r_error stays true; sprintf itself never reports.
+	String sprintf(const Variant *p_values, int p_count, bool *r_error = nullptr) const;
+	// Replaces placeholders by the values of an Array, a Dictionary or an Object's
+	// properties; "_" in the placeholder marks where the key goes.
+	String format(const Variant &p_values, const String &p_placeholder = "{_}") const;
+	// The pad is repeated whole, so a longer pad may overshoot the minimum.
+	String lpad(int p_min_length, const String &p_character = " ") const;
+	String rpad(int p_min_length, const String &p_character = " ") const;
+	String pad_decimals(int p_digits) const;
+	String pad_zeros(int p_digits) const;
+	static String humanize_size(uint64_t p_size);
+	// Code points of the decimal text, the minus sign included.
+	static int num_characters(int64_t p_val);
+
 	// Paths.
 	// "res://", "user://", other "scheme://" roots, drive prefixes, network shares;
 	// both "/" and backslash separate. The file system is never touched.
@@ -460,3 +477,9 @@ CharString string_to_ascii(const String &p_str, bool p_allow_latin1 = false);
 
 // Prints one conversion problem as an error line.
 void unicode_error_report(const String &p_message, bool p_replaced);
+
+// The translation of a message in a context; the message itself while no translation
+// service is installed.
+String translate_message(const String &p_message, const String &p_context = String());
+// Installed by the translation service.
+extern String (*translate_message_hook)(const String &p_message, const String &p_context);

@@ -13,6 +13,8 @@ class Object;
 class StringName;
 class String;
 class Variant;
+template <typename T>
+class Vector;
 
 struct VariantObjectBridge {
 	// The object's method call by name (script first, then class methods).
@@ -48,6 +50,21 @@ struct VariantObjectBridge {
 	Variant (*duplicate_resource)(const Variant &p_resource, int p_deep_subresources_mode) = nullptr;
 	// Releases the calling thread's table of resources duplicated so far.
 	void (*end_resource_duplication)() = nullptr;
+	// Properties by name, for the message queue, the binary value codec and text templates.
+	// The object's properties in list order, with their usage bits.
+	void (*get_property_list)(const Object *p_object, Vector<StringName> &r_names, Vector<uint32_t> &r_usage) = nullptr;
+	Variant (*get_property)(const Object *p_object, const StringName &p_name, bool *r_valid) = nullptr;
+	void (*set_property)(Object *p_object, const StringName &p_name, const Variant &p_value, bool *r_valid) = nullptr;
+	// Creation of objects by class name.
+	bool (*can_instantiate)(const StringName &p_class) = nullptr;
+	Object *(*instantiate)(const StringName &p_class) = nullptr;
+	// Scripts as resources: whether a "Script" resource exists at a path, loading it
+	// (Nil when nothing loads) and attaching one to an object.
+	bool (*script_exists)(const String &p_path) = nullptr;
+	Variant (*load_script)(const String &p_path) = nullptr;
+	void (*set_script)(Object *p_object, const Variant &p_script) = nullptr;
+	// The engine class that instances of a script are built on.
+	StringName (*get_script_instance_base_type)(const Object *p_script) = nullptr;
 };
 
 extern VariantObjectBridge variant_object_bridge;

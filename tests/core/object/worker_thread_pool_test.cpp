@@ -746,7 +746,7 @@ TEST_F(WorkerThreadPoolTest, TasksStartWithClearedThreadState) {
 TEST_F(WorkerThreadPoolTest, DedicatedTaskStartsAnotherThread) {
 	WorkerThreadPool *pool = make_pool(1);
 	std::atomic<int> counter{ 0 };
-	const WorkerThreadPool::TaskID id = pool->_add_task(count_up, &counter, nullptr, true, "dedicated", true);
+	const WorkerThreadPool::TaskID id = pool->_add_task(Callable(), count_up, &counter, nullptr, true, "dedicated", true);
 	EXPECT_EQ(pool->get_thread_count(), 2);
 	EXPECT_EQ(pool->wait_for_task_completion(id), OK);
 	EXPECT_EQ(counter.load(), 1);
@@ -759,7 +759,7 @@ TEST_F(WorkerThreadPoolTest, DedicatedTasksBeyondTheReservedRecordsAreFatal) {
 			{
 				WorkerThreadPool *pool = make_pool(1);
 				for (int i = 0; i < 5; i++) {
-					pool->_add_task([](void *) {}, nullptr, nullptr, true, "dedicated", true);
+					pool->_add_task(Callable(), [](void *) {}, nullptr, nullptr, true, "dedicated", true);
 				}
 			},
 			"Reserve trick for worker thread pool failed. Crashing.");
