@@ -25,4 +25,21 @@ ShipRecord ship_take_damage(const ShipRecord& ship, int64_t amount, int64_t tick
     return out;
 }
 
+namespace {
+bool lance_immune(const ShipRecord& ship) { return ship.hullId == "lance" && ship.sigFor > 0; }
+} // namespace
+
+ShipRecord ship_take_damage_guarded(const ShipRecord& ship, int64_t amount, int64_t tick, std::string_view cause) {
+    if (lance_immune(ship)) return ship;
+    return ship_take_damage(ship, amount, tick, cause);
+}
+
+ShipRecord hazard_core_damage(const ShipRecord& ship, int64_t amount, int64_t tick) {
+    if (ship.downed || lance_immune(ship)) return ship;
+    ShipRecord out = ship_take_damage(ship, amount, tick, "hazard:core");
+    out.respawnIn = -1;
+    if (out.downed) out.helpedBy = -1;
+    return out;
+}
+
 } // namespace hv

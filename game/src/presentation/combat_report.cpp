@@ -1,21 +1,12 @@
 #include "presentation/combat_report.h"
 
-#include "presentation/fatal.h"
+#include "combat/combat_fail.h"
 
 namespace hv {
 
-namespace {
-thread_local std::string report_slot;
-}
+// One error slot per thread, shared with the combat frame.
+void combat_report(std::string_view message) { combat::combat_fail(message); }
 
-void combat_report(std::string_view message) {
-    report_slot.assign(message);
-    const std::string text = "combat: " + report_slot;
-    fatal(text.c_str());
-}
-
-const std::string& last_combat_report() {
-    return report_slot;
-}
+const std::string& last_combat_report() { return combat::last_combat_error(); }
 
 } // namespace hv

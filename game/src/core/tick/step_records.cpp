@@ -75,7 +75,8 @@ const LinkSummary* input_record_of(const TickInput& input) {
 CombatStepContext make_combat_step_context(const Prepared& prepared,
                                            const std::shared_ptr<const ArenaBounds>& arena_bounds,
                                            const std::shared_ptr<const GravityField>& gravity_field,
-                                           const SolidIndex* combat_grid, const std::vector<SolidRecord>& fixed_solids,
+                                           const combat::CollisionWorld* combat_grid,
+                                           const std::vector<SolidRecord>& fixed_solids,
                                            const GunSlots& gun_slots, int64_t tick, Random& random) {
     return CombatStepContext{
         0,

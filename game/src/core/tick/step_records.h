@@ -23,9 +23,9 @@ struct GravityField;
 struct HazardStrike;      // second list of the telegraph step's result
 struct Random;
 struct RespawnColumn;     // second member of the respawn step's result, one per seat
-struct SolidIndex;        // the combat grid of solids
 namespace combat {
-struct CombatFrame;
+struct CollisionWorld;  // the combat grid of solids
+struct CombatResult;    // what the combat step hands the tick
 struct CombatRules;
 struct CombatStepInput;
 }
@@ -85,7 +85,7 @@ const LinkSummary* input_record_of(const TickInput& input);
 // whose records belong to their steps.
 struct StepContext {
     const std::vector<pilot::SolidHit>* pilot_records;  // shared by the seats' pilot frames
-    const combat::CombatFrame* combat_frame;
+    const combat::CombatResult* combat_frame;
     const WorldState& world;  // as it was when the tick began
     const SeatList& seats;    // after the attunement step
     const std::vector<EnemyRecord>& enemies;  // the settled enemies
@@ -119,7 +119,7 @@ struct CombatStepContext {
     const enemy::EnemyTuning& enemy_data;
     const std::shared_ptr<const ArenaBounds>& arena_bounds;
     const std::shared_ptr<const GravityField>& gravity_field;
-    const SolidIndex* combat_grid;
+    const combat::CollisionWorld* combat_grid;
     const std::vector<SolidRecord>& fixed_solids;
     const GunSlots& gun_slots;  // one optional GunUnits per seat
     bool friendly_fire;
@@ -134,7 +134,8 @@ struct CombatStepContext {
 CombatStepContext make_combat_step_context(const Prepared& prepared,
                                            const std::shared_ptr<const ArenaBounds>& arena_bounds,
                                            const std::shared_ptr<const GravityField>& gravity_field,
-                                           const SolidIndex* combat_grid, const std::vector<SolidRecord>& fixed_solids,
+                                           const combat::CollisionWorld* combat_grid,
+                                           const std::vector<SolidRecord>& fixed_solids,
                                            const GunSlots& gun_slots, int64_t tick, Random& random);
 
 // What the run step reads.

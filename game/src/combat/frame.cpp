@@ -1,0 +1,117 @@
+#include "combat/frame.h"
+
+#include <utility>
+
+#include "combat/combat_fail.h"
+#include "combat/frame_records.h"
+#include "core/tick/step_records.h"
+
+namespace hv::combat {
+
+namespace {
+
+bool frame_complete(const CombatContext& context, const CombatLists& lists) {
+    return lists.solids && lists.bolts && lists.emps && context.rules && context.bounds && context.shotPlans &&
+           context.random && context.shotPlans->size() == lists.seats.size();
+}
+
+// Phase 2: bodies for every enemy (gone ones too), the grid over the others.
+void hit_bodies_and_grid(CombatFrame& frame) {
+    frame.hitBodies.reserve(frame.enemies.size());
+    for (const EnemyRecord& enemy : frame.enemies) frame.hitBodies.push_back(hit_body_of(*frame.rules, enemy));
+    index_enemies(frame.grid, frame.enemies, enemy_reach(frame.enemies, frame.hitBodies), frame.rules->grid_min_shift);
+}
+
+// Not yet stepped here: bolts keep their place for the next tick unless they
+// expire, and pulses go on unchanged.
+void carry_bolts(CombatFrame& frame) {
+    for (const BoltRecord& bolt : *frame.worldBolts) {
+        if (frame.tick >= bolt.dieTick) continue;
+        keep_bolt(frame, BoltRecord(bolt), bolt.body.pos);
+    }
+}
+
+void carry_emps(CombatFrame& frame) { frame.emps = *frame.worldEmps; }
+
+} // namespace
+
+void run_frame(CombatResult& result, const CombatContext& context, CombatLists& lists) {
+    clear_combat_error();
+    CombatFrame frame;
+    frame.context = &context;
+    frame.chrysalisShieldRadius = context.chrysalisShieldRadius.value_or(0);
+    if (!frame_complete(context, lists)) combat_fail("incomplete combat frame");
+    step_frame(result, frame, lists);
+}
+
+void step_frame(CombatResult& result, CombatFrame& frame, CombatLists& lists) {
+    const CombatContext& context = *frame.context;
+
+    // 1. Take over the lists.
+    frame.rules = context.rules;
+    frame.upgrades = &context.rules->upgrades;
+    frame.tick = context.tick;
+    frame.random = context.random;
+    frame.seats = std::move(lists.seats);
+    lists.seats.clear();
+    frame.enemies = std::move(lists.enemies);
+    lists.enemies.clear();
+    frame.touched.assign(frame.enemies.size(), 0);
+    frame.solids = lists.solids;
+    frame.worldBolts = lists.bolts;
+    frame.worldEmps = lists.emps;
+    frame.nextId = lists.nextId;
+    frame.hostileDamping = frame.rules->hostile_damping;
+    frame.tallies.assign(frame.seats.size(), SeatTally{});
+
+    // 2. Hit bodies and grid.
+    hit_bodies_and_grid(frame);
+
+    // 3-5. Lance arrival strikes, ballast crush, anchor shock: not built yet.
+    // 6. Beams, only when a seat fires one this tick: not built yet.
+    // 7. Bolts in flight and their impacts: not built yet; bolts are carried.
+    carry_bolts(frame);
+    // 8. Seat gunfire: not built yet.
+    // 9. EMP pulses: not built yet; pulses are carried.
+    carry_emps(frame);
+
+    // 10. Hand over.
+    result.solidDamage = std::move(frame.solidDamage);
+    result.enemies = std::move(frame.enemies);
+    result.seats = std::move(frame.seats);
+    result.bolts = std::move(frame.newBolts);
+    result.emps = std::move(frame.emps);
+    result.tallies = std::move(frame.tallies);
+    result.trails = std::move(frame.trails);
+    result.nextId = frame.nextId;
+}
+
+CombatContext combat_context_of(const tick::CombatStepContext& step, const ShotPlans& shotPlans) {
+    CombatContext context;
+    context.prepared = &step.prepared;
+    context.bounds = step.arena_bounds.get();
+    context.gravity = step.gravity_field.get();
+    context.collision = step.combat_grid;
+    context.moduleSolids = &step.fixed_solids;
+    context.shotPlans = &shotPlans;
+    context.friendly_fire = step.friendly_fire;
+    context.track_contributions = step.track_contributions;
+    context.rules = &step.combat_rules;
+    context.tick = step.tick;
+    context.random = &step.random;
+    return context;
+}
+
+ShotPlans shot_plans_of(const std::vector<std::optional<GunUnits>>& gunSlots) {
+    ShotPlans plans;
+    plans.reserve(gunSlots.size());
+    for (const auto& slot : gunSlots) {
+        if (slot)
+            plans.emplace_back(ShotPlan{*slot, nullptr, nullptr});
+        else
+            plans.emplace_back(std::nullopt);
+    }
+    return plans;
+}
+
+} // namespace hv::combat
