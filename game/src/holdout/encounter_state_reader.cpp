@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "holdout/slagworks_state.h"
+#include "modes/collimator/collimator_state.h"
 
 namespace hv {
 
@@ -12,6 +13,9 @@ using StateReader = std::shared_ptr<EncounterState> (*)(const NativeValue&);
 
 std::shared_ptr<EncounterState> read_slagworks(const NativeValue& value) { return SlagworksState::read(value); }
 std::shared_ptr<EncounterState> read_impound(const NativeValue& value) { return ImpoundState::read(value); }
+std::shared_ptr<EncounterState> read_collimator(const NativeValue& value) {
+    return collimator::read_collimator_state(value);
+}
 
 struct StateRow {
     std::string_view id;
@@ -36,7 +40,7 @@ constexpr StateRow kStateRows[] = {
     {"throat", nullptr},
     {"helios-wake", nullptr},
     {"approach", nullptr},
-    {"collimator", nullptr},
+    {"collimator", read_collimator},
     {"archive", nullptr},
     {"stacks", nullptr},
     {"kennel", nullptr},

@@ -52,6 +52,14 @@ struct RespawnColumn {
     friend bool operator==(const RespawnColumn&, const RespawnColumn&) = default;
 };
 
+// The second member of the respawn phase's result as the module step sees it:
+// one column per seat; a seat beyond the list counts as not respawned.
+struct RespawnColumns {
+    std::vector<RespawnColumn> seats;
+
+    bool respawned(size_t seat) const { return seat < seats.size() && seats[seat].respawned; }
+};
+
 enum RespawnAction : int32_t {
     kRespawnNothing = 0,
     kRespawnAtBirth = 1,     // replaced by a new ship at the birth pose

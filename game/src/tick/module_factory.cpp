@@ -2,14 +2,18 @@
 
 #include <array>
 
+#include "modes/collimator/collimator_module.h"
+
 namespace hv::tick {
 
 namespace {
 
 // Rows in test order: modules add their builders here as they are built
 // (crossfire prefix, ashfall-drift, tutorial, drydock, sandbox, the fixed
-// ids, then the racing tracks). Nothing is built natively yet.
-constexpr std::array<ModuleEntry, 0> kModules{};
+// ids, then the racing tracks).
+constexpr std::array<ModuleEntry, 1> kModules{{
+    {"collimator", false, collimator::make_collimator_module},
+}};
 
 // The holdout builder (slagworks, impound, last-beacon) takes every other id.
 constexpr ModuleBuilder kHoldoutBuilder = nullptr;

@@ -1,0 +1,106 @@
+#pragma once
+
+// Builds collimator modules from the fixture and runs single steps.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combat/rules.h"
+#include "core/tick/step_records.h"
+#include "core/tick/world_state.h"
+#include "enemy/enemy_tuning.h"
+#include "game/support/collimator_fixture.h"
+#include "modes/collimator/collimator_module.h"
+#include "modes/collimator/collimator_state.h"
+#include "modules/random.h"
+#include "phases/respawn.h"
+#include "tick/module.h"
+#include "tick/step_output.h"
+
+namespace hv::collimator::test {
+
+inline constexpr int64_t kOne = collimator_fixture::kOne;
+
+inline NativeValue root_of(NativeValue module) {
+    NativeValue root = NativeValue::map();
+    root.append_field("module", std::move(module));
+    return root;
+}
+
+inline std::unique_ptr<tick::Module> build(const NativeValue& module) {
+    std::string error;
+    std::unique_ptr<tick::Module> m = make_collimator_module(root_of(module), error);
+    EXPECT_NE(m, nullptr) << error;
+    return m;
+}
+
+inline std::string build_error(const NativeValue& module) {
+    std::string error;
+    EXPECT_EQ(make_collimator_module(root_of(module), error), nullptr);
+    return error;
+}
+
+// Field at a dotted path under the module map.
+inline NativeValue& at(NativeValue& module, std::string_view path) { return sample::at(module, path); }
+
+inline ShipRecord ship_at(int64_t seat, Vec pos) {
+    ShipRecord s = make_ship(100 + seat, seat, 1000, 0, pos, Vec{kOne, 0}, ShipRun(), "bastion");
+    return s;
+}
+
+inline Vec units(int64_t x, int64_t y) { return Vec{x * kOne, y * kOne}; }
+
+inline EnemyRecord enemy(int64_t id, std::optional<int64_t> gone = std::nullopt) {
+    EnemyRecord e;
+    e.id = id;
+    e.gone = gone;
+    return e;
+}
+
+inline std::shared_ptr<CollimatorState> fresh_state(size_t pockets) {
+    auto s = std::make_shared<CollimatorState>();
+    s->awakePockets.assign(pockets, false);
+    s->waveSeen.assign(pockets, false);
+    s->openedAt.assign(pockets, -1);
+    return s;
+}
+
+// Everything one step reads; fill the members, then call step().
+struct StepHarness {
+    WorldState world;
+    SeatList seats;  // after the pilot step
+    std::vector<EnemyRecord> enemies;
+    std::vector<ZoneRecord> zones;
+    std::vector<CellRecord> cells;
+    std::vector<TelegraphRecord> telegraphs;
+    std::vector<BoltRecord> bolts;
+    std::optional<RespawnColumns> respawn;
+    std::vector<bool> restart;
+    std::vector<bool> edges;
+    std::vector<EmpRecord> emps;
+    std::vector<int64_t> input_list;
+    std::vector<SolidRecord> fixed;
+    Random random;
+    combat::CombatRules rules;
+    enemy::EnemyTuning tuning;
+    int64_t tick = 1;
+
+    StepOutput step(const tick::Module& module) {
+        const tick::StepContext context{nullptr,  nullptr, world,   seats,   enemies, zones,      cells,
+                                        telegraphs, nullptr, bolts,  respawn ? &*respawn : nullptr,
+                                        restart,   tick,    0,       0,       false,   random,     rules,
+                                        tuning,    nullptr, nullptr, nullptr, edges,   emps,       input_list,
+                                        fixed};
+        return module.step_tick(context);
+    }
+};
+
+inline const CollimatorState& state_of(const StepOutput& out) {
+    return dynamic_cast<const CollimatorState&>(*out.state);
+}
+
+} // namespace hv::collimator::test
