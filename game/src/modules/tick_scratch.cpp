@@ -48,6 +48,7 @@ Scratch::Scratch(Scratch&& other) noexcept
     : solid_cache(std::move(other.solid_cache)),
       enemy_shapes(std::move(other.enemy_shapes)),
       blocker_shapes(std::move(other.blocker_shapes)),
+      combat_grid(std::move(other.combat_grid)),
       pilot_cache(std::move(other.pilot_cache)),
       pilot_bounds(std::move(other.pilot_bounds)),
       pilot_cache_ready(other.pilot_cache_ready),
@@ -61,6 +62,7 @@ Scratch& Scratch::operator=(Scratch&& other) noexcept {
         solid_cache = std::move(other.solid_cache);
         enemy_shapes = std::move(other.enemy_shapes);
         blocker_shapes = std::move(other.blocker_shapes);
+        combat_grid = std::move(other.combat_grid);
         pilot_cache = std::move(other.pilot_cache);
         pilot_bounds = std::move(other.pilot_bounds);
         pilot_cache_ready = other.pilot_cache_ready;
@@ -83,6 +85,8 @@ uint64_t scratch_footprint(const Scratch& scratch) noexcept {
     bytes += room_of(scratch.solid_cache.placed) + room_of(scratch.solid_cache.poses);
     for (const std::vector<PlacedShape>& list : scratch.solid_cache.placed) bytes += room_of_shapes(list);
     bytes += room_of_bodies(scratch.enemy_shapes) + room_of_bodies(scratch.blocker_shapes);
+    bytes += room_of(scratch.combat_grid.rows);
+    for (const combat::CollisionRow& row : scratch.combat_grid.rows) bytes += room_of_shapes(row.posed);
     const HullWorld& world = scratch.pilot_cache.world();
     bytes += room_of(world.edges) + room_of_shapes(world.shield);
     bytes += room_of_world_bodies(world.blockers) + room_of_world_bodies(world.bodies) +
@@ -96,6 +100,7 @@ void scratch_release(Scratch& scratch) noexcept {
     scratch.solid_cache = SolidShapeCache{};
     scratch.enemy_shapes = std::vector<CollisionBody>();
     scratch.blocker_shapes = std::vector<CollisionBody>();
+    scratch.combat_grid = combat::CollisionWorld();
     scratch.pilot_cache = pilot::PilotObstacles{};
     scratch.pilot_bounds = pilot::ObstacleBounds{};
     scratch.pilot_cache_ready = false;
@@ -109,6 +114,7 @@ void scratch_reset(Scratch& scratch) noexcept {
     scratch.solid_cache.source = nullptr;
     forget_bodies(scratch.enemy_shapes);
     forget_bodies(scratch.blocker_shapes);
+    for (combat::CollisionRow& row : scratch.combat_grid.rows) row.cached = nullptr;
     scratch.pilot_cache_ready = false;
     scratch.footprint = scratch_footprint(scratch);
     if (scratch.footprint > SCRATCH_KEEP_LIMIT) scratch_release(scratch);

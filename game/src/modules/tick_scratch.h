@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "combat/collision_world.h"
 #include "math/geometry.h"
 #include "phases/collision_bodies.h"
 #include "pilot/obstacles.h"
@@ -23,6 +24,8 @@ struct Scratch {
     // The solid bodies the enemy steps see: blocking bit 2, then bit 8.
     std::vector<CollisionBody> enemy_shapes;
     std::vector<CollisionBody> blocker_shapes;
+    // The combat grid of the world's and the module's solids.
+    combat::CollisionWorld combat_grid;
     // What every seat's pilot step collides with, rebuilt once per tick.
     pilot::PilotObstacles pilot_cache;
     pilot::ObstacleBounds pilot_bounds;

@@ -22,7 +22,7 @@ struct ArenaBounds;
 struct GravityField;
 struct HazardStrike;      // second list of the telegraph step's result
 struct Random;
-struct RespawnColumn;     // second member of the respawn step's result, one per seat
+struct RespawnColumns;    // second member of the respawn step's result
 namespace combat {
 struct CollisionWorld;  // the combat grid of solids
 struct CombatResult;    // what the combat step hands the tick
@@ -94,7 +94,7 @@ struct StepContext {
     const std::vector<TelegraphRecord>& telegraphs;
     const std::vector<HazardStrike>* telegraph_extras;
     const std::vector<BoltRecord>& enemy_bolts;  // after enemy fire
-    const std::vector<RespawnColumn>* respawn_extras;
+    const RespawnColumns* respawn_extras;
     const std::vector<bool>& restart;  // after tally settling
     int64_t tick;
     int64_t next_id;  // the counter after enemy fire
