@@ -9,6 +9,7 @@
 #include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
 #include "phases/solid_bodies.h"
+#include "pilot/environment/bounds.h"
 
 namespace hv::enemy {
 
@@ -74,13 +75,19 @@ void fill_grid(SwarmTable& grid, const std::vector<EnemyRecord>& enemies, int64_
 
 } // namespace
 
-void EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<EnemyRecord>& enemies_in,
-                           std::span<const std::optional<ShipRecord>> seat_ships,
-                           const std::vector<ZoneRecord>& zones_in, const std::vector<hv::SolidBody>& solids,
-                           int64_t tick_in, Random& random_in, int64_t next_id_in, int64_t world_telegraphs_in,
-                           int64_t seats_in, bool reuse) {
-    if (!reuse) *this = EnemyContext{};
+bool EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<EnemyRecord>& enemies_in,
+                              std::span<const std::optional<ShipRecord>> seat_ships,
+                              const std::vector<ZoneRecord>& zones_in, const std::vector<hv::SolidBody>& solids,
+                              const std::vector<CollisionBody>& blocking_in, const std::vector<CollisionBody>& sight_in,
+                              const ArenaBounds* bounds, int64_t tick_in, Random& random_in, int64_t next_id_in,
+                              int64_t world_telegraphs_in, int64_t seats_in, bool borrow) {
+    if (!borrow) *this = EnemyContext{};
     clear_keep_storage();
+    // The four arena shapes give enemies their view; anything else does not.
+    const auto* view = dynamic_cast<const PilotBounds*>(bounds);
+    if (!view) return false;
+    arena = view;
+    bounds_kind = view->kind();
     for (const auto& ship : seat_ships) {
         ships.push_back(ship ? std::make_shared<const ShipRecord>(*ship) : nullptr);
     }
@@ -98,7 +105,18 @@ void EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<En
     tick = tick_in;
     seats = std::clamp<int64_t>(seats_in, 1, 16);
     enemies = &enemies_in;
-    zones = zones_in;
+    if (borrow) {
+        zones = zones_in;
+        blocking_pieces = blocking_in;
+        sight_pieces = sight_in;
+    } else {
+        owned_zones = zones_in;
+        owned_blocking = blocking_in;
+        owned_sight = sight_in;
+        zones = owned_zones;
+        blocking_pieces = owned_blocking;
+        sight_pieces = owned_sight;
+    }
     for (const EnemyRecord& e : enemies_in) {
         if (!channels_a_vent(e)) continue;
         ++vent_channellers[e.state.get_if<RepairDroneState>()->targetVent];
@@ -111,13 +129,19 @@ void EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<En
     next_id = next_id_in;
     world_telegraphs = world_telegraphs_in;
     max_telegraphs = tuning_in.max_telegraphs;
+    return true;
 }
 
-void EnemyContext::prepare_for(const EnemyRecord& /*enemy*/) {
-    // Sight-blocking pieces are not kept by this context yet, so every ship is visible.
+void EnemyContext::prepare_for(const EnemyRecord& enemy) {
     prepared = true;
     ships_before = ships;
     ships_visible = ships;
+    const auto slot = static_cast<std::size_t>(enemy.kind);
+    const bool sees = tuning && slot < tuning->queries.size() && tuning->queries[slot] && tuning->queries[slot]->sight;
+    if (!sees || sight_pieces.empty()) return;
+    for (auto& ship : ships_visible) {
+        if (ship && line_blocked(enemy.pos, ship->pos, 0, sight_pieces)) ship = nullptr;
+    }
 }
 
 void EnemyContext::queue_effect(int64_t id, std::function<void(EnemyRecord&)> effect) {
@@ -184,7 +208,12 @@ void EnemyContext::clear_keep_storage() {
     ships.clear();
     ships_visible.clear();
     ships_before.clear();
-    zones.clear();
+    zones = {};
+    blocking_pieces = {};
+    sight_pieces = {};
+    owned_zones.clear();
+    owned_blocking.clear();
+    owned_sight.clear();
     solid_bodies.clear();
     vent_channellers.clear();
     body_radius.clear();
@@ -200,21 +229,25 @@ uint64_t EnemyContext::footprint() const {
     uint64_t bytes = sizeof(EnemyContext);
     bytes += text_room(bounds_kind);
     bytes += room(ships) + room(ships_visible) + room(ships_before);
-    bytes += room(zones) + room(solid_bodies) + room(shots) + room(spawns) + room(telegraphs) + room(zone_drains);
+    bytes += room(owned_zones) + room(owned_blocking) + room(owned_sight) + room(solid_bodies) + room(shots) + room(spawns) + room(telegraphs) + room(zone_drains);
     bytes += room(deferred) + room(portal_wells) + grid_room(grid);
     bytes += map_room(vent_channellers) + map_room(body_radius);
     return bytes;
 }
 
 std::unique_ptr<EnemyContext> make_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
-                                                 std::span<const std::optional<ShipRecord>> seat_ships,
-                                                 const std::vector<ZoneRecord>& zones,
-                                                 const std::vector<hv::SolidBody>& solids, int64_t tick,
-                                                 Random& random, int64_t next_id, int64_t world_telegraphs,
-                                                 int64_t seats) {
+                                           std::span<const std::optional<ShipRecord>> seat_ships,
+                                           const std::vector<ZoneRecord>& zones,
+                                           const std::vector<hv::SolidBody>& solids,
+                                           const std::vector<CollisionBody>& blocking_pieces,
+                                           const std::vector<CollisionBody>& sight_pieces, const ArenaBounds* bounds,
+                                           int64_t tick, Random& random, int64_t next_id, int64_t world_telegraphs,
+                                           int64_t seats) {
     auto context = std::make_unique<EnemyContext>();
-    context->begin_tick(tuning, enemies, seat_ships, zones, solids, tick, random, next_id, world_telegraphs, seats,
-                     false);
+    if (!context->begin_tick(tuning, enemies, seat_ships, zones, solids, blocking_pieces, sight_pieces, bounds, tick,
+                             random, next_id, world_telegraphs, seats, false)) {
+        return nullptr;
+    }
     return context;
 }
 

@@ -13,6 +13,7 @@
 #include "core/records/birth_overrides.h"
 #include "core/records/enemy_record.h"
 #include "enemy/spawn_request.h"
+#include "math/geometry.h"
 #include "math/vec.h"
 #include "records/shape.h"
 #include "records/ship_record.h"
@@ -89,7 +90,14 @@ struct EnemyContext {
     ShipList ships_visible;
     bool prepared = false;
     ShipList ships_before;
-    std::vector<ZoneRecord> zones;  // an owned copy when the context is not kept by a scratch
+    // The world's zones and the tick's solid pieces (bit 2: block bodies, bit
+    // 8: block sight): the tick's own lists when borrowed, else the owned copies.
+    std::span<const ZoneRecord> zones;
+    std::span<const CollisionBody> blocking_pieces;
+    std::span<const CollisionBody> sight_pieces;
+    std::vector<ZoneRecord> owned_zones;
+    std::vector<CollisionBody> owned_blocking;
+    std::vector<CollisionBody> owned_sight;
     std::vector<SolidBody> solid_bodies;
     std::map<int64_t, int64_t> vent_channellers;  // zone id -> channelling drones
     std::map<int64_t, int64_t> body_radius;       // enemy id -> body radius
@@ -107,12 +115,17 @@ struct EnemyContext {
     int64_t eject_speed_min = 0;
     std::vector<PortalWell> portal_wells;
 
-    // Refills the context for a tick. reuse: the context is kept by the tick's
-    // scratch (its lists keep their storage); either way the result is the same.
-    void begin_tick(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
-                 std::span<const std::optional<ShipRecord>> seat_ships, const std::vector<ZoneRecord>& zones,
-                 const std::vector<hv::SolidBody>& solids, int64_t tick, Random& random, int64_t next_id,
-                 int64_t world_telegraphs, int64_t seats, bool reuse);
+    // Refills the context for a tick. borrow: the context is kept by the
+    // tick's scratch (its lists keep their storage) and points at the tick's
+    // zones and piece lists, which must then outlive the tick's enemy steps;
+    // otherwise it copies them. Either way the steps see the same thing.
+    // False (and the context left empty) when the bounds give enemies no view
+    // of the arena: the tick cannot step enemies then.
+    bool begin_tick(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+                    std::span<const std::optional<ShipRecord>> seat_ships, const std::vector<ZoneRecord>& zones,
+                    const std::vector<hv::SolidBody>& solids, const std::vector<CollisionBody>& blocking_pieces,
+                    const std::vector<CollisionBody>& sight_pieces, const ArenaBounds* bounds, int64_t tick,
+                    Random& random, int64_t next_id, int64_t world_telegraphs, int64_t seats, bool borrow);
 
     // The pre-step every kind step runs first.
     void prepare_for(const EnemyRecord& enemy);
@@ -137,12 +150,15 @@ struct EnemyContext {
     uint64_t footprint() const;
 };
 
-// A fresh context for one tick, filled as EnemyContext::begin_tick does.
+// A fresh context for one tick that owns copies of the lists, filled as
+// EnemyContext::begin_tick does; null when the bounds give enemies no view.
 std::unique_ptr<EnemyContext> make_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
-                                                 std::span<const std::optional<ShipRecord>> seat_ships,
-                                                 const std::vector<ZoneRecord>& zones,
-                                                 const std::vector<hv::SolidBody>& solids, int64_t tick,
-                                                 Random& random, int64_t next_id, int64_t world_telegraphs,
-                                                 int64_t seats);
+                                           std::span<const std::optional<ShipRecord>> seat_ships,
+                                           const std::vector<ZoneRecord>& zones,
+                                           const std::vector<hv::SolidBody>& solids,
+                                           const std::vector<CollisionBody>& blocking_pieces,
+                                           const std::vector<CollisionBody>& sight_pieces, const ArenaBounds* bounds,
+                                           int64_t tick, Random& random, int64_t next_id, int64_t world_telegraphs,
+                                           int64_t seats);
 
 } // namespace hv::enemy

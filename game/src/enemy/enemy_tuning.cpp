@@ -137,6 +137,11 @@ const RegentTuning& EnemyTuning::regent_block() const {
     return *regent;
 }
 
+const HingeTuning& EnemyTuning::hinge_block() const {
+    if (!hinge) fatal("enemy tuning: no hinge block");
+    return *hinge;
+}
+
 const HullUnits& EnemyTuning::hull_units(std::string_view name) const {
     const auto it = hulls.find(std::string(name));
     if (it == hulls.end()) fatal_text("enemy prepared: no hull units for " + std::string(name));

@@ -74,12 +74,22 @@ struct EnemyTuning {
     PulsarEjectaTuning pulsar_ejecta;
     CulverinTuning culverin;
     KilnbornTuning kilnborn;
+    BellowsTuning bellows;
+    SutureTuning suture;
+    KilnmawTuning kilnmaw;
     FacetTuning facet;
     MinelayerTuning minelayer;
     FangTuning fang;
     ChimeraTuning chimera;
     std::optional<LienTuning> lien;      // absent in content without lien-engines
     std::optional<RegentTuning> regent;  // absent in content without the umbra-regent
+    std::optional<HingeTuning> hinge;    // absent in content without regent-hinges
+    ArmShapes lien_arms;                 // the lien block's SHAPES and ARM_PIVOTS
+    ArmShapes regent_arms;               // the regent block's SHAPES and PIVOTS
+    int64_t crystal_radius = 0;          // the body part's kilnmaw-crystal RADIUS
+    // The body part's gravity values that portal wells use.
+    int64_t warp_cooldown_ticks = 0;
+    int64_t eject_speed_min = 0;
     int64_t tow_slack = 0;
     KindTable<EnemyQuery> queries{};
     int64_t damp_per_tick = 0;
@@ -111,6 +121,7 @@ struct EnemyTuning {
     // The optional blocks; a missing one ends the process.
     const LienTuning& lien_block() const;
     const RegentTuning& regent_block() const;
+    const HingeTuning& hinge_block() const;
 
     // Lookups; a miss is a broken invariant of the prepared content and ends
     // the process (arrival_ticks answers 0 instead).

@@ -11,8 +11,11 @@
 #include "enemy/body_motion.h"
 #include "enemy/culverin.h"
 #include "enemy/enemy_tuning.h"
+#include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
+#include "enemy/siege_parts.h"
 #include "math/fixed.h"
+#include "pilot/environment/gravity.h"
 #include "presentation/combat_report.h"
 #include "presentation/fatal.h"
 
@@ -97,14 +100,14 @@ void contact(EnemyRecord& e, EnemyContext& context, const PlacedHulls& hulls) {
         e.contactFor.reset();
     }
     const int64_t damage = rule.damage;
-    const HitGeometry* geometry = nullptr;
+    std::optional<HitGeometry> geometry;
     std::vector<PlacedShape> placed;
     bool placed_done = false;
     for (std::size_t i = 0; i < context.ships.size() && i < hulls.size(); ++i) {
         const auto& ship = context.ships[i];
         if (!ship || ship->downed || !hulls[i]) continue;
         if (ship->hullId == "lance" && ship->sigFor > 0) continue;
-        if (!geometry) geometry = &tuning.hit_geometry(e.kind, enemy_kind_name(e.kind));
+        if (!geometry) geometry = posed_hit_geometry(tuning, e);
         const std::vector<PlacedShape>& hull = *hulls[i];
         if (!hull_overlaps_circle(hull, e.pos, geometry->bound_r)) continue;
         if (!geometry->shapes_null) {
@@ -140,6 +143,29 @@ void contact(EnemyRecord& e, EnemyContext& context, const PlacedHulls& hulls) {
     }
 }
 
+// The gravity wells whose core sends bodies to an exit.
+void set_portal_wells(EnemyContext& context, const GravityField* gravity) {
+    context.portal_wells.clear();
+    const auto* field = dynamic_cast<const PilotGravity*>(gravity);
+    if (field) {
+        for (std::size_t i = 0; i < field->wells.size(); ++i) {
+            const GravityWell& well = field->wells[i];
+            if (!well.core || well.core->policy != "portal" || !well.core->exit) continue;
+            PortalWell portal;
+            portal.well = static_cast<int64_t>(i);
+            portal.center = well.center;
+            portal.exit = *well.core->exit;
+            portal.has_eject_dir = well.core->ejectDir.has_value();
+            if (well.core->ejectDir) portal.eject_dir = *well.core->ejectDir;
+            portal.core_r = well.core->r;
+            context.portal_wells.push_back(portal);
+        }
+    }
+    const bool any = !context.portal_wells.empty();
+    context.warp_cooldown_ticks = any ? context.tuning->warp_cooldown_ticks : 0;
+    context.eject_speed_min = any ? context.tuning->eject_speed_min : 0;
+}
+
 } // namespace
 
 KindStep kind_step(EnemyKind kind) {
@@ -155,8 +181,12 @@ void dispatch(EnemyRecord& enemy, EnemyContext& context) {
 }
 
 EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
-                       EnemyContext& context) {
+                             EnemyContext& context, const GravityField* gravity,
+                             std::span<const CollisionBody> /*blocking_pieces*/) {
+    // The body motion of this build keeps no solid pieces: blocking_pieces
+    // reach it once it does.
     context.ships = std::move(ships);
+    set_portal_wells(context, gravity);
     const PlacedHulls hulls = place_ship_hulls(context, enemies);
     EnemyStepResult pass;
     pass.enemies.reserve(enemies.size());
@@ -204,18 +234,21 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
     context.zone_drains.clear();
     context.shots.clear();
     context.spawns.clear();
+    pass.enemies = clear_siege_parts(std::move(pass.enemies), *context.tuning);
     pass.next_id = context.next_id;
     return pass;
 }
 
 EnemyStepResult step_world(const std::vector<EnemyRecord>& enemies,
-                          std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context) {
+                           std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context,
+                           const GravityField* gravity, std::span<const CollisionBody> blocking_pieces) {
+    if (gravity && gravity->kind() == "none") gravity = nullptr;
     EnemyContext::ShipList ships;
     ships.reserve(seat_ships.size());
     for (const auto& ship : seat_ships) {
         ships.push_back(ship ? std::make_shared<const ShipRecord>(*ship) : nullptr);
     }
-    return step_enemies(enemies, std::move(ships), context);
+    return step_enemies(enemies, std::move(ships), context, gravity, blocking_pieces);
 }
 
 BoltRecord make_bolt(const EnemyShot& shot, int64_t id, int64_t tick) {

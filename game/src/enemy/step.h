@@ -8,6 +8,10 @@
 #include "enemy/context.h"
 #include "records/bolt.h"
 
+namespace hv {
+struct GravityField;
+}
+
 namespace hv::enemy {
 
 // What the enemy steps of a tick hand back to the tick.
@@ -33,13 +37,17 @@ KindStep kind_step(EnemyKind kind);
 void dispatch(EnemyRecord& enemy, EnemyContext& context);
 
 // Steps every enemy of the list once, in list order, then applies the
-// deferred effects. ships replaces the context's ship list.
+// deferred effects and the siege-part clearance. ships replaces the
+// context's ship list; gravity may be null (no field).
 EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
-                       EnemyContext& context);
+                             EnemyContext& context, const GravityField* gravity,
+                             std::span<const CollisionBody> blocking_pieces);
 
-// The tick's entry: one shared copy per occupied seat, then step_enemies.
+// The tick's entry: one shared copy per occupied seat, then step_enemies. A
+// gravity field of kind "none" counts as no field.
 EnemyStepResult step_world(const std::vector<EnemyRecord>& enemies,
-                          std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context);
+                           std::span<const std::optional<ShipRecord>> seat_ships, EnemyContext& context,
+                           const GravityField* gravity, std::span<const CollisionBody> blocking_pieces);
 
 // The world bolt for a returned shot.
 BoltRecord make_bolt(const EnemyShot& shot, int64_t id, int64_t tick);

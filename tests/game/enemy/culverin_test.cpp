@@ -6,6 +6,7 @@
 
 #include "core/records/enemy_record.h"
 #include "core/records/enemy_state.h"
+#include "test_bounds.h"
 #include "enemy/context.h"
 #include "enemy/enemy_tuning.h"
 #include "enemy/step.h"
@@ -83,7 +84,7 @@ struct World {
     Random random{7};
 
     void prepare(EnemyContext& context, int64_t tick = 30) {
-        context.begin_tick(tuning, enemies, seats, {}, solids, tick, random, 500, 3, 1, false);
+        context.begin_tick(tuning, enemies, seats, {}, solids, {}, {}, test::no_bounds(), tick, random, 500, 3, 1, false);
     }
     // One enemy's step as the driver runs it, without the motion step.
     EnemyRecord step(const EnemyRecord& e, EnemyContext& context, int64_t tick = 30) {
@@ -293,7 +294,7 @@ TEST(CulverinStep, WorldStepLabelsTheBeamAndRepeatsExactly) {
         w.enemies[1].home = {0, 20 * kOne};
         EnemyContext c;
         w.prepare(c);
-        return enemy::step_world(w.enemies, w.seats, c);
+        return enemy::step_world(w.enemies, w.seats, c, nullptr, {});
     };
     const enemy::EnemyStepResult a = run();
     const enemy::EnemyStepResult b = run();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/records/enemy_state.h"
+#include "test_bounds.h"
 #include "enemy/body_motion.h"
 #include "enemy/context.h"
 #include "enemy/enemy_tuning.h"
@@ -87,7 +88,7 @@ struct World {
     Random random{7};
 
     void prepare(EnemyContext& context, bool reuse, int64_t tick = 30) {
-        context.begin_tick(tuning, enemies, seats, zones, solids, tick, random, 500, 3, 2, reuse);
+        context.begin_tick(tuning, enemies, seats, zones, solids, {}, {}, test::no_bounds(), tick, random, 500, 3, 2, reuse);
     }
 };
 
@@ -155,7 +156,7 @@ TEST(EnemyContextPrepare, ClampsTheSeatCount) {
     for (auto [given, used] : {std::pair<int64_t, int64_t>{0, 1}, {1, 1}, {16, 16}, {40, 16}}) {
         World w = small_world();
         EnemyContext c;
-        c.begin_tick(w.tuning, w.enemies, w.seats, w.zones, w.solids, 1, w.random, 0, 0, given, false);
+        c.begin_tick(w.tuning, w.enemies, w.seats, w.zones, w.solids, {}, {}, test::no_bounds(), 1, w.random, 0, 0, given, false);
         EXPECT_EQ(c.seats, used) << given;
     }
 }
@@ -185,7 +186,7 @@ TEST(EnemyContextPrepare, ReuseKeepsStorageAndDropsLastTicksOutputs) {
     EXPECT_EQ(c.tick, 31);
 
     // A fresh context for the same tick holds the same contents.
-    auto fresh = enemy::make_context(w.tuning, w.enemies, w.seats, w.zones, w.solids, 31, w.random, 500, 3, 2);
+    auto fresh = enemy::make_context(w.tuning, w.enemies, w.seats, w.zones, w.solids, {}, {}, test::no_bounds(), 31, w.random, 500, 3, 2);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->grid.ids, c.grid.ids);
     EXPECT_EQ(fresh->body_radius, c.body_radius);
@@ -213,7 +214,7 @@ TEST(EnemySteps, AWorldWithoutEnemiesHandsBackShipsAndIds) {
     w.enemies.clear();
     EnemyContext c;
     w.prepare(c, true);
-    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
+    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c, nullptr, {});
     EXPECT_TRUE(pass.enemies.empty());
     ASSERT_EQ(pass.seats.size(), 2u);
     ASSERT_TRUE(pass.seats[0].has_value());
@@ -246,7 +247,7 @@ TEST(EnemySteps, StepsEveryEnemyInListOrder) {
     w.seats = {make_ship(101, {0, 0})};
     EnemyContext c;
     w.prepare(c, true);
-    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
+    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c, nullptr, {});
     ASSERT_EQ(pass.enemies.size(), 4u);
 
     const EnemyRecord& a = pass.enemies[0];
@@ -288,7 +289,7 @@ TEST(EnemySteps, DeferredEffectsReachTheFirstLiveEnemyWithTheId) {
     c.queue_effect(4, [](EnemyRecord& e) { e.hp *= 2; });
     c.queue_effect(5, [](EnemyRecord& e) { e.hp = 99; });
     c.queue_effect(77, [](EnemyRecord& e) { e.hp = 99; });
-    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
+    const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c, nullptr, {});
     EXPECT_EQ(pass.enemies[0].hp, 14);  // in insertion order: (10 - 3) * 2
     EXPECT_EQ(pass.enemies[1].hp, 10);
     EXPECT_EQ(pass.enemies[2].hp, 10);
@@ -303,7 +304,7 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
         w.seats = {make_ship(9, {0, 0})};
         EnemyContext c;
         w.prepare(c, false);
-        const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c);
+        const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c, nullptr, {});
         std::vector<NativeValue> out;
         for (const EnemyRecord& e : pass.enemies) out.push_back(enemy_to_native(e));
         return out;
@@ -321,7 +322,7 @@ TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
         EnemyContext c;
         w.prepare(c, false);
         const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
-        EXPECT_DEATH(enemy::step_world(w.enemies, w.seats, c), message);
+        EXPECT_DEATH(enemy::step_world(w.enemies, w.seats, c, nullptr, {}), message);
     }
 }
 
@@ -392,14 +393,15 @@ TEST(SharedOps, ShipAndZoneLookups) {
     EXPECT_EQ(enemy::nearest_ship({0, 0}, ships, true, 3 * kOne - 1), -1);
     EXPECT_EQ(enemy::nearest_ship({0, 0}, {nullptr, downed}, false, 0), -1);
 
-    c.zones = {make_zone(1, {kOne, 0}), make_zone(2, {-kOne, 0})};
-    c.zones[1].sealedFor = 2;
+    c.owned_zones = {make_zone(1, {kOne, 0}), make_zone(2, {-kOne, 0})};
+    c.owned_zones[1].sealedFor = 2;
+    c.zones = c.owned_zones;
     EXPECT_EQ(enemy::nearest_zone(c, {0, 0})->body.id, 1);  // a tie goes to the earlier zone
     EXPECT_EQ(enemy::zone_by_id(c, 2), &c.zones[1]);
     EXPECT_EQ(enemy::zone_by_id(c, -1), nullptr);
     EXPECT_TRUE(enemy::zone_usable(c.zones[0]));
     EXPECT_FALSE(enemy::zone_usable(c.zones[1]));
-    c.zones.clear();
+    c.zones = {};
     EXPECT_EQ(enemy::nearest_zone(c, {0, 0}), nullptr);
 }
 
@@ -476,7 +478,7 @@ struct ContactWorld : World {
     EnemyStepResult run(int64_t tick = 30) {
         EnemyContext c;
         prepare(c, false, tick);
-        return enemy::step_world(enemies, seats, c);
+        return enemy::step_world(enemies, seats, c, nullptr, {});
     }
 };
 

@@ -1,0 +1,80 @@
+#include "enemy/kilnmaw_pose.h"
+
+#include <algorithm>
+
+#include "core/records/enemy_state.h"
+#include "core/records/enemy_state_access.h"
+#include "enemy/posed_shapes.h"
+#include "enemy/push_tuning.h"
+#include "enemy/siege_ops.h"
+#include "math/fixed.h"
+
+namespace hv::enemy {
+
+namespace {
+
+const KilnmawState& kilnmaw_state(const EnemyRecord& kilnmaw) {
+    const auto* state = kilnmaw.state.get_if<KilnmawState>();
+    if (kilnmaw.kind != EnemyKind::KILNMAW || !state) enemy_state_kind_error(EnemyKind::KILNMAW, kilnmaw.kind);
+    return *state;
+}
+
+// round_div(part * whole, ticks); a block without ticks shows the whole at once.
+int64_t share(int64_t part, int64_t whole, int64_t ticks) {
+    if (ticks <= 0) return part > 0 ? whole : 0;
+    return round_div(wrap_mul(part, whole), ticks);
+}
+
+} // namespace
+
+int64_t kilnmaw_jaw_angle(const EnemyRecord& kilnmaw, const KilnmawTuning& block) {
+    const KilnmawState& state = kilnmaw_state(kilnmaw);
+    const int64_t e = std::max<int64_t>(0, wrap_sub(state.clockTick, kilnmaw.phaseTick));
+    if (denied_recovery(kilnmaw)) return wrap_add(block.JAW_OPEN, block.JAW_RECOIL);
+    if (kilnmaw.phase == 81) {
+        int64_t angle = block.JAW_TICKS <= 0 ? block.JAW_OPEN
+                                             : round_div(wrap_mul(std::min(block.JAW_TICKS, e), block.JAW_OPEN),
+                                                         block.JAW_TICKS);
+        if (state.breakTick >= kilnmaw.phaseTick && block.JAW_TICKS > 0) {
+            const int64_t since = std::max<int64_t>(0, wrap_sub(state.clockTick, state.breakTick));
+            const int64_t left = std::max<int64_t>(0, wrap_sub(block.JAW_TICKS, since));
+            angle = wrap_add(angle, share(left, block.JAW_RECOIL, block.JAW_TICKS));
+        }
+        return angle;
+    }
+    if (kilnmaw.phase == 82) {
+        if (block.LUNGE_TICKS <= 0) return 0;
+        return share(std::max<int64_t>(0, wrap_sub(block.LUNGE_TICKS, e)), block.JAW_OPEN, block.LUNGE_TICKS);
+    }
+    return 0;
+}
+
+bool kilnmaw_socket_pose(const EnemyRecord& kilnmaw, const KilnmawTuning& block, int64_t socket, SocketPose& out) {
+    if (socket < 0 || static_cast<uint64_t>(socket) >= block.CRYSTAL_SOCKETS.size()) return false;
+    const CrystalSocket& s = block.CRYSTAL_SOCKETS[static_cast<std::size_t>(socket)];
+    if (s.jaw < 0 || static_cast<uint64_t>(s.jaw) >= block.JAW_PIVOTS.size()) return false;
+    const Vec pivot = block.JAW_PIVOTS[static_cast<std::size_t>(s.jaw)];
+    const Vec a = unit_vector_at(trig_table(), angle_wrap(wrap_mul(s.side, kilnmaw_jaw_angle(kilnmaw, block))));
+    const Vec body_point = vec_add(pivot, rotate_vec(vec_sub(s.at, pivot), a));
+    const Vec body_facing{wrap_mul(s.side, wrap_neg(a.y)), wrap_mul(s.side, a.x)};
+    const Vec h = kilnmaw.facing;
+    auto to_world = [h](Vec v) {
+        return Vec{wrap_sub(fixed_mul(h.x, v.x), fixed_mul(h.y, v.y)), wrap_add(fixed_mul(h.y, v.x), fixed_mul(h.x, v.y))};
+    };
+    out.pos = vec_add(kilnmaw.pos, to_world(body_point));
+    out.facing = to_world(body_facing);
+    return true;
+}
+
+std::vector<Shape> kilnmaw_posed_shapes(const EnemyRecord& kilnmaw, const KilnmawTuning& block) {
+    std::vector<Shape> shapes = block.SHAPES;
+    const int64_t angle = kilnmaw_jaw_angle(kilnmaw, block);
+    for (std::size_t jaw = 0; jaw < 2; ++jaw) {
+        if (jaw + 1 >= shapes.size() || jaw >= block.JAW_PIVOTS.size()) break;
+        const int64_t turn = jaw == 0 ? wrap_neg(angle) : angle;
+        shapes[jaw + 1] = turn_shape_about(shapes[jaw + 1], block.JAW_PIVOTS[jaw], unit_vector_at(trig_table(), angle_wrap(turn)));
+    }
+    return shapes;
+}
+
+} // namespace hv::enemy

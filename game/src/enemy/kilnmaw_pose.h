@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/records/enemy_record.h"
+#include "math/vec.h"
+#include "records/shape.h"
+
+namespace hv::enemy {
+
+struct KilnmawTuning;
+
+// The kilnmaw's jaw angle (angle units) from its phase clock.
+int64_t kilnmaw_jaw_angle(const EnemyRecord& kilnmaw, const KilnmawTuning& block);
+
+struct SocketPose {
+    Vec pos;
+    Vec facing;
+};
+
+// World pose of crystal socket i on the kilnmaw's jaws. False when the
+// socket or its jaw pivot is not in the block.
+bool kilnmaw_socket_pose(const EnemyRecord& kilnmaw, const KilnmawTuning& block, int64_t socket, SocketPose& out);
+
+// The block's SHAPES with the two jaws (items 1 and 2) turned by minus and
+// plus the jaw angle about their pivots.
+std::vector<Shape> kilnmaw_posed_shapes(const EnemyRecord& kilnmaw, const KilnmawTuning& block);
+
+} // namespace hv::enemy

@@ -1,0 +1,67 @@
+#include "enemy/posed_shapes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/records/enemy_state.h"
+#include "core/records/enemy_state_access.h"
+#include "enemy/enemy_tuning.h"
+#include "enemy/kilnmaw_pose.h"
+#include "enemy/lien_strike.h"
+#include "enemy/umbra_regent_ops.h"
+#include "math/fixed.h"
+
+namespace hv::enemy {
+
+Vec rotate_vec(Vec v, Vec d) {
+    return {wrap_sub(fixed_mul(v.x, d.x), fixed_mul(v.y, d.y)), wrap_add(fixed_mul(v.x, d.y), fixed_mul(v.y, d.x))};
+}
+
+Shape turn_shape_about(const Shape& shape, Vec pivot, Vec d) {
+    Shape turned;
+    turned.poly = shape.poly;
+    turned.verts.reserve(shape.verts.size());
+    turned.normals.reserve(shape.normals.size());
+    int64_t bound = 0;
+    for (const Vec v : shape.verts) {
+        const Vec t = vec_add(pivot, rotate_vec(vec_sub(v, pivot), d));
+        bound = std::max(bound, vec_length(t));
+        turned.verts.push_back(t);
+    }
+    for (const Vec n : shape.normals) turned.normals.push_back(rotate_vec(n, d));
+    turned.boundR = bound;
+    return turned;
+}
+
+HitGeometry posed_geometry(std::vector<Shape> shapes) {
+    HitGeometry geometry;
+    for (const Shape& shape : shapes) geometry.bound_r = std::max(geometry.bound_r, shape.boundR);
+    geometry.shapes = std::move(shapes);
+    return geometry;
+}
+
+HitGeometry posed_hit_geometry(const EnemyTuning& tuning, const EnemyRecord& enemy) {
+    switch (enemy.kind) {
+        case EnemyKind::KILNMAW: return posed_geometry(kilnmaw_posed_shapes(enemy, tuning.kilnmaw));
+        // Reading a boss's arms needs its block: a missing one is fatal there.
+        case EnemyKind::LIEN_ENGINE:
+            (void)tuning.lien_block();
+            return posed_geometry(lien_posed_shapes(enemy, tuning.lien_arms));
+        case EnemyKind::UMBRA_REGENT:
+            (void)tuning.regent_block();
+            return posed_geometry(umbra_regent_posed_shapes(enemy, tuning.regent_arms));
+        case EnemyKind::CHIMERA_SHARD: {
+            const auto* state = enemy.state.get_if<ChimeraShardState>();
+            if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+            return tuning.hit_geometry(enemy.kind, state->art);
+        }
+        case EnemyKind::KILNMAW_SEGMENT: {
+            const auto* state = enemy.state.get_if<KilnmawSegmentState>();
+            if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+            return tuning.hit_geometry(enemy.kind, "kilnmaw-segment-" + std::to_string(state->index));
+        }
+        default: return tuning.hit_geometry(enemy.kind, enemy_kind_name(enemy.kind));
+    }
+}
+
+} // namespace hv::enemy

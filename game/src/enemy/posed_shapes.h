@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "core/records/enemy_record.h"
+#include "enemy/hit_geometry.h"
+#include "math/vec.h"
+#include "records/shape.h"
+
+namespace hv::enemy {
+
+struct EnemyTuning;
+
+// v turned by the unit vector d, each product a 16.16 multiply.
+Vec rotate_vec(Vec v, Vec d);
+// The shape turned about pivot by the unit vector d: vertices and normals
+// turned, the bound the farthest turned vertex from the body origin.
+Shape turn_shape_about(const Shape& shape, Vec pivot, Vec d);
+// Posed geometry of a boss: the shapes as given, the bound the largest shape bound.
+HitGeometry posed_geometry(std::vector<Shape> shapes);
+
+// The enemy's hit geometry in its pose of this tick, in its body frame:
+// the kilnmaw's jaws, the lien-engine's and umbra-regent's arms turned; the
+// chimera-shard and kilnmaw-segment by their art; any other kind as prepared.
+HitGeometry posed_hit_geometry(const EnemyTuning& tuning, const EnemyRecord& enemy);
+
+} // namespace hv::enemy

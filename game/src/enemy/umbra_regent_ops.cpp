@@ -1,0 +1,91 @@
+#include "enemy/umbra_regent_ops.h"
+
+#include "core/records/enemy_state.h"
+#include "core/records/enemy_state_access.h"
+#include "enemy/enemy_tuning.h"
+#include "enemy/posed_shapes.h"
+#include "enemy/siege_ops.h"
+#include "math/fixed.h"
+
+namespace hv::enemy {
+
+namespace {
+
+template <typename Record>
+auto& regent_state(Record& regent) {
+    auto* state = regent.state.template get_if<UmbraRegentState>();
+    if (regent.kind != EnemyKind::UMBRA_REGENT || !state) enemy_state_kind_error(EnemyKind::UMBRA_REGENT, regent.kind);
+    return *state;
+}
+
+} // namespace
+
+bool umbra_regent_hinge_in_challenge(const EnemyRecord& regent, const EnemyRecord& other) {
+    const UmbraRegentState& state = regent_state(regent);
+    if (!is_striking(regent) || other.kind != EnemyKind::REGENT_HINGE) return false;
+    const auto* hinge = other.state.get_if<RegentHingeState>();
+    if (!hinge) enemy_state_kind_error(EnemyKind::REGENT_HINGE, other.state.kind());
+    return hinge->visit == state.visit && hinge->challenge == state.challenge;
+}
+
+void umbra_regent_abort(EnemyRecord& regent, int64_t tick) {
+    UmbraRegentState& state = regent_state(regent);
+    state.window = false;
+    state.pulses.clear();
+    state.aborted = true;
+    regent.phase = 80;
+    regent.phaseTick = tick;
+    regent.vel = {};
+}
+
+void umbra_regent_windup_check(EnemyRecord& regent, const std::vector<EnemyRecord>& enemies, int64_t tick,
+                               const EnemyTuning& tuning) {
+    UmbraRegentState& state = regent_state(regent);
+    if (regent.phase != 81) return;
+    for (const EnemyRecord& e : enemies) {
+        if (e.kind != EnemyKind::REGENT_HINGE || !e.parent || *e.parent != regent.id) continue;
+        if (e.gone != tick || e.despawnCause != 4) continue;
+        const auto* hinge = e.state.get_if<RegentHingeState>();
+        if (!hinge) enemy_state_kind_error(EnemyKind::REGENT_HINGE, e.state.kind());
+        if (hinge->visit != state.visit || hinge->challenge != state.challenge) continue;
+        // A wing outside the four arms has no bit or swipe to clear.
+        if (state.wing >= 0 && state.wing < 4) {
+            state.disabled |= int64_t{1} << state.wing;
+            state.swipes[static_cast<std::size_t>(state.wing)] = 0;
+        }
+        state.window = true;
+        state.denialTick = tick;
+        state.denialBy = e.killer.value_or(-1);
+        enter_recovery(regent, tick, tuning.regent_block().WINDOW_TICKS);
+        return;
+    }
+    if (tick >= state.deadline) {
+        regent.phase = 82;
+        regent.phaseTick = tick;
+    }
+}
+
+std::vector<Shape> umbra_regent_posed_shapes(const EnemyRecord& regent, const ArmShapes& block) {
+    const UmbraRegentState& state = regent_state(regent);
+    std::vector<Shape> shapes;
+    for (std::size_t i = 0; i < block.shapes.size(); ++i) {
+        if (i == 0) {
+            shapes.push_back(block.shapes[0]);
+            continue;
+        }
+        const std::size_t j = i - 1;
+        int64_t a = 0;
+        if (j <= 3) {
+            a = state.folds[j];
+            if ((state.disabled & (int64_t{1} << j)) == 0) a = wrap_add(wrap_add(a, state.swipes[j]), state.flaps[j]);
+        } else if (state.wing == static_cast<int64_t>(j)) {
+            a = state.fold;
+        }
+        const int64_t turn = j <= 1 ? wrap_neg(a) : a;
+        const Vec pivot = j < block.pivots.size() ? block.pivots[j] : Vec{};
+        shapes.push_back(turn_shape_about(block.shapes[i], pivot, unit_vector_at(trig_table(), angle_wrap(turn))));
+    }
+    return shapes;
+}
+
+} // namespace hv::enemy
