@@ -19,9 +19,9 @@ uint64_t room_of_shapes(const std::vector<PlacedShape>& shapes) {
     return bytes;
 }
 
-uint64_t room_of_bodies(const std::vector<CollisionBody>& bodies) {
+uint64_t room_of_bodies(const std::vector<hv::CollisionBody>& bodies) {
     uint64_t bytes = room_of(bodies);
-    for (const CollisionBody& b : bodies) bytes += room_of(b.verts) + room_of(b.normals);
+    for (const hv::CollisionBody& b : bodies) bytes += room_of(b.verts) + room_of(b.normals);
     return bytes;
 }
 
@@ -33,8 +33,8 @@ uint64_t room_of_world_bodies(const std::vector<WorldBody>& bodies) {
 
 // Entries that pointed at the last tick's bodies are cut loose; their own
 // lists keep their room.
-void forget_bodies(std::vector<CollisionBody>& bodies) {
-    for (CollisionBody& b : bodies) {
+void forget_bodies(std::vector<hv::CollisionBody>& bodies) {
+    for (hv::CollisionBody& b : bodies) {
         b.shared_verts = nullptr;
         b.shared_normals = nullptr;
     }
@@ -98,8 +98,8 @@ uint64_t scratch_footprint(const Scratch& scratch) noexcept {
 
 void scratch_release(Scratch& scratch) noexcept {
     scratch.solid_cache = SolidShapeCache{};
-    scratch.enemy_shapes = std::vector<CollisionBody>();
-    scratch.blocker_shapes = std::vector<CollisionBody>();
+    scratch.enemy_shapes = std::vector<hv::CollisionBody>();
+    scratch.blocker_shapes = std::vector<hv::CollisionBody>();
     scratch.combat_grid = combat::CollisionWorld();
     scratch.pilot_cache = pilot::PilotObstacles{};
     scratch.pilot_bounds = pilot::ObstacleBounds{};

@@ -22,8 +22,8 @@ struct Scratch {
     // The world solids placed at their poses, shared by every body list of a tick.
     SolidShapeCache solid_cache;
     // The solid bodies the enemy steps see: blocking bit 2, then bit 8.
-    std::vector<CollisionBody> enemy_shapes;
-    std::vector<CollisionBody> blocker_shapes;
+    std::vector<hv::CollisionBody> enemy_shapes;
+    std::vector<hv::CollisionBody> blocker_shapes;
     // The combat grid of the world's and the module's solids.
     combat::CollisionWorld combat_grid;
     // What every seat's pilot step collides with, rebuilt once per tick.
