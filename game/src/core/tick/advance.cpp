@@ -17,6 +17,7 @@
 #include "core/tick/pilot_frame.h"
 #include "core/tick/prepared.h"
 #include "core/tick/step_records.h"
+#include "core/tick/tick_lists.h"
 #include "core/tick/tick_input.h"
 #include "core/tick/working_lists.h"
 #include "enemy/context.h"
@@ -46,10 +47,6 @@ namespace hv::tick {
 
 namespace {
 
-// Most solids a tick lets the world hold after a module adds some.
-constexpr std::size_t kMaxSolids = 256;
-// Most telegraphs after the module's requests.
-constexpr std::size_t kMaxTelegraphs = 1024;
 // Ticks a death record stays in the world.
 constexpr int64_t kDeathKeepTicks = 30;
 
@@ -102,22 +99,6 @@ void refresh_pilot_cache(pilot::PilotObstacles& obstacles, pilot::ObstacleBounds
     if (own) own->describe(bounds);
     obstacles.rebuild(frame.solids, nullptr, frame.module_solids, frame.enemy_bodies, own ? &bounds : nullptr,
                       nullptr);
-}
-
-bool enemy_alive(const std::vector<int64_t>& live_ids, int64_t id) {
-    return std::binary_search(live_ids.begin(), live_ids.end(), id);
-}
-
-TelegraphRecord telegraph_from_request(const TelegraphRequest& request, int64_t id) {
-    TelegraphRecord telegraph;
-    telegraph.body.id = id;
-    telegraph.body.pos = Vec{request.x, request.y};
-    telegraph.body.r = request.r;
-    telegraph.dmg = request.dmg;
-    telegraph.fillTotal = request.fillTicks;
-    telegraph.fillFor = request.fillTicks;
-    if (request.notes) telegraph.k = *request.notes;
-    return telegraph;
 }
 
 tally::TallyInput tally_input_of(const StepOutput& out) {
@@ -272,14 +253,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
 
     // 13. Enemy fire.
     std::vector<BoltRecord> enemy_bolts = std::move(frame.bolts);
-    const auto held = static_cast<int64_t>(enemy_bolts.size());
-    const int64_t room = flight.MAX_PROJECTILES > held ? flight.MAX_PROJECTILES - held : 0;
-    const auto fired = static_cast<std::size_t>(
-        std::min<uint64_t>(static_cast<uint64_t>(room), static_cast<uint64_t>(pass.shots.size())));
-    for (std::size_t k = 0; k < fired; ++k)
-        enemy_bolts.push_back(
-            enemy::make_bolt(pass.shots[k], wrap_add(frame.nextId, static_cast<int64_t>(k)), tick));
-    int64_t counter = wrap_add(frame.nextId, static_cast<int64_t>(fired));
+    int64_t counter = fire_enemy_shots(enemy_bolts, pass.shots, frame.nextId, flight.MAX_PROJECTILES, tick);
 
     // 14. Telegraphs.
     std::vector<TelegraphRecord> working = world.telegraphs;
@@ -404,52 +378,20 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     std::vector<BoltRecord> bolts;
     if (!out.wipe) {
         bolts = std::move(out.bolts);
-        const auto cap = static_cast<uint64_t>(std::max<int64_t>(flight.MAX_PROJECTILES, 0));
-        for (BoltRecord& shot : out.shots) {
-            if (bolts.size() >= cap) break;
-            shot.body.id = counter;
-            counter = wrap_add(counter, 1);
-            bolts.push_back(std::move(shot));
-        }
-        bool owned = false;
-        for (const BoltRecord& b : bolts) owned = owned || b.supportOwner.has_value();
-        if (owned) {
-            std::vector<int64_t> live;
-            live.reserve(next_enemies.size());
-            for (const EnemyRecord& e : next_enemies)
-                if (!e.gone) live.push_back(e.id);
-            std::sort(live.begin(), live.end());
-            std::erase_if(bolts, [&live](const BoltRecord& b) {
-                return b.supportOwner && !enemy_alive(live, *b.supportOwner);
-            });
-        }
+        counter = fire_module_shots(bolts, out.shots, counter, flight.MAX_PROJECTILES);
+        drop_orphan_bolts(bolts, next_enemies);
     }
 
     // 27. Telegraphs.
     std::vector<TelegraphRecord> telegraphs;
     if (!out.wipe) {
         telegraphs = strikes.telegraphs;
-        for (const TelegraphRequest& request : out.telegraph_rows) {
-            if (telegraphs.size() >= kMaxTelegraphs) break;
-            telegraphs.push_back(telegraph_from_request(request, counter));
-            counter = wrap_add(counter, 1);
-        }
+        counter = lay_requested_telegraphs(telegraphs, out.telegraph_rows, counter);
     }
 
     // 28. Solids.
     std::vector<SolidRecord> solids = std::move(out.solids);
-    if (!out.removed_solid_ids.empty() || !out.added_solids.empty()) {
-        const std::vector<int64_t>& removed = out.removed_solid_ids;
-        std::erase_if(solids, [&removed](const SolidRecord& s) {
-            return std::find(removed.begin(), removed.end(), s.body.id) != removed.end();
-        });
-        for (SolidRecord& added : out.added_solids) {
-            if (solids.size() >= kMaxSolids) break;
-            added.body.id = counter;
-            counter = wrap_add(counter, 1);
-            solids.push_back(std::move(added));
-        }
-    }
+    counter = rebuild_solid_list(solids, out.removed_solid_ids, out.added_solids, counter);
 
     // 29. Anchors.
     std::vector<CellRecord> next_cells = drop_orphan_cells(out.cells, stepped);
