@@ -13,13 +13,6 @@ namespace hv::combat {
 
 namespace {
 
-template <typename T>
-const T& state_as(const EnemyRecord& enemy) {
-    const T* state = enemy.state.get_if<T>();
-    if (!state) enemy_state_kind_error(enemy.state.kind(), T::kKind);
-    return *state;
-}
-
 Shape turned_about(const Shape& shape, Vec pivot, int64_t angle) {
     Shape out = rotate_shape_about(shape.verts, shape.normals, pivot, unit_vector_at(trig_table(), angle_wrap(angle)));
     out.poly = true;

@@ -7,17 +7,6 @@
 
 namespace hv::combat {
 
-namespace {
-
-template <typename T>
-const T& state_as(const EnemyRecord& enemy) {
-    const T* state = enemy.state.get_if<T>();
-    if (!state) enemy_state_kind_error(enemy.state.kind(), T::kKind);
-    return *state;
-}
-
-} // namespace
-
 bool has_rule(const CombatRules& rules, EnemyKind kind) {
     const auto slot = static_cast<std::size_t>(kind);
     return slot < rules.bodies.size() && rules.bodies[slot].has_value();

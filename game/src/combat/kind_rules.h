@@ -5,6 +5,7 @@
 
 #include "combat/rules.h"
 #include "core/records/enemy_record.h"
+#include "core/records/enemy_state_access.h"
 #include "math/vec.h"
 
 namespace hv::combat {
@@ -12,6 +13,21 @@ namespace hv::combat {
 // Phase codes of the enemy record read by the combat rules.
 inline constexpr int64_t kPhaseSiegeExposed = 83;
 inline constexpr int64_t kPhaseSentryOpen = 89;
+
+// The enemy's kind state as T; any other kind ends the process through the
+// enemy record's kind refusal.
+template <typename T>
+const T& state_as(const EnemyRecord& enemy) {
+    const T* state = enemy.state.get_if<T>();
+    if (!state) enemy_state_kind_error(enemy.state.kind(), T::kKind);
+    return *state;
+}
+template <typename T>
+T& state_as(EnemyRecord& enemy) {
+    T* state = enemy.state.get_if<T>();
+    if (!state) enemy_state_kind_error(enemy.state.kind(), T::kKind);
+    return *state;
+}
 
 // Questions the combat frame asks about one enemy, answered from the prepared
 // rules (the kind rule is the EnemyBody of its slot) and the enemy record.
