@@ -1,10 +1,12 @@
 #include "enemy/body_motion.h"
 
+#include <algorithm>
 #include <string>
 
 #include "enemy/context.h"
 #include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
+#include "pilot/environment/gravity.h"
 #include "presentation/fatal.h"
 
 namespace hv::enemy {
@@ -46,15 +48,88 @@ BodyProfile body_profile(const EnemyTuning& tuning, const EnemyRecord& enemy) {
     return profile;
 }
 
-void move_body(EnemyRecord& enemy, EnemyContext& context) {
-    // Checks the registry entry even though the steps below use no profile value yet.
-    (void)body_profile(*context.tuning, enemy);
+namespace {
+
+constexpr int64_t kOne = 65536;
+constexpr int64_t kStuckScale = 15728640;  // 240.0: 1/240 unit per tick is moving
+
+Vec times(Vec direction, int64_t length) { return {fixed_mul(direction.x, length), fixed_mul(direction.y, length)}; }
+
+// Sends a body inside a portal core to the well's exit; true when it warped.
+bool warp(EnemyRecord& enemy, const EnemyContext& context) {
+    if (enemy.warpTick && wrap_sub(context.tick, *enemy.warpTick) < context.warp_cooldown_ticks) return false;
+    for (const PortalWell& well : context.portal_wells) {
+        const Vec d = vec_sub(enemy.pos, well.center);
+        if (fixed_dot(d, d) > fixed_mul(well.core_r, well.core_r)) continue;
+        const int64_t speed = std::max(context.eject_speed_min, vec_length(enemy.vel));
+        Vec direction;
+        if (well.has_eject_dir) {
+            direction = well.eject_dir;
+        } else if (enemy.vel.x != 0 || enemy.vel.y != 0) {
+            direction = vec_direction(enemy.vel);
+        } else {
+            direction = vec_direction(vec_sub(well.exit, well.center));
+        }
+        enemy.pos = well.exit;
+        enemy.vel = times(direction, speed);
+        enemy.warpTick = context.tick;
+        enemy.warpWell = well.well;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void move_body(EnemyRecord& enemy, EnemyContext& context, std::span<const CollisionBody> pieces,
+               const GravityField* gravity) {
+    const BodyProfile profile = body_profile(*context.tuning, enemy);
+    const bool pulled = profile.falls || (profile.shoveable && enemy.tidalFor && *enemy.tidalFor > 0);
+    const bool dies_on_hit = enemy.kind == EnemyKind::PULSAR_EJECTA ||
+                             (enemy.kind == EnemyKind::GEODE_SHARD && enemy.phase == 2);
+    bool dying = false;
+    const Vec start = enemy.pos;
+    const int64_t start_speed = vec_length(enemy.vel);
+
+    if (pulled && gravity) enemy.vel = vec_add(enemy.vel, gravity->acceleration(enemy.pos));
     const int64_t damp = context.tuning->damp_per_tick;
     enemy.vel = {fixed_mul(enemy.vel.x, damp), fixed_mul(enemy.vel.y, damp)};
     enemy.pos = vec_add(enemy.pos, enemy.vel);
-    // Without solid pieces nothing pins a body.
-    enemy.pinnedFor.reset();
-    enemy.pinnedPos.reset();
+    if (gravity && profile.falls && !context.portal_wells.empty()) warp(enemy, context);
+
+    if (pieces.empty()) {
+        enemy.pinnedFor.reset();
+        enemy.pinnedPos.reset();
+    } else {
+        const int64_t moved_speed = vec_length(enemy.vel);
+        const bool pushed = resolve_overlaps(enemy.pos, enemy.vel, profile.radius, pieces);
+        if (pushed && dies_on_hit) dying = true;
+        const Vec reference = enemy.pinnedPos.value_or(start);
+        const bool moving = fixed_mul(std::max(start_speed, moved_speed), kStuckScale) >= kOne + 1;
+        if (pushed && moving && !profile.no_pin && vec_length(vec_sub(enemy.pos, reference)) <= kOne) {
+            enemy.pinnedFor = wrap_add(enemy.pinnedFor.value_or(0), 1);
+            enemy.pinnedPos = reference;
+        } else {
+            enemy.pinnedFor.reset();
+            enemy.pinnedPos.reset();
+        }
+    }
+
+    Vec inside;
+    if (context.arena && bounds_clamp(enemy.pos, profile.radius, *context.arena, inside)) {
+        enemy.pos = inside;
+        enemy.vel = {};
+        if (dies_on_hit) dying = true;
+        if (enemy.kind == EnemyKind::IMPACTOR && enemy.phase == 44) {
+            enemy.phase = 45;
+            enemy.phaseTick = context.tick;
+            enemy.target = -1;
+        }
+    }
+    if (dying) {
+        enemy.hp = 0;
+        enemy.gone = context.tick;
+    }
 }
 
 } // namespace hv::enemy

@@ -4,6 +4,11 @@
 #include <span>
 
 #include "core/records/enemy_record.h"
+#include "math/geometry.h"
+
+namespace hv {
+struct GravityField;
+}
 
 namespace hv::enemy {
 
@@ -21,8 +26,10 @@ struct BodyProfile {
 // Ends the process when the kind has no registry entry.
 BodyProfile body_profile(const EnemyTuning& tuning, const EnemyRecord& enemy);
 
-// Moves an enemy after its kind step has set its velocity: damping, portal
-// wells and the stuck counter.
-void move_body(EnemyRecord& enemy, EnemyContext& context);
+// Moves an enemy after its kind step has set its velocity: gravity, damping,
+// portal wells, the push out of solid pieces with the stuck counter, and the
+// arena edge. gravity may be null (no field).
+void move_body(EnemyRecord& enemy, EnemyContext& context, std::span<const CollisionBody> pieces = {},
+               const GravityField* gravity = nullptr);
 
 } // namespace hv::enemy

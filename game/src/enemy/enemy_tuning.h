@@ -81,6 +81,9 @@ struct EnemyTuning {
     MinelayerTuning minelayer;
     FangTuning fang;
     ChimeraTuning chimera;
+    GeodeShardTuning geode_shard;
+    BastionTuning bastion;
+    UpgradeTuning upgrades;
     std::optional<LienTuning> lien;      // absent in content without lien-engines
     std::optional<RegentTuning> regent;  // absent in content without the umbra-regent
     std::optional<HingeTuning> hinge;    // absent in content without regent-hinges

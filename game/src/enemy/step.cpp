@@ -44,6 +44,12 @@ constexpr std::array<KindStep, kEnemyKindCount> kStepTable = make_step_table();
     fatal(message.c_str());
 }
 
+// Ghost kinds pass through solids.
+bool ghost(const EnemyTuning& tuning, EnemyKind kind) {
+    const auto slot = static_cast<std::size_t>(kind);
+    return slot < tuning.queries.size() && tuning.queries[slot] && tuning.queries[slot]->ghost;
+}
+
 bool lane_kind(EnemyKind kind) {
     return kind == EnemyKind::EMBER_WASP || kind == EnemyKind::GLINT || kind == EnemyKind::GRIT;
 }
@@ -66,6 +72,32 @@ void label_outputs(const EnemyRecord& e, EnemyContext& context, std::size_t firs
 }
 
 using PlacedHulls = std::vector<std::optional<std::vector<PlacedShape>>>;
+
+// Bastions that used their signature this tick taunt the enemies in range.
+std::vector<TauntSource> bastion_taunts(const EnemyContext& context) {
+    std::vector<TauntSource> taunts;
+    for (const auto& ship : context.ships) {
+        if (!ship || ship->downed || ship->hullId != "bastion" || ship->lastSigTick != context.tick) continue;
+        const AegisView aegis = bastion_aegis(*context.tuning, *ship);
+        taunts.push_back(TauntSource{ship->id, ship->pos.x, ship->pos.y, aegis.taunt_range, aegis.taunt_ticks});
+    }
+    return taunts;
+}
+
+// The first bastion whose aegis takes the enemy's contact, or none.
+std::optional<std::size_t> intercepting_aegis(const EnemyRecord& e, const EnemyContext& context) {
+    for (std::size_t i = 0; i < context.ships.size(); ++i) {
+        const auto& ship = context.ships[i];
+        if (!ship || ship->downed || ship->hullId != "bastion" || !ship->k.aegisHp || *ship->k.aegisHp < 1) continue;
+        const AegisView aegis = bastion_aegis(*context.tuning, *ship);
+        const Vec d = vec_sub(e.pos, ship->pos);
+        const int64_t distance = vec_length(d);
+        if (aegis.radius < distance || fixed_dot(ship->facing, d) < fixed_mul(aegis.cos_half_arc, distance)) continue;
+        const bool part = enemy_kind_has_flag(e.kind, 2);
+        if (part || fixed_dot(vec_sub(ship->pos, e.pos), e.vel) > 0) return i;
+    }
+    return std::nullopt;
+}
 
 // Every seated ship's hull placed at its pose; only worth building when some
 // enemy is still in the world.
@@ -99,7 +131,23 @@ void contact(EnemyRecord& e, EnemyContext& context, const PlacedHulls& hulls) {
         if (before >= 2) return;
         e.contactFor.reset();
     }
-    const int64_t damage = rule.damage;
+    int64_t damage = rule.damage;
+    if (e.kind == EnemyKind::GEODE_SHARD && e.phase == 2) damage = tuning.geode_shard.FLING_DMG;
+    if (rule.aegis_intercepts && !context.ships.empty()) {
+        if (const std::optional<std::size_t> seat = intercepting_aegis(e, context)) {
+            const auto& ship = context.ships[*seat];
+            const int64_t ship_seat = ship->seat;
+            context.replace_ship(*seat, std::make_shared<const ShipRecord>(absorb_in_aegis(*ship, damage, context.tick)));
+            if (rule.consumes) {
+                e.hp = 0;
+                e.gone = context.tick;
+                e.killer = ship_seat;  // the kill counts for the seat whose aegis took it
+            } else {
+                e.contactFor = tuning.contact_rebill;
+            }
+            return;
+        }
+    }
     std::optional<HitGeometry> geometry;
     std::vector<PlacedShape> placed;
     bool placed_done = false;
@@ -168,6 +216,32 @@ void set_portal_wells(EnemyContext& context, const GravityField* gravity) {
 
 } // namespace
 
+AegisView bastion_aegis(const EnemyTuning& tuning, const ShipRecord& ship) {
+    const BastionTuning& b = tuning.bastion;
+    AegisView view{b.AEGIS_RADIUS, b.AEGIS_COS_HALF_ARC, b.TAUNT_RANGE, b.TAUNT_TICKS};
+    const bool upgraded = ship.run && ship.run->upgrades &&
+                          std::find(ship.run->upgrades->begin(), ship.run->upgrades->end(), "signature-bastion") !=
+                              ship.run->upgrades->end();
+    if (!upgraded) return view;
+    const UpgradeTuning& u = tuning.upgrades;
+    view.radius = round_div(wrap_mul(b.AEGIS_RADIUS, u.SIGNATURE_REACH_MILLI), 1000);
+    view.taunt_range = round_div(wrap_mul(u.SIGNATURE_REACH_MILLI, b.TAUNT_RANGE), 1000);
+    view.taunt_ticks = std::max<int64_t>(1, round_div(wrap_mul(u.SIGNATURE_PERSISTENCE_MILLI, b.TAUNT_TICKS), 1000));
+    view.cos_half_arc = u.AEGIS_REACH_COS_HALF_ARC;
+    return view;
+}
+
+ShipRecord absorb_in_aegis(const ShipRecord& ship, int64_t damage, int64_t tick) {
+    ShipRecord next = ship;
+    const int64_t left = wrap_sub(ship.k.aegisHp.value_or(0), damage);
+    next.k.aegisHp = std::max<int64_t>(0, left);
+    next.k.breakTick = left <= 0 ? tick : ship.k.breakTick.value_or(0);
+    next.k.chargeStartTick.reset();
+    next.k.firedCharged.reset();
+    next.k.rampSinceTick.reset();
+    return next;
+}
+
 KindStep kind_step(EnemyKind kind) {
     const auto slot = static_cast<std::size_t>(kind);
     return slot < kStepTable.size() ? kStepTable[slot] : nullptr;
@@ -182,16 +256,15 @@ void dispatch(EnemyRecord& enemy, EnemyContext& context) {
 
 EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
                              EnemyContext& context, const GravityField* gravity,
-                             std::span<const CollisionBody> /*blocking_pieces*/) {
-    // The body motion of this build keeps no solid pieces: blocking_pieces
-    // reach it once it does.
+                             std::span<const CollisionBody> blocking_pieces) {
     context.ships = std::move(ships);
     set_portal_wells(context, gravity);
     const PlacedHulls hulls = place_ship_hulls(context, enemies);
+    const std::vector<TauntSource> taunts = bastion_taunts(context);
     EnemyStepResult pass;
     pass.enemies.reserve(enemies.size());
     for (const EnemyRecord& before : enemies) {
-        pass.enemies.push_back(age_enemy(before, {}));
+        pass.enemies.push_back(age_enemy(before, taunts));
         if (before.gone || before.frozenFor > 0) continue;
         EnemyRecord& e = pass.enemies.back();
         context.nav_kept = false;
@@ -204,7 +277,8 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
         }
         dispatch(e, context);
         label_outputs(e, context, first_shot, first_telegraph);
-        move_body(e, context);
+        move_body(e, context, ghost(*context.tuning, e.kind) ? std::span<const CollisionBody>{} : blocking_pieces,
+                  gravity);
         if (!context.nav_kept) {
             e.navPath.reset();
             e.navAt.reset();

@@ -25,6 +25,21 @@ struct EnemyStepResult {
     int64_t next_id = 0;
 };
 
+// A bastion's aegis and taunt as enemies meet them.
+struct AegisView {
+    int64_t radius = 0;
+    int64_t cos_half_arc = 0;  // 16.16
+    int64_t taunt_range = 0;
+    int64_t taunt_ticks = 0;
+};
+
+// The ship's aegis: the bastion block, widened by the signature-bastion upgrade.
+AegisView bastion_aegis(const EnemyTuning& tuning, const ShipRecord& ship);
+
+// The ship after its aegis took damage: the aegis shrinks (breaking at 0)
+// and the hull's charge timing is cleared.
+ShipRecord absorb_in_aegis(const ShipRecord& ship, int64_t damage, int64_t tick);
+
 // One kind's step: changes only its own record and hands the rest back
 // through the context.
 using KindStep = void (*)(EnemyRecord& enemy, EnemyContext& context);
