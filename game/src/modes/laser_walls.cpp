@@ -58,7 +58,7 @@ int64_t gap_centre(int64_t length, int64_t gap_half, int64_t slide, int64_t inde
     const int64_t range = std::max<int64_t>(travel, 0);
     if (travel <= 0 || slide <= 0) return wrap_add(gap_half, fixed_div(range, 0x20000));
     const int64_t g = std::max<int64_t>(-floor_div(-range, slide), 1);
-    const int64_t period = 2 * g;
+    const int64_t period = wrap_mul(2, g);
     int64_t m = wrap_add(tick, floor_div(wrap_mul(index, g), std::max<int64_t>(count, 1))) % period;
     if (m < 0) m += period;
     const int64_t t = m < g ? m : period - m;

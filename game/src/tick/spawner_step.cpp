@@ -1,6 +1,7 @@
 #include "tick/spawner_step.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "math/fixed.h"
@@ -130,7 +131,8 @@ SpawnResult step_records(const SpawnerFrame& frame, const SpawnerColumns& column
             else placements.push_back(Placement{std::nullopt, std::nullopt, std::nullopt, false, v[WP]});
             break;
         case SpawnerFamily::swarm: {
-            const int64_t ramp = std::max<int64_t>(v[RAMP], 1);
+            // Clamped so that ramp * 1000 cannot wrap to a zero divisor.
+            const int64_t ramp = std::clamp<int64_t>(v[RAMP], 1, INT64_MAX / 1000);
             const int64_t shrink =
                 floor_div(wrap_mul(wrap_mul(wrap_sub(1000, v[FLOOR]), v[EVERY]), std::min(ramp, elapsed)),
                           wrap_mul(ramp, 1000));

@@ -90,11 +90,32 @@ struct StepHarness {
     int64_t tick = 1;
 
     StepOutput step(const tick::Module& module) {
-        const tick::StepContext context{nullptr,  nullptr, world,   seats,   enemies, zones,      cells,
-                                        telegraphs, nullptr, bolts,  respawn ? &*respawn : nullptr,
-                                        restart,   tick,    0,       0,       false,   random,     rules,
-                                        tuning,    nullptr, nullptr, nullptr, edges,   emps,       input_list,
-                                        fixed};
+        const tick::StepContext context{.pilot_records = nullptr,
+                                        .combat_frame = nullptr,
+                                        .world = world,
+                                        .seats = seats,
+                                        .enemies = enemies,
+                                        .zones = zones,
+                                        .cells = cells,
+                                        .telegraphs = telegraphs,
+                                        .telegraph_extras = nullptr,
+                                        .enemy_bolts = bolts,
+                                        .respawn_extras = respawn ? &*respawn : nullptr,
+                                        .restart = restart,
+                                        .tick = tick,
+                                        .next_id = 0,
+                                        .input_flag = 0,
+                                        .reward_pending = false,
+                                        .random = random,
+                                        .combat_rules = rules,
+                                        .enemy_data = tuning,
+                                        .combat_step_input = nullptr,
+                                        .input_record = nullptr,
+                                        .zone_extras = nullptr,
+                                        .interact_edges = edges,
+                                        .emps = emps,
+                                        .input_list = input_list,
+                                        .fixed_solids = fixed};
         return module.step_tick(context);
     }
 };

@@ -24,5 +24,21 @@ TEST(CollimatorPrepared, FixtureTreeReadsToACollimatorModule) {
     EXPECT_EQ(facts->gates.size(), 2u);
 }
 
+TEST(CollimatorPrepared, FactoryBuildsTheCollimatorAndPassesOnItsRefusals) {
+    NativeValue tree = collimator_fixture::tree();
+    std::string error;
+    const std::unique_ptr<tick::Module> module = tick::make_module(tree, error);
+    ASSERT_NE(module, nullptr) << error;
+    EXPECT_TRUE(collimator_facts(*module));
+
+    sample::erase(tree, "module.data.units.EXIT_R");
+    EXPECT_EQ(tick::make_module(tree, error), nullptr);
+    EXPECT_EQ(error, "collimator units");
+    tick::Prepared prepared;
+    error.clear();
+    EXPECT_FALSE(read_prepared_tree(tree, prepared, error));
+    EXPECT_EQ(error, "collimator units");
+}
+
 } // namespace
 } // namespace hv::collimator

@@ -424,6 +424,8 @@ bool build(const NativeValue& root, CollimatorModule& m, std::string& error) {
         if (!read_shape(item, shape)) return error = "collimator gate shape", false;
         m.gateShapes.push_back(std::move(shape));
     }
+    // Every gate needs its aperture shape: content must not reach the opening's fatal.
+    if (m.gateShapes.size() < m.gates.size()) return error = "collimator gate shape", false;
 
     for (const NativeValue& item : ribs->items) {
         const NativeValue* body = native_field_of_kind(item, "body", ValueKind::MAP);
@@ -453,6 +455,13 @@ bool build(const NativeValue& root, CollimatorModule& m, std::string& error) {
     }
     if (!read_spawn_groups(*groups, static_cast<int64_t>(m.nodes.size()), m.groups))
         return error = "collimator groups", false;
+    // The spawner step looks up both director rows of every node's kind while
+    // running; a missing or short row is refused here instead.
+    for (const SpawnerNode& node : m.nodes) {
+        const auto& step = m.director.step_rows[static_cast<size_t>(node.kind)];
+        const auto& hp = m.director.hp_milli_rows[static_cast<size_t>(node.kind)];
+        if (!step || step->size() < 2 || !hp || hp->size() < 2) return error = "collimator director", false;
+    }
 
     const NativeValue* current = native_field_of_kind(*module, "no_current", ValueKind::MAP);
     if (current) m.current_ = read_current(*current);
