@@ -48,6 +48,13 @@ inline constexpr EnemyKind kBenchKind = EnemyKind::PULSAR;
 // The fixture tree with the bench kind registered for enemies and combat.
 inline NativeValue corridor_tree() {
     NativeValue tree = collimator_fixture::tree();
+    // Hulls that fly: the sample's hull numbers barely move a ship.
+    for (const char* hull : {"bastion", "lance", "herald"}) {
+        NativeValue& h = sample::at(tree, std::string("flight.hull.") + hull);
+        sample::at(h, "ACCEL") = NativeValue::integer(kOne / 4);
+        sample::at(h, "DAMP_PER_TICK") = NativeValue::integer(kOne - kOne / 50);
+        sample::at(h, "MASS") = NativeValue::integer(kOne);
+    }
     NativeValue& queries = sample::at(tree, "enemy.context.queries.kinds");
     queries.append_field(enemy_kind_name(kBenchKind), NativeValue(sample::at(queries, "glint")));
     NativeValue& shapes = sample::at(tree, "enemy.geometry.ordinary");
