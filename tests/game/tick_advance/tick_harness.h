@@ -61,6 +61,13 @@ inline NativeValue corridor_tree() {
     shapes.append_field(enemy_kind_name(kBenchKind), NativeValue(sample::at(shapes, "glint")));
     NativeValue& combat = sample::at(tree, "enemy.combat.kinds");
     combat.append_field(enemy_kind_name(kBenchKind), NativeValue(sample::at(combat, "glint")));
+    // The pockets' emplacements field the bench kind too (glints have no step).
+    for (NativeValue& node : sample::at(tree, "module.nodes").items)
+        sample::at(node, "kind") = NativeValue::text(enemy_kind_name(kBenchKind));
+    for (const char* table : {"module.director.STEP", "module.director.HP_MILLI"}) {
+        NativeValue& rows = sample::at(tree, table);
+        rows.append_field(enemy_kind_name(kBenchKind), NativeValue(sample::at(rows, "glint")));
+    }
     return tree;
 }
 
