@@ -388,6 +388,34 @@ TEST(TickAdvance, TheStepSeesTheCounterAfterEnemyFireAndItsNextIdIsTaken) {
     EXPECT_EQ(world.nextEntityId, 5002);
 }
 
+TEST(TickAdvance, TallyShowsOnFinishUnlessARewardWaitsAndIsOverOnTheLastClear) {
+    struct Case {
+        bool finished;
+        bool reward;
+        int64_t clear_phase;
+        bool show;
+        bool over;
+    };
+    for (const Case c : {Case{true, false, -1, true, false}, Case{true, true, -1, false, false},
+                         Case{false, false, 1, false, true}, Case{true, false, 1, true, true}}) {
+        auto module = std::make_shared<ScriptedModule>();
+        module->clear = c.clear_phase;
+        module->script = [c](const StepContext&, StepOutput& out) { out.finished = c.finished; };
+        const std::unique_ptr<Prepared> prepared = scripted_prepared(module);
+        WorldState world = corridor_world(1, scripted_state(1));
+        if (c.reward) {
+            world.run = RunState{};
+            world.run->id = "chain";
+            world.run->index = 5;  // past the last leg: the clear counts as final
+            world.run->reward = RunReward{};
+        }
+        Random random(1);
+        advance(world, *prepared, inputs_for(world, 1), random, nullptr);
+        EXPECT_EQ(world.tally.show, c.show) << c.finished << c.reward << c.clear_phase;
+        EXPECT_EQ(world.tally.over, c.over) << c.finished << c.reward << c.clear_phase;
+    }
+}
+
 TEST(TickAdvance, AThrowingStepLeavesTheWorldAndResetsTheScratch) {
     auto module = std::make_shared<ScriptedModule>();
     module->script = [](const StepContext&, StepOutput&) { throw std::runtime_error("step failed"); };
