@@ -407,7 +407,12 @@ TEST(TickAdvance, TallyShowsOnFinishUnlessARewardWaitsAndIsOverOnTheLastClear) {
             world.run = RunState{};
             world.run->id = "chain";
             world.run->index = 5;  // past the last leg: the clear counts as final
-            world.run->reward = RunReward{};
+            RunReward reward;
+            reward.encounterId = "scripted";
+            reward.offers = {std::vector<std::string>{"x"}};
+            reward.picks = {std::nullopt};
+            reward.rerolls = {0};
+            world.run->reward = reward;
         }
         Random random(1);
         advance(world, *prepared, inputs_for(world, 1), random, nullptr);
