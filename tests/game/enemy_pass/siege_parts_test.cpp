@@ -153,7 +153,7 @@ TEST(SiegeElites, AKilnmawCountsItsBreaksOnceATick) {
     EXPECT_EQ(twice[0].state.get_if<KilnmawState>()->broken, 1);
 }
 
-TEST(SiegeElites, PartsOfAnElitThatLeftItsAttackAreRemoved) {
+TEST(SiegeElites, PartsOfAnEliteThatLeftItsAttackAreRemoved) {
     const enemy::EnemyTuning t = siege_tuning();
     EnemyRecord maw = winding_elite(EnemyKind::KILNMAW, 1, 100);
     maw.phase = 80;
@@ -169,7 +169,7 @@ TEST(SiegeElites, PartsOfAnElitThatLeftItsAttackAreRemoved) {
     EXPECT_EQ(out[0].phase, 80);
 }
 
-TEST(SiegeElites, AGoneElitRecoversAndLosesItsParts) {
+TEST(SiegeElites, AGoneEliteRecoversAndLosesItsParts) {
     const enemy::EnemyTuning t = siege_tuning();
     EnemyRecord maw = winding_elite(EnemyKind::KILNMAW, 1, 100);
     maw.gone = kTick - 1;
@@ -209,6 +209,23 @@ TEST(SiegeElites, ADestroyedPartOfTheAttackDeniesBellowsAndKilnborn) {
                                                           : out[0].state.get_if<KilnbornState>()->denialBy;
         EXPECT_EQ(until, kTick + recovery);
         EXPECT_EQ(denial, 2);
+    }
+}
+
+TEST(SiegeElites, ABellowsRecoversOnceItsPearlHasLanded) {
+    const enemy::EnemyTuning t = siege_tuning();
+    for (const auto& [landing, phase] : {std::pair{kTick - 1, 83}, std::pair{kTick, 82}, std::pair{int64_t{-1}, 82}}) {
+        EnemyRecord bellows = winding_elite(EnemyKind::BELLOWS, 1, 100);
+        bellows.phase = 82;
+        EnemyRecord pearl = enemy_of(EnemyKind::BELLOWS_PEARL, 2);
+        pearl.parent = 1;
+        pearl.state.get_if<BellowsPearlState>()->attackTick = 100;
+        pearl.state.get_if<BellowsPearlState>()->impactTick = landing;
+        const std::vector<EnemyRecord> out = enemy::siege_elites_step({bellows, pearl}, t, kTick);
+        EXPECT_EQ(out[0].phase, phase) << landing;
+        if (phase == 83) {
+            EXPECT_EQ(out[0].state.get_if<BellowsState>()->recoveryUntil, kTick + 25);
+        }
     }
 }
 
