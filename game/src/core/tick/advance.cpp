@@ -69,7 +69,7 @@ const ShipInput& input_of(const TickInput& input, std::size_t seat) {
     return seat < input.inputs.size() ? input.inputs[seat] : none;
 }
 
-// Step 3: a module that names a run while none is in transition starts it.
+// A module that names a run while none is in transition starts it.
 bool start_named_run(WorldState& world, const Module& module) {
     std::string id = module.next_encounter(world);
     if (id.empty()) return false;
@@ -130,26 +130,26 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     const FlightUnits& flight = prepared.flight;
     const int64_t tick = input.tick;
 
-    // 2. Ready hold.
+    // Ready hold.
     if (hold_for_presentation(world, input.inputs, flight.RUN_FADE_OUT_TICKS, flight.RUN_READY_HOLD_TICKS,
                               flight.hull))
         return result;
-    // 3. Run start.
+    // Run start.
     if (start_named_run(world, module)) return result;
 
-    // 4, 5. Seat flags and tally settling.
+    // Seat flags and tally settling.
     const int64_t activity = module.activity_count(world, prepared.activity_count);
     SeatFlags flags = make_seat_flags(world, input.inputs, module, prepared.activity_count);
     const bool any_interact_edge = any_set(flags.interact_edge);
     int64_t players = player_count(flags);
     settle_restarts(flags, world.tally);
 
-    // 6. Seat requests.
+    // Seat requests.
     if (module.take_over_tick(world, flags.restart, flags.occupied, flags.return_to_hub)) return result;
-    // 7. Player count.
+    // Player count.
     if (module.single_seat()) players = 1;
 
-    // 8, 9. Encounter parts and the pilot environment.
+    // Encounter parts and the pilot environment.
     if (!world.encounter) fatal("combat: state has no encounter");
     const EncounterState& state = *world.encounter;
     const PilotEnvironment env = pilot_environment(world, prepared, world.solids);
@@ -158,7 +158,9 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     SolidShapeCache& solid_cache = scratch ? scratch->solid_cache : local_cache;
     build_solid_shape_cache(solid_cache, world.solids);
 
-    // 10. Pilot steps.
+    // Pilot steps. Every ship that is not downed collides with one obstacle
+    // set built at the first such seat; without a scratch it is built for the
+    // tick alone, so that both ways give the same ships.
     std::vector<pilot::SolidHit> pilot_records;
     SeatList seats;
     GunSlots gun_slots;
@@ -195,7 +197,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     if (scratch) scratch->pilot_cache_ready = obstacles_ready;
     if (prepared.combat.friendly_fire) seats = ship_contacts(seats, contact_hulls_of(flight), flight.RESTITUTION);
 
-    // 11. Enemies and combat.
+    // Enemies and combat.
     std::vector<hv::CollisionBody> local_bit2;
     std::vector<hv::CollisionBody> local_bit8;
     std::vector<hv::CollisionBody>& shapes_bit2 = scratch ? scratch->enemy_shapes : local_bit2;
@@ -247,21 +249,21 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     combat::run_frame(frame, combat_context, combat_lists);
     frame.stepInput.nextId = pass.next_id;
 
-    // 12. Settled enemies.
+    // Settled enemies.
     std::vector<EnemyRecord> settled = enemy::siege_elites_step(frame.enemies, prepared.enemy, tick);
     const std::vector<enemy::SpawnRequest> made = enemy::chimera_deaths(settled, prepared.enemy, players, tick);
 
-    // 13. Enemy fire.
+    // Enemy fire.
     std::vector<BoltRecord> enemy_bolts = std::move(frame.bolts);
     int64_t counter = fire_enemy_shots(enemy_bolts, pass.shots, frame.nextId, flight.MAX_PROJECTILES, tick);
 
-    // 14. Telegraphs.
+    // Telegraphs.
     std::vector<TelegraphRecord> working = world.telegraphs;
     append_copies(working, pass.telegraphs);
     TelegraphStrikes strikes = strike_telegraphs(enemy::follow_owners(working, settled), frame.seats,
                                                  flight.TELEGRAPH_FLASH_TICKS, tick);
 
-    // 15. Respawn.
+    // Respawn.
     const RespawnRule rule = module.respawn_context(state, tick, flight.RESPAWN_ENABLED, flight.RESPAWN_DELAY_TICKS,
                                                     flight.NET_RECONNECT_GRACE_TICKS);
     const BirthSeats birth{flight, std::span<const FlightPose>(flight.poses), tick};
@@ -271,16 +273,16 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
 
     const RespawnColumns respawn_columns{std::move(respawn_seat_columns)};
 
-    // 16. Attunement.
+    // Attunement.
     const SeatList attuned = module.uses_attunement()
                                  ? attune_fields(world.fields, respawned, attunement_tuning_of(flight), flight, tick)
                                  : std::move(respawned);
 
-    // 17. Zones.
+    // Zones.
     ZoneHoldResult zones = zone_hold(world.zones, attuned, pass.zone_drains, zone_tuning(flight),
                                      module.zones_frozen_in(state), tick);
 
-    // 18. Cells.
+    // Cells.
     std::vector<CellRecord> cells;
     if (!world.cells.empty()) {
         const std::vector<hv::CollisionBody> shapes_bit1 = collision_bodies(world.solids, fixed, 1);
@@ -289,7 +291,8 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
         cells = ballast_arm(world.cells, attuned, ballast_tuning(flight), arena, shapes_bit1, tick);
     }
 
-    // 19. Module step.
+    // Module step. Its tally request: no board while a reward waits, and the
+    // board is final when the encounter is cleared on the run's last leg.
     const bool pending = reward_pending(world);
     const StepContext step_context{
         &pilot_records,
@@ -325,7 +328,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     out.cleared = module.is_cleared(*out.state) &&
                   (!world.run || static_cast<__int128>(world.run->index) + 1 >= activity);
 
-    // 20. Tally.
+    // Tally.
     std::vector<bool> no_revive;
     no_revive.reserve(respawn_columns.seats.size());
     for (const RespawnColumn& c : respawn_columns.seats) no_revive.push_back(c.respawned);
@@ -338,7 +341,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
                     activities, prepared.tally, tally_input_of(out), prepared.enemy, true, tick);
     if (out.next_entity_id) counter = *out.next_entity_id;
 
-    // 21. Seats after the step.
+    // Seats after the step.
     SeatList stepped;
     if (out.reseat) {
         std::optional<std::vector<SeatTarget>> targets;
@@ -350,12 +353,12 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
         stepped = std::move(out.crew);
     }
 
-    // 22. Spawner state and schedule.
+    // Spawner state and schedule.
     const SpawnerColumns columns = out.reset_spawners ? SpawnerColumns::make(world.spawners.lastTick.size())
                                                       : world.spawners;
     SpawnResult schedule = module.schedule_for(columns, *out.state, out.enemies, out.zones, tick, players);
 
-    // 23. Spawn rows.
+    // Spawn rows.
     std::vector<SpawnRow> rows;
     if (!out.wipe) {
         rows = std::move(out.spawn_rows);
@@ -366,15 +369,15 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     }
     rows = module.finish_spawns(*out.state, out.enemies, std::move(rows));
 
-    // 24. Minting.
+    // Minting.
     holdout::MintResult minted = holdout::mint(rows, prepared.enemy, counter);
     counter = minted.next_id;
 
-    // 25. Death sweep.
+    // Death sweep.
     DeathSweep swept = sweep_deaths(out.enemies, minted.enemies, world.deaths, tick, kDeathKeepTicks);
     std::vector<EnemyRecord> next_enemies = enemy::clear_siege_parts(std::move(swept.enemies), prepared.enemy);
 
-    // 26. Bolts.
+    // Bolts.
     std::vector<BoltRecord> bolts;
     if (!out.wipe) {
         bolts = std::move(out.bolts);
@@ -382,18 +385,18 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
         drop_orphan_bolts(bolts, next_enemies);
     }
 
-    // 27. Telegraphs.
+    // Telegraphs.
     std::vector<TelegraphRecord> telegraphs;
     if (!out.wipe) {
         telegraphs = strikes.telegraphs;
         counter = lay_requested_telegraphs(telegraphs, out.telegraph_rows, counter);
     }
 
-    // 28. Solids.
+    // Solids.
     std::vector<SolidRecord> solids = std::move(out.solids);
     counter = rebuild_solid_list(solids, out.removed_solid_ids, out.added_solids, counter);
 
-    // 29. Anchors.
+    // Anchors.
     std::vector<CellRecord> next_cells = drop_orphan_cells(out.cells, stepped);
     SeatList anchored = anchor_tether(std::move(stepped), tether_reach_of(flight));
     {
@@ -406,7 +409,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
         anchored = release_lost_anchors(std::move(anchored), solid_ids, true, target_ids);
     }
 
-    // 30. Encounter state.
+    // Encounter state.
     result.epoch_advanced = out.reseat;
     std::shared_ptr<EncounterState> next_state = out.state;
     if (out.reseat) {
@@ -414,7 +417,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
         next_state->epoch = next_state->epoch ? wrap_add(*next_state->epoch, 1) : 1;
     }
 
-    // 31, 32. Next world.
+    // Next world. The holdout vote's world flags live on with the world.
     WorldState next;
     next.crew = std::move(anchored);
     next.solids = std::move(solids);
@@ -443,13 +446,14 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     next.runLock = world.runLock;
     next.takeoverDone = world.takeoverDone;
 
-    // 33 - 35. Run step.
+    // Run step.
     module.prepare_run(next);
     const RunStepFacts facts = make_run_step_facts(prepared, world, next, out.handoff_flag, any_interact_edge,
                                                    any_interact_allowed, tick);
     WorldState commit = advance_run(std::move(next), input.inputs, random, prepared, facts);
 
-    // 36, 37. Merged enemies and the run's events.
+    // Merged enemies and the run's events; the committed world keeps no
+    // events and no hand-off request of its own.
     std::vector<EnemyRecord> merged = std::move(out.enemies);
     merged.insert(merged.end(), std::make_move_iterator(minted.enemies.begin()),
                   std::make_move_iterator(minted.enemies.end()));
@@ -458,7 +462,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
     result.leg_finished = commit.handoffDue;
     commit.handoffDue = false;
 
-    // 38. Leg end or events.
+    // Leg end or events.
     if (result.leg_finished) {
         result.handoff = make_handoff(std::move(world), std::move(merged), std::move(strikes.telegraphs));
     } else {
@@ -475,7 +479,7 @@ TickResult advance(WorldState& world, const Prepared& prepared, const TickInput&
                              std::make_move_iterator(derived.end()));
     }
 
-    // 39. Commit.
+    // Commit.
     world = std::move(commit);
     return result;
 }
