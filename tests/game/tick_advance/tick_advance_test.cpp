@@ -421,6 +421,38 @@ TEST(TickAdvance, TallyShowsOnFinishUnlessARewardWaitsAndIsOverOnTheLastClear) {
     }
 }
 
+TEST(TickAdvance, OneCounterNumbersMintsThenShotsThenTelegraphsThenSolids) {
+    auto module = std::make_shared<ScriptedModule>();
+    module->script = [](const StepContext&, StepOutput& out) {
+        SpawnRow row;
+        row.kind = kBenchKind;
+        row.pos = units(40, 40);
+        row.exact = true;
+        out.spawn_rows = {row, row};
+        out.shots.resize(2);
+        for (BoltRecord& b : out.shots) b.dieTick = 100;
+        out.telegraph_rows.resize(2);
+        out.added_solids.resize(2);
+    };
+    const std::unique_ptr<Prepared> prepared = scripted_prepared(module);
+    WorldState world = corridor_world(0, scripted_state());
+    Random random(1);
+    advance(world, *prepared, inputs_for(world, 1), random, nullptr);
+    ASSERT_EQ(world.enemies.size(), 2u);
+    ASSERT_EQ(world.bolts.size(), 2u);
+    ASSERT_EQ(world.telegraphs.size(), 2u);
+    ASSERT_EQ(world.solids.size(), 2u);
+    EXPECT_EQ(world.enemies[0].id, 1000);
+    EXPECT_EQ(world.enemies[1].id, 1001);
+    EXPECT_EQ(world.bolts[0].body.id, 1002);
+    EXPECT_EQ(world.bolts[1].body.id, 1003);
+    EXPECT_EQ(world.telegraphs[0].body.id, 1004);
+    EXPECT_EQ(world.telegraphs[1].body.id, 1005);
+    EXPECT_EQ(world.solids[0].body.id, 1006);
+    EXPECT_EQ(world.solids[1].body.id, 1007);
+    EXPECT_EQ(world.nextEntityId, 1008);
+}
+
 TEST(TickAdvance, AThrowingStepLeavesTheWorldAndResetsTheScratch) {
     auto module = std::make_shared<ScriptedModule>();
     module->script = [](const StepContext&, StepOutput&) { throw std::runtime_error("step failed"); };
