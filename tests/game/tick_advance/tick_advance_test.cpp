@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "enemy/context.h"
@@ -96,6 +97,22 @@ TEST(TickAdvance, SameInputsGiveTheSameDigestsWithAndWithoutScratch) {
     // The ticks did something: the world is not where it began.
     EXPECT_NE(first.digests.front(), world_digest(world));
     EXPECT_NE(first.digests.front(), first.digests.back());
+}
+
+TEST(TickAdvance, SeparateWorldsTickInParallelAsTheyDoAlone) {
+    const std::unique_ptr<Prepared> prepared = collimator_prepared();
+    WorldState world = corridor_world(2);
+    add_enemies(world, 8);
+    add_solids(world, 6);
+    const TickRun alone = run_ticks(*prepared, world, 20, true, 3);
+    TickRun left;
+    TickRun right;
+    std::thread a([&] { left = run_ticks(*prepared, world, 20, true, 3); });
+    std::thread b([&] { right = run_ticks(*prepared, world, 20, false, 3); });
+    a.join();
+    b.join();
+    EXPECT_EQ(left.digests, alone.digests);
+    EXPECT_EQ(right.digests, alone.digests);
 }
 
 TEST(TickAdvance, WorldWithoutSeatsRunsAFullTickForOnePlayer) {
