@@ -2,6 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "combat/collision_world.h"
+#include "math/geometry.h"
+#include "phases/collision_bodies.h"
+#include "pilot/obstacles.h"
 
 namespace hv::enemy {
 struct EnemyContext;
@@ -12,8 +18,18 @@ namespace hv::tick {
 // Storage a session keeps between its ticks so that a running session does
 // not allocate every tick. Between ticks it holds only storage, no meaning.
 // Movable, not copyable; a moved-from scratch is empty.
-// Holds the kept enemy context so far.
 struct Scratch {
+    // The world solids placed at their poses, shared by every body list of a tick.
+    SolidShapeCache solid_cache;
+    // The solid bodies the enemy steps see: blocking bit 2, then bit 8.
+    std::vector<hv::CollisionBody> enemy_shapes;
+    std::vector<hv::CollisionBody> blocker_shapes;
+    // The combat grid of the world's and the module's solids.
+    combat::CollisionWorld combat_grid;
+    // What every seat's pilot step collides with, rebuilt once per tick.
+    pilot::PilotObstacles pilot_cache;
+    pilot::ObstacleBounds pilot_bounds;
+    bool pilot_cache_ready = false;  // rebuilt this tick
     // Created by the tick on first use; lives until the scratch is released
     // or destroyed.
     std::unique_ptr<enemy::EnemyContext> enemy_context;

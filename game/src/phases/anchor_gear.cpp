@@ -7,6 +7,7 @@
 
 #include "core/geometry/anchor.h"
 #include "math/fixed.h"
+#include "pilot/flight_units.h"
 
 namespace hv {
 
@@ -28,6 +29,10 @@ bool rack_in_reach(std::span<const Vec> racks, Vec pos, int64_t radius) {
 bool contains(std::span<const int64_t> ids, int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 } // namespace
+
+TetherReach tether_reach_of(const FlightUnits& flight) {
+    return TetherReach{flight.GRAPPLE_RANGE, flight.upgrades.ANCHOR_REACH};
+}
 
 int64_t tether_reach(const ShipRecord& ship, const TetherReach& reach) {
     // Content values: saturate rather than wrap, so a huge reach stays huge.

@@ -22,6 +22,10 @@ struct TetherReach {
 
 int64_t tether_reach(const ShipRecord& ship, const TetherReach& reach);
 
+struct FlightUnits;
+// The reach values of the prepared flight content.
+TetherReach tether_reach_of(const FlightUnits& flight);
+
 // A ship without the gear, not downed, within radius of a rack point.
 bool ship_near_rack(std::span<const Vec> racks, const ShipRecord& ship, int64_t radius);
 // A fresh interact press near a rack gives the ship a new run with the gear

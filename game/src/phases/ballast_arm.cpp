@@ -9,6 +9,9 @@
 
 #include "core/geometry/anchor.h"
 #include "math/fixed.h"
+#include "pilot/environment/bounds.h"
+#include "pilot/environment/current.h"
+#include "pilot/environment/gravity.h"
 #include "pilot/flight_units.h"
 
 namespace hv {
@@ -244,6 +247,51 @@ std::vector<CellRecord> drop_orphan_cells(const std::vector<CellRecord>& cells, 
         if (it == alive.end() || !it->second) c.heldBy = kCellFree;
     }
     return out;
+}
+
+CellArena cell_arena_of(const ArenaBounds* bounds, const CurrentField* current, const GravityField* gravity) {
+    CellArena arena;
+    if (bounds) {
+        if (const auto* own = dynamic_cast<const PilotBounds*>(bounds)) {
+            arena.clamp = [own](Vec p, int64_t r) { return own->clamp_opt(p, r); };
+        } else {
+            arena.clamp = [bounds](Vec p, int64_t r) -> std::optional<Vec> {
+                const Vec q = bounds->clamp(p, r);
+                if (q == p) return std::nullopt;
+                return q;
+            };
+        }
+    }
+    if (current) {
+        arena.flow_at = [current](Vec p) -> std::optional<Vec> {
+            const CurrentSample s = current->sample(p);
+            if (!s.inside) return std::nullopt;
+            return s.velocity;
+        };
+        arena.current_accel = [](Vec flow, Vec vel, int64_t kappa, int64_t clamp) {
+            return current_accel(flow, vel, kappa, clamp);
+        };
+    }
+    if (gravity) {
+        arena.pull = [gravity](Vec v, Vec p) { return gravity->accelerate(v, p); };
+        arena.drag_scale = [gravity](Vec p) { return gravity->drag_scale(p); };
+        arena.radial_damping = [gravity](Vec v, Vec p) { return gravity->damp_radial(v, p); };
+        arena.gravity_none = gravity->kind() == "none";
+        if (const auto* own = dynamic_cast<const PilotGravity*>(gravity)) {
+            for (const GravityWell& w : own->wells) {
+                CellWell cell;
+                // Only a portal core sends cells anywhere; one without an exit is shut.
+                cell.portal = w.core && w.core->policy == "portal";
+                cell.center = w.center;
+                cell.radius = w.core ? w.core->r : 0;
+                cell.active = cell.portal && w.core->exit.has_value();
+                cell.exit = cell.active ? *w.core->exit : w.center;
+                if (w.core) cell.exit_dir = w.core->ejectDir;
+                arena.wells.push_back(cell);
+            }
+        }
+    }
+    return arena;
 }
 
 } // namespace hv

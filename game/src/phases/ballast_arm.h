@@ -63,6 +63,14 @@ struct CellArena {
     std::vector<CellWell> wells;
 };
 
+struct ArenaBounds;
+struct CurrentField;
+struct GravityField;
+
+// The cells' view of the module's fields; a null field does nothing. The
+// fields must outlive the arena.
+CellArena cell_arena_of(const ArenaBounds* bounds, const CurrentField* current, const GravityField* gravity);
+
 inline constexpr int64_t kCellFree = -1;
 inline constexpr int64_t kCarryRelease = -1;
 inline constexpr int64_t kCarryThrow = -3;

@@ -6,8 +6,17 @@
 #include "core/geometry/hull_contact.h"
 #include "core/geometry/placed_shape.h"
 #include "math/fixed.h"
+#include "pilot/flight_units.h"
 
 namespace hv {
+
+ContactHullOf contact_hulls_of(const FlightUnits& flight) {
+    const FlightUnits* table = &flight;
+    return [table](const std::string& hull_id) {
+        const HullUnits& hull = hull_units_of(table->hull, hull_id);
+        return ContactHull{hull.MASS, &hull.SHAPES};
+    };
+}
 
 namespace {
 

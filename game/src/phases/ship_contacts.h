@@ -22,6 +22,10 @@ struct ContactHull {
 // lookup, which stops the program on an unknown hull.
 using ContactHullOf = std::function<ContactHull(const std::string& hull_id)>;
 
+struct FlightUnits;
+// The prepared hull table's lookup; an unknown hull ends the process.
+ContactHullOf contact_hulls_of(const FlightUnits& flight);
+
 // Separates overlapping ships pair by pair in seat order, sharing the overlap
 // and the approach impulse by mass. Only pos and vel change.
 std::vector<std::optional<ShipRecord>> ship_contacts(const std::vector<std::optional<ShipRecord>>& seats,

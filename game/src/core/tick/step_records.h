@@ -20,21 +20,20 @@
 namespace hv {
 struct ArenaBounds;
 struct GravityField;
+struct HazardStrike;      // second list of the telegraph step's result
 struct Random;
-struct RespawnColumns;   // second member of the respawn step's result
-struct ZoneStepExtras;   // second member of the zone step's result
+struct RespawnColumns;    // second member of the respawn step's result
 namespace combat {
 struct CollisionWorld;  // the combat grid of solids
 struct CombatResult;    // what the combat step hands the tick
 struct CombatRules;
 struct CombatStepInput;
-struct TelegraphStrike;
 }
 namespace enemy {
 struct EnemyTuning;
 }
 namespace pilot {
-struct PilotRecord;
+struct SolidHit;  // the pilot record: one ship's contact with a solid
 }
 namespace tally {
 struct TallyState;
@@ -85,7 +84,7 @@ const LinkSummary* input_record_of(const TickInput& input);
 // objects, which live until the tick ends. The pointers refer to step results
 // whose records belong to their steps.
 struct StepContext {
-    const std::vector<pilot::PilotRecord>* pilot_records;  // shared by the seats' pilot frames
+    const std::vector<pilot::SolidHit>* pilot_records;  // shared by the seats' pilot frames
     const combat::CombatResult* combat_frame;
     const WorldState& world;  // as it was when the tick began
     const SeatList& seats;    // after the attunement step
@@ -93,7 +92,7 @@ struct StepContext {
     const std::vector<ZoneRecord>& zones;     // the zone step's zone list
     const std::vector<CellRecord>& cells;     // the cell step's result
     const std::vector<TelegraphRecord>& telegraphs;
-    const std::vector<combat::TelegraphStrike>* telegraph_extras;
+    const std::vector<HazardStrike>* telegraph_extras;
     const std::vector<BoltRecord>& enemy_bolts;  // after enemy fire
     const RespawnColumns* respawn_extras;
     const std::vector<bool>& restart;  // after tally settling
@@ -106,7 +105,7 @@ struct StepContext {
     const enemy::EnemyTuning& enemy_data;
     const combat::CombatStepInput* combat_step_input;
     const LinkSummary* input_record;  // null when the input has none
-    const ZoneStepExtras* zone_extras;
+    const std::vector<int64_t>* zone_extras;  // the zones lost this tick
     const std::vector<bool>& interact_edges;
     const std::vector<EmpRecord>& emps;         // the combat frame's emps
     const std::vector<int64_t>& input_list;     // never missing: see input_list_of

@@ -5,6 +5,8 @@
 #include "enemy/context.h"
 #include "enemy/enemy_tuning.h"
 #include "modules/tick_scratch.h"
+#include "records/shape.h"
+#include "records/solid_record.h"
 
 namespace hv::tick {
 namespace {
@@ -82,6 +84,36 @@ TEST(Scratch, MovingTransfersTheContextAndLeavesTheSourceEmpty) {
     EXPECT_EQ(target.enemy_context, nullptr);
     scratch_release(other);
     EXPECT_EQ(other.enemy_context, nullptr);
+}
+
+TEST(Scratch, ShapeListsAndSolidCacheKeepTheirRoomButForgetTheTick) {
+    Scratch scratch;
+    std::vector<SolidRecord> solids(2);
+    Shape square;
+    square.verts = {{65536, 65536}, {-65536, 65536}, {-65536, -65536}, {65536, -65536}};
+    square.normals = {{0, 65536}, {-65536, 0}, {0, -65536}, {65536, 0}};
+    square.boundR = 92682;
+    solids[0].body.shapes = std::make_shared<const std::vector<Shape>>(std::vector<Shape>{square});
+    solids[1].body.r = 65536;
+    build_solid_shape_cache(scratch.solid_cache, solids);
+    collision_bodies_into(scratch.enemy_shapes, solids, {}, 2, &scratch.solid_cache);
+    ASSERT_EQ(scratch.enemy_shapes.size(), 2u);
+    EXPECT_NE(scratch.enemy_shapes[0].shared_verts, nullptr);
+    const uint64_t held = scratch_footprint(scratch);
+    EXPECT_GT(held, sizeof(Scratch) + 2 * sizeof(CollisionBody));
+
+    scratch_reset(scratch);
+    EXPECT_EQ(scratch.solid_cache.source, nullptr);
+    EXPECT_FALSE(scratch.solid_cache.serves(solids));
+    EXPECT_EQ(scratch.enemy_shapes[0].shared_verts, nullptr);  // no pointer into the last tick
+    EXPECT_EQ(scratch.footprint, held);                        // the room stays
+
+    Scratch moved(std::move(scratch));
+    EXPECT_EQ(scratch_footprint(moved), held);
+    EXPECT_EQ(scratch_footprint(scratch), sizeof(Scratch));
+    scratch_release(moved);
+    EXPECT_EQ(scratch_footprint(moved), sizeof(Scratch));
+    EXPECT_TRUE(moved.enemy_shapes.empty());
 }
 
 } // namespace

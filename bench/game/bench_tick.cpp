@@ -1,0 +1,104 @@
+// One simulation tick on a corridor encounter crowded with enemies and
+// solids: ticks per second and heap allocations per tick, with the session's
+// reusable scratch and without one.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "game/tick_advance/tick_harness.h"
+
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+} // namespace
+
+// Every allocation of the process is counted; the tick's share is the
+// difference across the timed loop. Kept out of line so that the compiler
+// does not pair malloc and free across the replaced operators.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return ::operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace hv;
+using namespace hv::tick;
+using namespace hv::tick::advance_test;
+
+// Ships circle in place so that the world stays alike from tick to tick.
+TickInput circling_inputs(const WorldState& world, int64_t tick) {
+    TickInput input;
+    input.tick = tick;
+    for (std::size_t i = 0; i < world.crew.size(); ++i) {
+        ShipInput in;
+        in.thrust = kOne;
+        in.turn = kOne;
+        in.fire = static_cast<uint8_t>(tick % 2);
+        in.aim = Vec{kOne, 0};
+        input.inputs.push_back(in);
+    }
+    return input;
+}
+
+void BM_TickAdvance(benchmark::State& state) {
+    const auto enemies = static_cast<std::size_t>(state.range(0));
+    const auto solids = static_cast<std::size_t>(state.range(1));
+    const bool with_scratch = state.range(2) != 0;
+    const std::unique_ptr<Prepared> prepared = collimator_prepared();
+    WorldState start = corridor_world(4);
+    add_enemies(start, enemies);
+    add_solids(start, solids);
+
+    WorldState world = start;
+    Random random(11);
+    Scratch scratch;
+    int64_t tick = 1;
+    // Warm the scratch so that the loop measures the steady state.
+    for (int i = 0; i < 20; ++i, ++tick)
+        advance(world, *prepared, circling_inputs(world, tick), random, with_scratch ? &scratch : nullptr);
+
+    uint64_t allocations = 0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        const TickInput input = circling_inputs(world, tick);
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        TickResult result = advance(world, *prepared, input, random, with_scratch ? &scratch : nullptr);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(result);
+        ++tick;
+        ++ticks;
+        if (tick % 400 == 0) {
+            state.PauseTiming();
+            world = start;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(ticks);
+    state.counters["allocs_per_tick"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(ticks > 0 ? ticks : 1));
+    state.counters["enemies"] = static_cast<double>(world.enemies.size());
+    state.counters["solids"] = static_cast<double>(world.solids.size());
+}
+
+BENCHMARK(BM_TickAdvance)
+    ->ArgNames({"enemies", "solids", "scratch"})
+    ->Args({64, 32, 1})
+    ->Args({64, 32, 0})
+    ->Args({256, 128, 1})
+    ->Args({256, 128, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
