@@ -4,6 +4,7 @@
 // start-up flags, the registry of named singleton objects, and the version data. It
 // is a plain object, not part of the object model.
 
+#include "core/object/object.h"
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
@@ -148,3 +149,63 @@ public:
 	Engine(const Engine &) = delete;
 	Engine &operator=(const Engine &) = delete;
 };
+
+namespace CoreBind {
+
+// The script-facing "Engine" service: forwards every script call to the engine
+// object and guards the singletons that scripts may add and remove.
+class Engine : public Object {
+	QNCLASS(Engine, Object);
+
+	static Engine *singleton;
+
+protected:
+	static void _bind_methods();
+
+public:
+	static Engine *get_singleton() { return singleton; }
+
+	void set_physics_ticks_per_second(int p_ips);
+	int get_physics_ticks_per_second() const;
+	void set_max_physics_steps_per_frame(int p_max_physics_steps);
+	int get_max_physics_steps_per_frame() const;
+	void set_physics_jitter_fix(double p_threshold);
+	double get_physics_jitter_fix() const;
+	double get_physics_interpolation_fraction() const;
+	void set_max_fps(int p_fps);
+	int get_max_fps() const;
+	void set_time_scale(double p_scale);
+	double get_time_scale();
+	int get_frames_drawn();
+	double get_frames_per_second() const;
+	uint64_t get_physics_frames() const;
+	uint64_t get_process_frames() const;
+	bool is_in_physics_frame() const;
+
+	Dictionary get_version_info() const;
+	Dictionary get_author_info() const;
+	Array get_copyright_info() const;
+	Dictionary get_donor_info() const;
+	Dictionary get_license_info() const;
+	String get_license_text() const;
+	String get_architecture_name() const;
+	bool is_editor_hint() const;
+	bool is_embedded_in_editor() const;
+	String get_write_movie_path() const;
+
+	bool has_singleton(const StringName &p_name) const;
+	Object *get_singleton_object(const StringName &p_name) const;
+	void register_singleton(const StringName &p_name, Object *p_object);
+	void unregister_singleton(const StringName &p_name);
+	Vector<String> get_singleton_list() const;
+
+	void set_print_to_stdout(bool p_enabled);
+	bool is_printing_to_stdout() const;
+	void set_print_error_messages(bool p_enabled);
+	bool is_printing_error_messages() const;
+
+	Engine();
+	~Engine() override;
+};
+
+} // namespace CoreBind

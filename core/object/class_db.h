@@ -309,6 +309,19 @@ public:
 		return bind_methodfi(METHOD_FLAGS_DEFAULT, bind, true, MethodDefinition(p_method_name),
 				sizeof...(p_args) == 0 ? nullptr : argptrs, int(sizeof...(p_args)));
 	}
+	template <typename N, typename M, typename... VarArgs>
+	static MethodBind *bind_compatibility_static_method(const StringName &p_class, N p_method_name, M p_method,
+			VarArgs... p_args) {
+		Variant args[sizeof...(p_args) + 1] = { Variant(p_args)..., Variant() };
+		const Variant *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		MethodBind *bind = create_static_method_bind(p_method);
+		bind->set_instance_class(p_class);
+		return bind_methodfi(METHOD_FLAGS_DEFAULT, bind, true, MethodDefinition(p_method_name),
+				sizeof...(p_args) == 0 ? nullptr : argptrs, int(sizeof...(p_args)));
+	}
 	template <typename M>
 	static MethodBind *bind_vararg_method(uint32_t p_flags, const StringName &p_name, M p_method,
 			const MethodInfo &p_info = MethodInfo(), const Vector<Variant> &p_default_args = Vector<Variant>(),
