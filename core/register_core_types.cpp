@@ -1,6 +1,7 @@
 #include "core/register_core_types.h"
 
 #include "core/config/engine.h"
+#include "core/core_bind.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/object/class_db.h"
@@ -11,6 +12,7 @@
 namespace {
 Time *time_singleton = nullptr;
 CoreBind::Engine *engine_service = nullptr;
+CoreBind::OS *os_service = nullptr;
 
 template <typename T>
 T *create_core_object() {
@@ -30,7 +32,9 @@ void register_core_classes() {
 	ClassDB::register_abstract_class<FileAccess>();
 	ClassDB::register_abstract_class<DirAccess>();
 
+	ClassDB::register_class<CoreBind::OS>();
 	ClassDB::register_class<CoreBind::Engine>();
+	os_service = create_core_object<CoreBind::OS>();
 	engine_service = create_core_object<CoreBind::Engine>();
 }
 
@@ -38,6 +42,7 @@ void register_early_singletons() {
 	Engine *engine = Engine::get_singleton();
 	ERR_FAIL_NULL(engine);
 	engine->add_singleton(Engine::SingletonEntry("Engine", CoreBind::Engine::get_singleton()));
+	engine->add_singleton(Engine::SingletonEntry("OS", CoreBind::OS::get_singleton()));
 	engine->add_singleton(Engine::SingletonEntry("Time", Time::get_singleton()));
 }
 
@@ -53,6 +58,10 @@ void unregister_core_classes() {
 	if (engine_service) {
 		object_memdelete(engine_service);
 		engine_service = nullptr;
+	}
+	if (os_service) {
+		object_memdelete(os_service);
+		os_service = nullptr;
 	}
 	ClassDB::cleanup_defaults();
 	if (time_singleton) {

@@ -4,9 +4,9 @@
 // fixed order the start-up sequence calls them.
 
 // Registers the core classes that exist so far and creates the objects they own
-// (the Time singleton and the script-facing Engine service).
+// (the Time singleton and the script-facing OS and Engine services).
 void register_core_classes();
-// Publishes "Engine" (the script-facing service) and "Time" in the engine's singleton
+// Publishes "Engine", "OS" (the script-facing services) and "Time" in the engine's singleton
 // registry; the engine object must exist.
 void register_early_singletons();
 // Publishes "WorkerThreadPool" when the pool exists.

@@ -176,6 +176,9 @@ struct VariantCaster {
 			return p_variant;
 		} else if constexpr (std::is_enum_v<U>) {
 			return U(int64_t(p_variant));
+		} else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool>) {
+			// Through the 64-bit integer, then narrowed (or reinterpreted) to the width.
+			return U(int64_t(p_variant));
 		} else if constexpr (std::is_pointer_v<U>) {
 			using P = std::remove_cv_t<std::remove_pointer_t<U>>;
 			return Object::cast_to<P>(p_variant.operator Object *());

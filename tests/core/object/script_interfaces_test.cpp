@@ -5,6 +5,7 @@
 #include "core/support/report_capture.h"
 
 #include "core/config/engine.h"
+#include "core/core_bind.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/object/class_db.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,9 +97,10 @@ TEST_F(CoreClassesTest, CoreRegistrationRegistersAndPublishesTheClasses) {
 	register_early_singletons();
 	Vector<Engine::SingletonEntry> entries;
 	engine.list_singletons(entries);
-	ASSERT_EQ(entries.size(), 2);
+	ASSERT_EQ(entries.size(), 3);
 	EXPECT_EQ(text(entries[0].name), "Engine");
-	EXPECT_EQ(text(entries[1].name), "Time");
+	EXPECT_EQ(text(entries[1].name), "OS");
+	EXPECT_EQ(text(entries[2].name), "Time");
 	EXPECT_EQ(engine.get_singleton_object("Time"), Time::get_singleton());
 }
 
@@ -462,8 +465,8 @@ TEST_F(CoreClassesTest, EngineServiceGuardsScriptSingletons) {
 	}
 	script_call(service, "Engine", "register_singleton", { StringName("Mine"), Variant(mine) });
 	const PackedStringArray names = script_call(service, "Engine", "get_singleton_list");
-	ASSERT_EQ(names.size(), 3);
-	EXPECT_EQ(text(names[2]), "Mine");
+	ASSERT_EQ(names.size(), 4);
+	EXPECT_EQ(text(names[3]), "Mine");
 	EXPECT_EQ(script_call(service, "Engine", "get_singleton", { StringName("Mine") }), Variant(mine));
 	script_call(service, "Engine", "unregister_singleton", { StringName("Mine") });
 	EXPECT_EQ(script_call(service, "Engine", "has_singleton", { StringName("Mine") }), Variant(false));
@@ -480,3 +483,50 @@ TEST_F(CoreClassesTest, EngineServiceGuardsScriptSingletons) {
 	object_memdelete(mine);
 }
 
+
+TEST_F(CoreClassesTest, OSServiceEnumsPropertiesAndOwnChecks) {
+	Engine engine;
+	register_early_singletons();
+	CoreBind::OS *service = CoreBind::OS::get_singleton();
+	ASSERT_NE(service, nullptr);
+	EXPECT_EQ(text(service->get_class()), "OS");
+
+	EXPECT_EQ(ClassDB::get_integer_constant("OS", "SYSTEM_DIR_RINGTONES"), 7);
+	EXPECT_EQ(ClassDB::get_integer_constant("OS", "STD_HANDLE_UNKNOWN"), 4);
+	EXPECT_EQ(text(ClassDB::get_integer_constant_enum("OS", "RENDERING_DRIVER_METAL")), "RenderingDriver");
+	const PropertyInfo dir = ClassDB::get_method("OS", "get_system_dir")->get_argument_info(0);
+	EXPECT_EQ(text(dir.class_name), "OS.SystemDir");
+	EXPECT_EQ(dir.usage, 65542u);
+	EXPECT_EQ(text(ClassDB::get_method("OS", "get_stdin_type")->return_info().class_name), "OS.StdHandleType");
+
+	bool valid = false;
+	EXPECT_EQ(ClassDB::class_get_property_default_value("OS", "low_processor_usage_mode_sleep_usec", &valid),
+			Variant(6900));
+	EXPECT_TRUE(valid);
+
+	MethodInfo info;
+	ASSERT_TRUE(ClassDB::get_method_info("OS", "execute", &info));
+	EXPECT_EQ(info.arguments.size(), 5);
+	ASSERT_EQ(info.default_arguments.size(), 3);
+	EXPECT_TRUE(ClassDB::is_default_array(info.default_arguments[0]));
+
+	{
+		ReportCapture capture;
+		script_call(service, "OS", "delay_usec", { -1 });
+		script_call(service, "OS", "delay_msec", { -1 });
+		ASSERT_EQ(capture.reports.size(), 2u);
+		EXPECT_EQ(capture.reports[0].error, "Condition \"p_usec < 0\" is true.");
+		EXPECT_EQ(capture.reports[0].message,
+				"Can't sleep for -1 microseconds. The delay provided must be greater than or equal to 0 microseconds.");
+		EXPECT_EQ(capture.reports[1].message,
+				"Can't sleep for -1 milliseconds. The delay provided must be greater than or equal to 0 milliseconds.");
+	}
+	EXPECT_EQ(script_call(service, "OS", "get_main_thread_id"), Variant(1));
+	uint64_t other_main_id = 0;
+	std::thread([&] { other_main_id = service->get_main_thread_id(); }).join();
+	EXPECT_EQ(other_main_id, 1u);
+	EXPECT_EQ(script_call(service, "OS", "request_permission", { "anything" }), Variant(true));
+	EXPECT_EQ(script_call(service, "OS", "is_debug_build"), Variant(false));
+	EXPECT_EQ(script_call(service, "OS", "get_static_memory_usage"), Variant(0));
+	EXPECT_EQ(script_call(service, "OS", "get_keycode_string", { int64_t(65) }), Variant("A"));
+}
