@@ -17,6 +17,15 @@ ClassDB::APIType ClassDB::current_api = ClassDB::API_CORE;
 Array ClassDB::default_array;
 
 namespace {
+// Frees the binds still filed at process exit (a run that never reached the clean-up),
+// before the maps that point at them are destroyed.
+struct ExitRelease {
+	~ExitRelease() { ClassDB::_release_records(); }
+};
+ExitRelease exit_release;
+} // namespace
+
+namespace {
 
 constexpr const char *SOURCE = "core/object/class_db";
 
