@@ -60,7 +60,7 @@ struct GetTypeInfo {
 			return Variant::TYPE_NIL;
 		} else if constexpr (std::is_same_v<U, bool>) {
 			return Variant::TYPE_BOOL;
-		} else if constexpr (std::is_enum_v<U> || std::is_integral_v<U>) {
+		} else if constexpr (std::is_enum_v<U> || std::is_integral_v<U> || std::is_same_v<U, ObjectID>) {
 			return Variant::TYPE_INT;
 		} else if constexpr (std::is_floating_point_v<U>) {
 			return Variant::TYPE_FLOAT;
@@ -154,6 +154,8 @@ struct GetTypeInfo {
 			} else {
 				return PropertyInfo(Variant::TYPE_INT, String());
 			}
+		} else if constexpr (std::is_same_v<U, ObjectID>) {
+			return PropertyInfo(Variant::TYPE_INT, String(), PROPERTY_HINT_INT_IS_OBJECTID);
 		} else if constexpr (std::is_pointer_v<U>) {
 			using P = std::remove_cv_t<std::remove_pointer_t<U>>;
 			return PropertyInfo(P::get_class_static());
@@ -565,4 +567,4 @@ MethodBind *create_vararg_method_bind(R (T::*p_method)(const Variant **, int, Ca
 	return memnew((MethodBindVarArgTR<T, R>)(p_method, p_info, p_return_nil_is_variant));
 }
 
-VARIANT_ENUM_CAST(Object::ConnectFlags)
+VARIANT_BITFIELD_CAST(Object::ConnectFlags)

@@ -34,6 +34,7 @@ void Object::initialize_class() {
 	classdb_add_class_record(record, nullptr);
 	record.initialize();
 	Object::_bind_methods();
+	Object::_bind_compatibility_methods();
 	record.set_class_registered();
 }
 

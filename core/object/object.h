@@ -245,7 +245,7 @@ protected:
 
 	// Each class's own hooks; the glue calls the ones a class declares itself.
 	static void _bind_methods();
-	static void _bind_compatibility_methods() {}
+	static void _bind_compatibility_methods();
 	bool _set(const StringName &, const Variant &) { return false; }
 	bool _get(const StringName &, Variant &) const { return false; }
 	void _get_property_list(Vector<PropertyInfo> &) const {}
@@ -261,7 +261,8 @@ protected:
 	void _add_user_signal_bind(const String &p_name, const Array &p_arguments);
 	void _set_bind(const StringName &p_name, const Variant &p_value) { set(p_name, p_value); }
 	Variant _get_bind(const StringName &p_name) const;
-	uint64_t _get_instance_id_bind() const { return uint64_t(_instance_id); }
+	bool _is_class_compat(const String &p_class) const;
+	Array _get_incoming_connections_bind() const;
 	int _get_method_argument_count_bind(const StringName &p_method) const {
 		return get_method_argument_count(p_method);
 	}
@@ -308,6 +309,8 @@ public:
 	Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
 	void get_property_list(Vector<PropertyInfo> &r_list, bool p_reversed = false) const;
 	void validate_property(PropertyInfo &r_property) const { validate_propertyv(r_property); }
+	// Emits "property_list_changed".
+	void notify_property_list_changed();
 
 	// Methods: "free", then the class database's binds.
 	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,

@@ -397,6 +397,30 @@ void Object::_add_user_signal_bind(const String &p_name, const Array &p_argument
 	}
 }
 
+bool Object::_is_class_compat(const String &p_class) const {
+	const QNType &record = _qntype ? *_qntype : get_type_record();
+	for (const StringName &name : record.get_name_hierarchy()) {
+		if (String(name) == p_class) {
+			return true;
+		}
+	}
+	return false;
+}
+
+Array Object::_get_incoming_connections_bind() const {
+	Vector<Connection> list;
+	get_incoming_connection_list(list);
+	Array result;
+	for (const Connection &connection : list) {
+		result.push_back(Variant(connection));
+	}
+	return result;
+}
+
+void Object::notify_property_list_changed() {
+	emit_signal("property_list_changed");
+}
+
 void Object::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_class"), &Object::get_class);
 	ClassDB::bind_method(D_METHOD("is_class", "class"), &Object::is_class);
@@ -404,8 +428,9 @@ void Object::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get", "property"), &Object::_get_bind);
 	ClassDB::bind_method(D_METHOD("get_property_list"), &Object::_get_property_list_bind);
 	ClassDB::bind_method(D_METHOD("get_method_list"), &Object::_get_method_list_bind);
-	ClassDB::bind_method(D_METHOD("get_instance_id"), &Object::_get_instance_id_bind);
+	ClassDB::bind_method(D_METHOD("notification", "what", "reversed"), &Object::notification, DEFVAL(false));
 	ClassDB::bind_method(D_METHOD("to_string"), &Object::to_string);
+	ClassDB::bind_method(D_METHOD("get_instance_id"), &Object::get_instance_id);
 	ClassDB::bind_method(D_METHOD("add_user_signal", "signal", "arguments"), &Object::_add_user_signal_bind,
 			DEFVAL(Array()));
 	ClassDB::bind_method(D_METHOD("has_user_signal", "signal"), &Object::has_user_signal);
@@ -421,27 +446,49 @@ void Object::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("has_signal", "signal"), &Object::has_signal);
 	ClassDB::bind_method(D_METHOD("get_signal_list"), &Object::_get_signal_list_bind);
 	ClassDB::bind_method(D_METHOD("get_signal_connection_list", "signal"), &Object::_get_signal_connection_list_bind);
+	ClassDB::bind_method(D_METHOD("get_incoming_connections"), &Object::_get_incoming_connections_bind);
 	ClassDB::bind_method(D_METHOD("connect", "signal", "callable", "flags"), &Object::connect, DEFVAL(0));
 	ClassDB::bind_method(D_METHOD("disconnect", "signal", "callable"), &Object::disconnect);
 	ClassDB::bind_method(D_METHOD("is_connected", "signal", "callable"), &Object::is_connected);
 	ClassDB::bind_method(D_METHOD("has_connections", "signal"), &Object::has_connections);
 	ClassDB::bind_method(D_METHOD("set_block_signals", "enable"), &Object::set_block_signals);
 	ClassDB::bind_method(D_METHOD("is_blocking_signals"), &Object::is_blocking_signals);
-	ClassDB::bind_method(D_METHOD("notification", "what", "reversed"), &Object::notification, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("notify_property_list_changed"), &Object::notify_property_list_changed);
+	ClassDB::bind_method(D_METHOD("set_message_translation", "enable"), &Object::set_message_translation);
+	ClassDB::bind_method(D_METHOD("can_translate_messages"), &Object::can_translate_messages);
+	ClassDB::bind_method(D_METHOD("get_translation_domain"), &Object::get_translation_domain);
+	ClassDB::bind_method(D_METHOD("set_translation_domain", "domain"), &Object::set_translation_domain);
 	ClassDB::bind_method(D_METHOD("is_queued_for_deletion"), &Object::is_queued_for_deletion);
 	ClassDB::bind_method(D_METHOD("cancel_free"), &Object::cancel_free);
+
+	ClassDB::add_virtual_method("Object", MethodInfo("free"), false);
 
 	ADD_SIGNAL(MethodInfo("script_changed"));
 	ADD_SIGNAL(MethodInfo("property_list_changed"));
 
+	const StringName object_class = get_class_static();
+	ClassDB::add_virtual_method(object_class, MethodInfo("_init"), true, Vector<String>(), true);
+	ClassDB::add_virtual_method(object_class, MethodInfo(Variant::TYPE_STRING, "_to_string"), true, Vector<String>(), true);
+	ClassDB::add_virtual_method(object_class, MethodInfo("_notification", PropertyInfo(Variant::TYPE_INT, "what")), true,
+			Vector<String>(), true);
+	ClassDB::add_virtual_method(object_class,
+			MethodInfo(Variant::TYPE_BOOL, "_set", PropertyInfo(Variant::TYPE_STRING_NAME, "property"),
+					PropertyInfo(Variant::TYPE_NIL, "value", PROPERTY_HINT_NONE, String(),
+							PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_NIL_IS_VARIANT)),
+			true, Vector<String>(), true);
+
 	BIND_CONSTANT(NOTIFICATION_POSTINITIALIZE);
 	BIND_CONSTANT(NOTIFICATION_PREDELETE);
 	BIND_CONSTANT(NOTIFICATION_EXTENSION_RELOADED);
-	BIND_ENUM_CONSTANT(CONNECT_DEFERRED);
-	BIND_ENUM_CONSTANT(CONNECT_PERSIST);
-	BIND_ENUM_CONSTANT(CONNECT_ONE_SHOT);
-	BIND_ENUM_CONSTANT(CONNECT_REFERENCE_COUNTED);
-	BIND_ENUM_CONSTANT(CONNECT_APPEND_SOURCE_OBJECT);
+	BIND_BITFIELD_FLAG(CONNECT_DEFERRED);
+	BIND_BITFIELD_FLAG(CONNECT_PERSIST);
+	BIND_BITFIELD_FLAG(CONNECT_ONE_SHOT);
+	BIND_BITFIELD_FLAG(CONNECT_REFERENCE_COUNTED);
+	BIND_BITFIELD_FLAG(CONNECT_APPEND_SOURCE_OBJECT);
+}
+
+void Object::_bind_compatibility_methods() {
+	ClassDB::bind_compatibility_method(D_METHOD("is_class", "class"), &Object::_is_class_compat);
 }
 
 // Signals.

@@ -707,3 +707,34 @@ TEST_F(ObjectModelTest, EngineSingletonRegistryAndSettings) {
 	object_memdelete(first);
 	object_memdelete(second);
 }
+
+TEST_F(ClassDBTest, ObjectsOwnScriptInterface) {
+	Vector<MethodInfo> methods;
+	ClassDB::get_method_list("Object", methods, true);
+	ASSERT_EQ(methods.size(), 34); // the 49 less those of metadata, scripts, deferred calls, paths and translation
+	EXPECT_EQ(s(methods[0].name), "get_class");
+	EXPECT_EQ(s(methods[12].name), "emit_signal");
+	EXPECT_EQ(s(methods[33].name), "cancel_free");
+	const PropertyInfo id = ClassDB::get_method("Object", "get_instance_id")->return_info();
+	EXPECT_EQ(id.type, Variant::TYPE_INT);
+	EXPECT_EQ(id.hint, PROPERTY_HINT_INT_IS_OBJECTID);
+	MethodInfo emit;
+	ASSERT_TRUE(ClassDB::get_method_info("Object", "emit_signal", &emit));
+	EXPECT_EQ(s(ClassDB::get_method("Object", "emit_signal")->compute_argument_info(1).name), "arg_1");
+	EXPECT_TRUE(ClassDB::is_enum_bitfield("Object", "ConnectFlags"));
+
+	// The older is_class takes a String and is found only by its hash.
+	const ClassDB::ClassRecord *record = ClassDB::classes.getptr("Object");
+	ASSERT_NE(record, nullptr);
+	const Vector<MethodBind *> *compat = record->compatibility_methods.getptr("is_class");
+	ASSERT_NE(compat, nullptr);
+	BindProbe *probe = make_probe();
+	const Variant name = String("Object");
+	const Variant *args[1] = { &name };
+	Callable::CallError error;
+	EXPECT_EQ((*compat)[0]->call(probe, args, 1, error), Variant(true));
+	probe->connect("property_list_changed", Callable(probe, "nothing"));
+	probe->notify_property_list_changed();
+	EXPECT_EQ(probe->nothing_calls, 1);
+	object_memdelete(probe);
+}
