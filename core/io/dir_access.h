@@ -37,6 +37,8 @@ private:
 	void discard_temporary();
 
 protected:
+	static void _bind_methods();
+
 	AccessType get_access_type() const { return access_kind; }
 	void set_access_type(AccessType p_access) { access_kind = p_access; }
 
@@ -121,8 +123,10 @@ public:
 		set_create_func(p_access, _create_builtin<T>);
 	}
 
-	// The last error of a temporary-folder creation on the calling thread.
+	// The last error of a scripted open or a temporary-folder creation on the calling thread.
 	static Error get_open_error();
+	// The opener that scripts reach: keeps the code for get_open_error.
+	static Ref<DirAccess> _open(const String &p_path);
 
 	static Error make_dir_absolute(const String &p_dir);
 	static Error make_dir_recursive_absolute(const String &p_dir);

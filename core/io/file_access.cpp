@@ -1,5 +1,7 @@
 #include "core/io/file_access.h"
 
+#include "core/object/class_db.h"
+
 #include "core/config/project_settings.h"
 #include "core/io/file_access_compressed.h"
 #include "core/io/file_access_encrypted.h"
@@ -927,3 +929,189 @@ Vector<String> FileAccess::get_extended_attributes_list(const String &p_file) {
 }
 
 #undef FA_FOR_PATH_OR_FAIL
+
+// Script interface.
+
+Ref<FileAccess> FileAccess::_open_bind(const String &p_path, ModeFlags p_mode_flags) {
+	return _open_scripted(p_path, p_mode_flags);
+}
+
+Ref<FileAccess> FileAccess::_open_compressed_bind(const String &p_path, ModeFlags p_mode_flags,
+		CompressionMode p_compress_mode) {
+	return open_compressed(p_path, p_mode_flags, p_compress_mode);
+}
+
+Ref<FileAccess> FileAccess::_create_temp_bind(ModeFlags p_mode_flags, const String &p_prefix,
+		const String &p_extension, bool p_keep) {
+	return create_temp(p_mode_flags, p_prefix, p_extension, p_keep, &last_file_open_error);
+}
+
+Ref<FileAccess> FileAccess::_create_temp_compat(int p_mode_flags, const String &p_prefix, const String &p_extension,
+		bool p_keep) {
+	return create_temp(p_mode_flags, p_prefix, p_extension, p_keep, &last_file_open_error);
+}
+
+Vector<uint8_t> FileAccess::_get_file_as_bytes_bind(const String &p_path) {
+	return get_file_as_bytes(p_path, &last_file_open_error);
+}
+
+String FileAccess::_get_file_as_string_bind(const String &p_path) {
+	return get_file_as_string(p_path, &last_file_open_error);
+}
+
+FileAccess::UnixPermissionFlags FileAccess::_get_unix_permissions_bind(const String &p_file) {
+	return UnixPermissionFlags(get_unix_permissions(p_file));
+}
+
+Error FileAccess::_set_unix_permissions_bind(const String &p_file, UnixPermissionFlags p_permissions) {
+	return set_unix_permissions(p_file, uint32_t(p_permissions));
+}
+
+void FileAccess::_store_buffer_compat(const Vector<uint8_t> &p_buffer) {
+	if (!p_buffer.is_empty()) {
+		store_buffer(p_buffer);
+	}
+}
+
+String FileAccess::_get_as_text_compat(bool p_skip_cr) const {
+	const String text = get_as_text();
+	if (!p_skip_cr) {
+		return text;
+	}
+	String result;
+	const char32_t *data = text.get_data();
+	for (int64_t i = 0; i < text.length(); i++) {
+		if (data[i] != U'\r') {
+			result += data[i];
+		}
+	}
+	return result;
+}
+
+void FileAccess::_bind_methods() {
+	ClassDB::bind_static_method("FileAccess", D_METHOD("open", "path", "flags"), &FileAccess::_open_bind);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("open_compressed", "path", "mode_flags", "compression_mode"),
+			&FileAccess::_open_compressed_bind, DEFVAL(0));
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_open_error"), &FileAccess::get_open_error);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("create_temp", "mode_flags", "prefix", "extension", "keep"),
+			&FileAccess::_create_temp_bind, DEFVAL(""), DEFVAL(""), DEFVAL(false));
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_file_as_bytes", "path"), &FileAccess::_get_file_as_bytes_bind);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_file_as_string", "path"), &FileAccess::_get_file_as_string_bind);
+
+	ClassDB::bind_method(D_METHOD("resize", "length"), &FileAccess::resize);
+	ClassDB::bind_method(D_METHOD("flush"), &FileAccess::flush);
+	ClassDB::bind_method(D_METHOD("get_path"), &FileAccess::get_path);
+	ClassDB::bind_method(D_METHOD("get_path_absolute"), &FileAccess::get_path_absolute);
+	ClassDB::bind_method(D_METHOD("is_open"), &FileAccess::is_open);
+	ClassDB::bind_method(D_METHOD("seek", "position"), &FileAccess::seek);
+	ClassDB::bind_method(D_METHOD("seek_end", "position"), &FileAccess::seek_end, DEFVAL(0));
+	ClassDB::bind_method(D_METHOD("get_position"), &FileAccess::get_position);
+	ClassDB::bind_method(D_METHOD("get_length"), &FileAccess::get_length);
+	ClassDB::bind_method(D_METHOD("eof_reached"), &FileAccess::eof_reached);
+	ClassDB::bind_method(D_METHOD("get_8"), &FileAccess::get_8);
+	ClassDB::bind_method(D_METHOD("get_16"), &FileAccess::get_16);
+	ClassDB::bind_method(D_METHOD("get_32"), &FileAccess::get_32);
+	ClassDB::bind_method(D_METHOD("get_64"), &FileAccess::get_64);
+	ClassDB::bind_method(D_METHOD("get_half"), &FileAccess::get_half);
+	ClassDB::bind_method(D_METHOD("get_float"), &FileAccess::get_float);
+	ClassDB::bind_method(D_METHOD("get_double"), &FileAccess::get_double);
+	ClassDB::bind_method(D_METHOD("get_real"), &FileAccess::get_real);
+	ClassDB::bind_method(D_METHOD("get_buffer", "length"), &FileAccess::_get_buffer_bind);
+	ClassDB::bind_method(D_METHOD("get_line"), &FileAccess::get_line);
+	ClassDB::bind_method(D_METHOD("get_csv_line", "delim"), &FileAccess::get_csv_line, DEFVAL(","));
+	ClassDB::bind_method(D_METHOD("get_as_text"), &FileAccess::get_as_text);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_md5", "path"), &FileAccess::get_md5);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_sha256", "path"), &FileAccess::get_sha256);
+	ClassDB::bind_method(D_METHOD("is_big_endian"), &FileAccess::is_big_endian);
+	ClassDB::bind_method(D_METHOD("set_big_endian", "big_endian"), &FileAccess::set_big_endian);
+	ClassDB::bind_method(D_METHOD("get_error"), &FileAccess::get_error);
+	ClassDB::bind_method(D_METHOD("store_8", "value"), &FileAccess::store_8);
+	ClassDB::bind_method(D_METHOD("store_16", "value"), &FileAccess::store_16);
+	ClassDB::bind_method(D_METHOD("store_32", "value"), &FileAccess::store_32);
+	ClassDB::bind_method(D_METHOD("store_64", "value"), &FileAccess::store_64);
+	ClassDB::bind_method(D_METHOD("store_half", "value"), &FileAccess::store_half);
+	ClassDB::bind_method(D_METHOD("store_float", "value"), &FileAccess::store_float);
+	ClassDB::bind_method(D_METHOD("store_double", "value"), &FileAccess::store_double);
+	ClassDB::bind_method(D_METHOD("store_real", "value"), &FileAccess::store_real);
+	ClassDB::bind_method(D_METHOD("store_buffer", "buffer"), &FileAccess::_store_buffer_bind);
+	ClassDB::bind_method(D_METHOD("store_line", "line"), &FileAccess::store_line);
+	ClassDB::bind_method(D_METHOD("store_csv_line", "values", "delim"), &FileAccess::store_csv_line, DEFVAL(","));
+	ClassDB::bind_method(D_METHOD("store_string", "string"), &FileAccess::store_string);
+	ClassDB::bind_method(D_METHOD("store_pascal_string", "string"), &FileAccess::store_pascal_string);
+	ClassDB::bind_method(D_METHOD("get_pascal_string"), &FileAccess::get_pascal_string);
+	ClassDB::bind_method(D_METHOD("close"), &FileAccess::close);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("file_exists", "path"), &FileAccess::exists);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_modified_time", "file"), &FileAccess::get_modified_time);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_access_time", "file"), &FileAccess::get_access_time);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_size", "file"), &FileAccess::get_size);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_unix_permissions", "file"),
+			&FileAccess::_get_unix_permissions_bind);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("set_unix_permissions", "file", "permissions"),
+			&FileAccess::_set_unix_permissions_bind);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_hidden_attribute", "file"), &FileAccess::get_hidden_attribute);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("set_hidden_attribute", "file", "hidden"),
+			&FileAccess::set_hidden_attribute);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("set_read_only_attribute", "file", "ro"),
+			&FileAccess::set_read_only_attribute);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_read_only_attribute", "file"),
+			&FileAccess::get_read_only_attribute);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_extended_attribute", "file", "attribute_name"),
+			&FileAccess::get_extended_attribute);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_extended_attribute_string", "file", "attribute_name"),
+			&FileAccess::get_extended_attribute_string);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("set_extended_attribute", "file", "attribute_name", "data"),
+			&FileAccess::set_extended_attribute);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("set_extended_attribute_string", "file", "attribute_name", "data"),
+			&FileAccess::set_extended_attribute_string);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("remove_extended_attribute", "file", "attribute_name"),
+			&FileAccess::remove_extended_attribute);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("get_extended_attributes_list", "file"),
+			&FileAccess::get_extended_attributes_list);
+
+	ADD_PROPERTY(PropertyInfo(Variant::TYPE_BOOL, "big_endian"), "set_big_endian", "is_big_endian");
+
+	BIND_ENUM_CONSTANT(READ);
+	BIND_ENUM_CONSTANT(WRITE);
+	BIND_ENUM_CONSTANT(READ_WRITE);
+	BIND_ENUM_CONSTANT(WRITE_READ);
+
+	BIND_ENUM_CONSTANT(COMPRESSION_FASTLZ);
+	BIND_ENUM_CONSTANT(COMPRESSION_DEFLATE);
+	BIND_ENUM_CONSTANT(COMPRESSION_ZSTD);
+	BIND_ENUM_CONSTANT(COMPRESSION_GZIP);
+	BIND_ENUM_CONSTANT(COMPRESSION_BROTLI);
+
+	BIND_BITFIELD_FLAG(UNIX_READ_OWNER);
+	BIND_BITFIELD_FLAG(UNIX_WRITE_OWNER);
+	BIND_BITFIELD_FLAG(UNIX_EXECUTE_OWNER);
+	BIND_BITFIELD_FLAG(UNIX_READ_GROUP);
+	BIND_BITFIELD_FLAG(UNIX_WRITE_GROUP);
+	BIND_BITFIELD_FLAG(UNIX_EXECUTE_GROUP);
+	BIND_BITFIELD_FLAG(UNIX_READ_OTHER);
+	BIND_BITFIELD_FLAG(UNIX_WRITE_OTHER);
+	BIND_BITFIELD_FLAG(UNIX_EXECUTE_OTHER);
+	BIND_BITFIELD_FLAG(UNIX_SET_USER_ID);
+	BIND_BITFIELD_FLAG(UNIX_SET_GROUP_ID);
+	BIND_BITFIELD_FLAG(UNIX_RESTRICTED_DELETE);
+}
+
+void FileAccess::_bind_compatibility_methods() {
+	ClassDB::bind_compatibility_static_method("FileAccess", D_METHOD("create_temp", "mode_flags", "prefix", "extension", "keep"),
+			&FileAccess::_create_temp_compat, DEFVAL(""), DEFVAL(""), DEFVAL(false));
+	ClassDB::bind_compatibility_method(D_METHOD("store_8", "value"), &FileAccess::_store_8_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_16", "value"), &FileAccess::_store_16_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_32", "value"), &FileAccess::_store_32_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_64", "value"), &FileAccess::_store_64_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_half", "value"), &FileAccess::_store_half_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_float", "value"), &FileAccess::_store_float_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_double", "value"), &FileAccess::_store_double_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_real", "value"), &FileAccess::_store_real_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_buffer", "buffer"), &FileAccess::_store_buffer_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_line", "line"), &FileAccess::_store_line_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_csv_line", "values", "delim"),
+			&FileAccess::_store_csv_line_compat, DEFVAL(","));
+	ClassDB::bind_compatibility_method(D_METHOD("store_string", "string"), &FileAccess::_store_string_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_pascal_string", "string"),
+			&FileAccess::_store_pascal_string_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("get_as_text", "skip_cr"), &FileAccess::_get_as_text_compat, DEFVAL(false));
+}

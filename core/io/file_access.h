@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/method_bind.h"
 #include "core/object/ref_counted.h"
 #include "core/os/memory.h"
 #include "core/reporting/error_list.h"
@@ -76,7 +77,42 @@ private:
 
 	static Ref<FileAccess> _open(const String &p_path, int p_mode_flags, Error *r_error);
 
+	// Script glue: enum-typed openers and the statics that keep the calling thread's
+	// open error, and the older signatures kept for extensions.
+	static Ref<FileAccess> _open_bind(const String &p_path, ModeFlags p_mode_flags);
+	static Ref<FileAccess> _open_compressed_bind(const String &p_path, ModeFlags p_mode_flags,
+			CompressionMode p_compress_mode);
+	static Ref<FileAccess> _create_temp_bind(ModeFlags p_mode_flags, const String &p_prefix,
+			const String &p_extension, bool p_keep);
+	static Ref<FileAccess> _create_temp_compat(int p_mode_flags, const String &p_prefix, const String &p_extension,
+			bool p_keep);
+	static Vector<uint8_t> _get_file_as_bytes_bind(const String &p_path);
+	static String _get_file_as_string_bind(const String &p_path);
+	static UnixPermissionFlags _get_unix_permissions_bind(const String &p_file);
+	static Error _set_unix_permissions_bind(const String &p_file, UnixPermissionFlags p_permissions);
+	Vector<uint8_t> _get_buffer_bind(int64_t p_length) const { return get_buffer(p_length); }
+	bool _store_buffer_bind(const Vector<uint8_t> &p_buffer) { return store_buffer(p_buffer); }
+	void _store_8_compat(uint8_t p_dest) { store_8(p_dest); }
+	void _store_16_compat(uint16_t p_dest) { store_16(p_dest); }
+	void _store_32_compat(uint32_t p_dest) { store_32(p_dest); }
+	void _store_64_compat(uint64_t p_dest) { store_64(p_dest); }
+	void _store_half_compat(float p_dest) { store_half(p_dest); }
+	void _store_float_compat(float p_dest) { store_float(p_dest); }
+	void _store_double_compat(double p_dest) { store_double(p_dest); }
+	void _store_real_compat(float p_dest) { store_real(p_dest); }
+	void _store_buffer_compat(const Vector<uint8_t> &p_buffer);
+	void _store_line_compat(const String &p_line) { store_line(p_line); }
+	void _store_csv_line_compat(const Vector<String> &p_values, const String &p_delim) {
+		store_csv_line(p_values, p_delim);
+	}
+	void _store_string_compat(const String &p_string) { store_string(p_string); }
+	void _store_pascal_string_compat(const String &p_string) { store_pascal_string(p_string); }
+	String _get_as_text_compat(bool p_skip_cr) const;
+
 protected:
+	static void _bind_methods();
+	static void _bind_compatibility_methods();
+
 	AccessType get_access_type() const { return _access_type; }
 
 	virtual uint32_t _get_unix_permissions(const String &p_file) = 0;
@@ -236,3 +272,7 @@ private:
 		return Ref<FileAccess>(object);
 	}
 };
+
+VARIANT_ENUM_CAST(FileAccess::ModeFlags)
+VARIANT_ENUM_CAST(FileAccess::CompressionMode)
+VARIANT_BITFIELD_CAST(FileAccess::UnixPermissionFlags)

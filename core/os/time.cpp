@@ -1,5 +1,8 @@
 #include "core/os/time.h"
 
+#include "core/object/class_db.h"
+#include "core/os/os.h"
+
 #include "core/reporting/error_macros.h"
 #include "core/templates/vector.h"
 
@@ -273,43 +276,43 @@ static int64_t values_to_unix_time(int64_t p_year, int64_t p_month, int64_t p_da
 	return int64_t(uint64_t(static_cast<unsigned __int128>(total)));
 }
 
-DatetimeValues Time::get_datetime_dict_from_unix_time(int64_t p_unix_time_val) const {
+DatetimeValues Time::get_datetime_values_from_unix_time(int64_t p_unix_time_val) const {
 	return unix_time_to_values(p_unix_time_val, DatetimeValues::KEYS_DATE | DatetimeValues::KEYS_TIME);
 }
 
-DatetimeValues Time::get_date_dict_from_unix_time(int64_t p_unix_time_val) const {
+DatetimeValues Time::get_date_values_from_unix_time(int64_t p_unix_time_val) const {
 	return unix_time_to_values(p_unix_time_val, DatetimeValues::KEYS_DATE);
 }
 
-DatetimeValues Time::get_time_dict_from_unix_time(int64_t p_unix_time_val) const {
+DatetimeValues Time::get_time_values_from_unix_time(int64_t p_unix_time_val) const {
 	return unix_time_to_values(p_unix_time_val, DatetimeValues::KEYS_TIME);
 }
 
 String Time::get_datetime_string_from_unix_time(int64_t p_unix_time_val, bool p_use_space) const {
-	const DatetimeValues v = get_datetime_dict_from_unix_time(p_unix_time_val);
+	const DatetimeValues v = get_datetime_values_from_unix_time(p_unix_time_val);
 	return format_datetime(v.year, v.month, v.day, v.hour, v.minute, v.second, p_use_space);
 }
 
 String Time::get_date_string_from_unix_time(int64_t p_unix_time_val) const {
-	const DatetimeValues v = get_date_dict_from_unix_time(p_unix_time_val);
+	const DatetimeValues v = get_date_values_from_unix_time(p_unix_time_val);
 	char text[64];
 	snprintf(text, sizeof(text), "%04" PRId64 "-%02" PRId64 "-%02" PRId64, v.year, v.month, v.day);
 	return String(text);
 }
 
 String Time::get_time_string_from_unix_time(int64_t p_unix_time_val) const {
-	const DatetimeValues v = get_time_dict_from_unix_time(p_unix_time_val);
+	const DatetimeValues v = get_time_values_from_unix_time(p_unix_time_val);
 	char text[32];
 	snprintf(text, sizeof(text), "%02" PRId64 ":%02" PRId64 ":%02" PRId64, v.hour, v.minute, v.second);
 	return String(text);
 }
 
-DatetimeValues Time::get_datetime_dict_from_datetime_string(const String &p_datetime, bool p_weekday) const {
+// Parses without reporting; the callers report under their own names.
+static ParseResult datetime_string_to_values(const String &p_datetime, bool p_weekday, DatetimeValues &r_values) {
 	int64_t year, month, day, hour, minute, second;
 	const ParseResult result = parse_iso8601(p_datetime, year, month, day, hour, minute, second);
 	if (result != PARSE_OK) {
-		REPORT_PARSE_ERROR(result, "Dictionary()");
-		return DatetimeValues();
+		return result;
 	}
 	month = uint8_t(month); // the month key holds an unsigned byte
 	DatetimeValues values;
@@ -327,10 +330,31 @@ DatetimeValues Time::get_datetime_dict_from_datetime_string(const String &p_date
 	values.set(DatetimeValues::KEY_HOUR, hour);
 	values.set(DatetimeValues::KEY_MINUTE, minute);
 	values.set(DatetimeValues::KEY_SECOND, second);
+	r_values = values;
+	return PARSE_OK;
+}
+
+DatetimeValues Time::get_datetime_values_from_datetime_string(const String &p_datetime, bool p_weekday) const {
+	DatetimeValues values;
+	const ParseResult result = datetime_string_to_values(p_datetime, p_weekday, values);
+	if (result != PARSE_OK) {
+		REPORT_PARSE_ERROR(result, "Dictionary()");
+		return DatetimeValues();
+	}
 	return values;
 }
 
-String Time::get_datetime_string_from_datetime_dict(const DatetimeValues &p_datetime, bool p_use_space) const {
+Dictionary Time::get_datetime_dict_from_datetime_string(const String &p_datetime, bool p_weekday) const {
+	DatetimeValues values;
+	const ParseResult result = datetime_string_to_values(p_datetime, p_weekday, values);
+	if (result != PARSE_OK) {
+		REPORT_PARSE_ERROR(result, "Dictionary()");
+		return Dictionary();
+	}
+	return values_to_dictionary(values);
+}
+
+String Time::get_datetime_string_from_datetime_values(const DatetimeValues &p_datetime, bool p_use_space) const {
 	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), "", "Invalid datetime Dictionary: Dictionary is empty.");
 	const int64_t year = p_datetime.year;
 	const int64_t month = p_datetime.month;
@@ -342,7 +366,7 @@ String Time::get_datetime_string_from_datetime_dict(const DatetimeValues &p_date
 	return format_datetime(year, month, day, hour, minute, second, p_use_space);
 }
 
-int64_t Time::get_unix_time_from_datetime_dict(const DatetimeValues &p_datetime) const {
+int64_t Time::get_unix_time_from_datetime_values(const DatetimeValues &p_datetime) const {
 	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), 0, "Invalid datetime Dictionary: Dictionary is empty");
 	const int64_t year = p_datetime.year;
 	const int64_t month = p_datetime.month;
@@ -376,4 +400,240 @@ String Time::get_offset_string_from_offset_minutes(int64_t p_offset_minutes) con
 	char text[64];
 	snprintf(text, sizeof(text), "%s%02" PRIu64 ":%02" PRIu64, sign, minutes / 60, minutes % 60);
 	return String(text);
+}
+
+// Dictionary forms.
+
+Dictionary Time::values_to_dictionary(const DatetimeValues &p_values) {
+	static const struct {
+		DatetimeValues::Key key;
+		const char *name;
+	} keys[] = {
+		{ DatetimeValues::KEY_YEAR, "year" },
+		{ DatetimeValues::KEY_MONTH, "month" },
+		{ DatetimeValues::KEY_DAY, "day" },
+		{ DatetimeValues::KEY_WEEKDAY, "weekday" },
+		{ DatetimeValues::KEY_HOUR, "hour" },
+		{ DatetimeValues::KEY_MINUTE, "minute" },
+		{ DatetimeValues::KEY_SECOND, "second" },
+	};
+	Dictionary result;
+	for (const auto &entry : keys) {
+		if (p_values.has(entry.key)) {
+			result[entry.name] = p_values.get(entry.key);
+		}
+	}
+	return result;
+}
+
+DatetimeValues Time::dictionary_to_values(const Dictionary &p_datetime) {
+	static const struct {
+		DatetimeValues::Key key;
+		const char *name;
+	} keys[] = {
+		{ DatetimeValues::KEY_YEAR, "year" },
+		{ DatetimeValues::KEY_MONTH, "month" },
+		{ DatetimeValues::KEY_DAY, "day" },
+		{ DatetimeValues::KEY_HOUR, "hour" },
+		{ DatetimeValues::KEY_MINUTE, "minute" },
+		{ DatetimeValues::KEY_SECOND, "second" },
+	};
+	DatetimeValues values;
+	for (const auto &entry : keys) {
+		if (p_datetime.has(entry.name)) {
+			values.set(entry.key, int64_t(p_datetime[entry.name]));
+		}
+	}
+	return values;
+}
+
+Dictionary Time::get_datetime_dict_from_unix_time(int64_t p_unix_time_val) const {
+	return values_to_dictionary(get_datetime_values_from_unix_time(p_unix_time_val));
+}
+
+Dictionary Time::get_date_dict_from_unix_time(int64_t p_unix_time_val) const {
+	return values_to_dictionary(get_date_values_from_unix_time(p_unix_time_val));
+}
+
+Dictionary Time::get_time_dict_from_unix_time(int64_t p_unix_time_val) const {
+	return values_to_dictionary(get_time_values_from_unix_time(p_unix_time_val));
+}
+
+String Time::get_datetime_string_from_datetime_dict(const Dictionary &p_datetime, bool p_use_space) const {
+	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), "", "Invalid datetime Dictionary: Dictionary is empty.");
+	const DatetimeValues values = dictionary_to_values(p_datetime);
+	const int64_t year = values.year;
+	const int64_t month = values.month;
+	const int64_t day = values.day;
+	const int64_t hour = values.hour;
+	const int64_t minute = values.minute;
+	const int64_t second = values.second;
+	VALIDATE_YMDHMS("")
+	return format_datetime(year, month, day, hour, minute, second, p_use_space);
+}
+
+int64_t Time::get_unix_time_from_datetime_dict(const Dictionary &p_datetime) const {
+	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), 0, "Invalid datetime Dictionary: Dictionary is empty");
+	const DatetimeValues values = dictionary_to_values(p_datetime);
+	const int64_t year = values.year;
+	const int64_t month = values.month;
+	const int64_t day = values.day;
+	const int64_t hour = values.hour;
+	const int64_t minute = values.minute;
+	const int64_t second = values.second;
+	VALIDATE_YMDHMS(0)
+	return values_to_unix_time(year, month, day, hour, minute, second);
+}
+
+// System clock.
+
+static OS::DateTime system_datetime(bool p_utc) {
+	const OS *os = OS::get_singleton();
+	return os ? os->get_datetime(p_utc) : OS::DateTime();
+}
+
+Dictionary Time::get_datetime_dict_from_system(bool p_utc) const {
+	const OS::DateTime dt = system_datetime(p_utc);
+	Dictionary result;
+	result["year"] = dt.year;
+	result["month"] = int64_t(dt.month);
+	result["day"] = int64_t(dt.day);
+	result["weekday"] = int64_t(dt.weekday);
+	result["hour"] = int64_t(dt.hour);
+	result["minute"] = int64_t(dt.minute);
+	result["second"] = int64_t(dt.second);
+	result["dst"] = dt.dst;
+	return result;
+}
+
+Dictionary Time::get_date_dict_from_system(bool p_utc) const {
+	const OS::DateTime dt = system_datetime(p_utc);
+	Dictionary result;
+	result["year"] = dt.year;
+	result["month"] = int64_t(dt.month);
+	result["day"] = int64_t(dt.day);
+	result["weekday"] = int64_t(dt.weekday);
+	return result;
+}
+
+Dictionary Time::get_time_dict_from_system(bool p_utc) const {
+	const OS::DateTime dt = system_datetime(p_utc);
+	Dictionary result;
+	result["hour"] = int64_t(dt.hour);
+	result["minute"] = int64_t(dt.minute);
+	result["second"] = int64_t(dt.second);
+	return result;
+}
+
+String Time::get_datetime_string_from_system(bool p_utc, bool p_use_space) const {
+	const OS::DateTime dt = system_datetime(p_utc);
+	return format_datetime(dt.year, int64_t(dt.month), dt.day, dt.hour, dt.minute, dt.second, p_use_space);
+}
+
+String Time::get_date_string_from_system(bool p_utc) const {
+	const OS::DateTime dt = system_datetime(p_utc);
+	char text[64];
+	snprintf(text, sizeof(text), "%04" PRId64 "-%02d-%02d", dt.year, int(dt.month), int(dt.day));
+	return String(text);
+}
+
+String Time::get_time_string_from_system(bool p_utc) const {
+	const OS::DateTime dt = system_datetime(p_utc);
+	char text[32];
+	snprintf(text, sizeof(text), "%02d:%02d:%02d", int(dt.hour), int(dt.minute), int(dt.second));
+	return String(text);
+}
+
+Dictionary Time::get_time_zone_from_system() const {
+	const OS *os = OS::get_singleton();
+	const OS::TimeZoneInfo info = os ? os->get_time_zone_info() : OS::TimeZoneInfo();
+	Dictionary result;
+	result["bias"] = info.bias;
+	result["name"] = info.name;
+	return result;
+}
+
+double Time::get_unix_time_from_system() const {
+	const OS *os = OS::get_singleton();
+	return os ? os->get_unix_time() : 0.0;
+}
+
+uint64_t Time::get_ticks_msec() const {
+	return get_ticks_usec() / 1000;
+}
+
+uint64_t Time::get_ticks_usec() const {
+	const OS *os = OS::get_singleton();
+	return os ? os->get_ticks_usec() : 0;
+}
+
+// The singleton.
+
+Time *Time::singleton = nullptr;
+
+Time::Time() {
+	if (singleton) {
+		qn_report_msg("Time", "core/os/time", __LINE__, "Condition \"singleton\" is true.",
+				"Singleton for Time already exists.");
+		return;
+	}
+	singleton = this;
+}
+
+Time::~Time() {
+	if (singleton == this) {
+		singleton = nullptr;
+	}
+}
+
+void Time::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("get_datetime_dict_from_unix_time", "unix_time_val"), &Time::get_datetime_dict_from_unix_time);
+	ClassDB::bind_method(D_METHOD("get_date_dict_from_unix_time", "unix_time_val"), &Time::get_date_dict_from_unix_time);
+	ClassDB::bind_method(D_METHOD("get_time_dict_from_unix_time", "unix_time_val"), &Time::get_time_dict_from_unix_time);
+	ClassDB::bind_method(D_METHOD("get_datetime_string_from_unix_time", "unix_time_val", "use_space"),
+			&Time::get_datetime_string_from_unix_time, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_date_string_from_unix_time", "unix_time_val"), &Time::get_date_string_from_unix_time);
+	ClassDB::bind_method(D_METHOD("get_time_string_from_unix_time", "unix_time_val"), &Time::get_time_string_from_unix_time);
+	ClassDB::bind_method(D_METHOD("get_datetime_dict_from_datetime_string", "datetime", "weekday"),
+			&Time::get_datetime_dict_from_datetime_string);
+	ClassDB::bind_method(D_METHOD("get_datetime_string_from_datetime_dict", "datetime", "use_space"),
+			&Time::get_datetime_string_from_datetime_dict);
+	ClassDB::bind_method(D_METHOD("get_unix_time_from_datetime_dict", "datetime"), &Time::get_unix_time_from_datetime_dict);
+	ClassDB::bind_method(D_METHOD("get_unix_time_from_datetime_string", "datetime"),
+			&Time::get_unix_time_from_datetime_string);
+	ClassDB::bind_method(D_METHOD("get_offset_string_from_offset_minutes", "offset_minutes"),
+			&Time::get_offset_string_from_offset_minutes);
+
+	ClassDB::bind_method(D_METHOD("get_datetime_dict_from_system", "utc"), &Time::get_datetime_dict_from_system, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_date_dict_from_system", "utc"), &Time::get_date_dict_from_system, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_time_dict_from_system", "utc"), &Time::get_time_dict_from_system, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_datetime_string_from_system", "utc", "use_space"),
+			&Time::get_datetime_string_from_system, DEFVAL(false), DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_date_string_from_system", "utc"), &Time::get_date_string_from_system, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_time_string_from_system", "utc"), &Time::get_time_string_from_system, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_time_zone_from_system"), &Time::get_time_zone_from_system);
+	ClassDB::bind_method(D_METHOD("get_unix_time_from_system"), &Time::get_unix_time_from_system);
+	ClassDB::bind_method(D_METHOD("get_ticks_msec"), &Time::get_ticks_msec);
+	ClassDB::bind_method(D_METHOD("get_ticks_usec"), &Time::get_ticks_usec);
+
+	BIND_ENUM_CONSTANT(MONTH_JANUARY);
+	BIND_ENUM_CONSTANT(MONTH_FEBRUARY);
+	BIND_ENUM_CONSTANT(MONTH_MARCH);
+	BIND_ENUM_CONSTANT(MONTH_APRIL);
+	BIND_ENUM_CONSTANT(MONTH_MAY);
+	BIND_ENUM_CONSTANT(MONTH_JUNE);
+	BIND_ENUM_CONSTANT(MONTH_JULY);
+	BIND_ENUM_CONSTANT(MONTH_AUGUST);
+	BIND_ENUM_CONSTANT(MONTH_SEPTEMBER);
+	BIND_ENUM_CONSTANT(MONTH_OCTOBER);
+	BIND_ENUM_CONSTANT(MONTH_NOVEMBER);
+	BIND_ENUM_CONSTANT(MONTH_DECEMBER);
+
+	BIND_ENUM_CONSTANT(WEEKDAY_SUNDAY);
+	BIND_ENUM_CONSTANT(WEEKDAY_MONDAY);
+	BIND_ENUM_CONSTANT(WEEKDAY_TUESDAY);
+	BIND_ENUM_CONSTANT(WEEKDAY_WEDNESDAY);
+	BIND_ENUM_CONSTANT(WEEKDAY_THURSDAY);
+	BIND_ENUM_CONSTANT(WEEKDAY_FRIDAY);
+	BIND_ENUM_CONSTANT(WEEKDAY_SATURDAY);
 }

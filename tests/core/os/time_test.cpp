@@ -55,7 +55,7 @@ TEST(Time, FromUnixTime) {
 		{ 4107542400, 2100, 3, 1, 1, 0, 0, 0, "2100-03-01T00:00:00" },
 	};
 	for (const auto &c : cases) {
-		const DatetimeValues v = time.get_datetime_dict_from_unix_time(c.unix_time);
+		const DatetimeValues v = time.get_datetime_values_from_unix_time(c.unix_time);
 		EXPECT_EQ(v.year, c.year) << c.unix_time;
 		EXPECT_EQ(v.month, c.month) << c.unix_time;
 		EXPECT_EQ(v.day, c.day) << c.unix_time;
@@ -64,16 +64,16 @@ TEST(Time, FromUnixTime) {
 		EXPECT_EQ(v.minute, c.minute) << c.unix_time;
 		EXPECT_EQ(v.second, c.second) << c.unix_time;
 		EXPECT_EQ(utf8(time.get_datetime_string_from_unix_time(c.unix_time)), c.text);
-		EXPECT_EQ(time.get_unix_time_from_datetime_dict(v), c.unix_time);
+		EXPECT_EQ(time.get_unix_time_from_datetime_values(v), c.unix_time);
 	}
 	EXPECT_EQ(utf8(time.get_datetime_string_from_unix_time(1704164645, true)), "2024-01-02 03:04:05");
 	EXPECT_EQ(utf8(time.get_date_string_from_unix_time(1704164645)), "2024-01-02");
 	EXPECT_EQ(utf8(time.get_time_string_from_unix_time(1704164645)), "03:04:05");
 	EXPECT_EQ(utf8(time.get_time_string_from_unix_time(-1)), "23:59:59");
 
-	const DatetimeValues date = time.get_date_dict_from_unix_time(0);
+	const DatetimeValues date = time.get_date_values_from_unix_time(0);
 	EXPECT_EQ(date.keys, uint32_t(DatetimeValues::KEYS_DATE));
-	const DatetimeValues clock = time.get_time_dict_from_unix_time(0);
+	const DatetimeValues clock = time.get_time_values_from_unix_time(0);
 	EXPECT_EQ(clock.keys, uint32_t(DatetimeValues::KEYS_TIME));
 }
 
@@ -81,9 +81,9 @@ TEST(Time, EveryDayRoundTripsAcrossCenturiesAndYearZero) {
 	const Time time;
 	// Day by day from 1601 BCE to 2401: dates advance one day at a time and weekdays cycle.
 	const int64_t first = -62167219200 - int64_t(1601) * 366 * 86400;
-	DatetimeValues prev = time.get_datetime_dict_from_unix_time(first);
+	DatetimeValues prev = time.get_datetime_values_from_unix_time(first);
 	for (int64_t t = first + 86400; t < 13569465600; t += 86400) {
-		const DatetimeValues v = time.get_datetime_dict_from_unix_time(t);
+		const DatetimeValues v = time.get_datetime_values_from_unix_time(t);
 		ASSERT_EQ(v.weekday, (prev.weekday + 1) % 7) << t;
 		if (v.day == 1) {
 			ASSERT_TRUE(v.month == prev.month + 1 || (v.month == 1 && prev.month == 12 && v.year == prev.year + 1))
@@ -91,7 +91,7 @@ TEST(Time, EveryDayRoundTripsAcrossCenturiesAndYearZero) {
 		} else {
 			ASSERT_EQ(v.day, prev.day + 1) << t;
 		}
-		ASSERT_EQ(time.get_unix_time_from_datetime_dict(v), t);
+		ASSERT_EQ(time.get_unix_time_from_datetime_values(v), t);
 		prev = v;
 	}
 }
@@ -99,14 +99,14 @@ TEST(Time, EveryDayRoundTripsAcrossCenturiesAndYearZero) {
 TEST(Time, FarTimesStayConsistent) {
 	const Time time;
 	for (int64_t t : { INT64_MAX, INT64_MIN, INT64_MAX / 2, INT64_MIN / 2 }) {
-		const DatetimeValues v = time.get_datetime_dict_from_unix_time(t);
+		const DatetimeValues v = time.get_datetime_values_from_unix_time(t);
 		EXPECT_GE(v.month, 1);
 		EXPECT_LE(v.month, 12);
 		EXPECT_GE(v.day, 1);
 		EXPECT_LE(v.day, 31);
 		EXPECT_GE(v.weekday, 0);
 		EXPECT_LE(v.weekday, 6);
-		EXPECT_EQ(time.get_unix_time_from_datetime_dict(v), t) << t;
+		EXPECT_EQ(time.get_unix_time_from_datetime_values(v), t) << t;
 	}
 }
 
@@ -132,7 +132,7 @@ TEST(Time, ParseDateTimeStrings) {
 	};
 	for (const auto &c : cases) {
 		const std::vector<CapturedReport> reports = reports_of([&]() {
-			const DatetimeValues v = time.get_datetime_dict_from_datetime_string(c.text, false);
+			const DatetimeValues v = time.get_datetime_values_from_datetime_string(c.text, false);
 			EXPECT_EQ(v.year, c.year) << c.text;
 			EXPECT_EQ(v.month, c.month) << c.text;
 			EXPECT_EQ(v.day, c.day) << c.text;
@@ -155,18 +155,18 @@ TEST(Time, ParsedWeekdayMatchesTheCalendar) {
 	for (int64_t t : { int64_t(0), int64_t(-1), int64_t(951782400), int64_t(-62167219200), int64_t(-65000000000),
 				 int64_t(1704164645) }) {
 		const String text = time.get_datetime_string_from_unix_time(t);
-		const DatetimeValues parsed = time.get_datetime_dict_from_datetime_string(text, true);
+		const DatetimeValues parsed = time.get_datetime_values_from_datetime_string(text, true);
 		ASSERT_TRUE(parsed.has(DatetimeValues::KEY_WEEKDAY));
-		EXPECT_EQ(parsed.weekday, time.get_datetime_dict_from_unix_time(t).weekday) << utf8(text);
+		EXPECT_EQ(parsed.weekday, time.get_datetime_values_from_unix_time(t).weekday) << utf8(text);
 		EXPECT_EQ(time.get_unix_time_from_datetime_string(text), t) << utf8(text);
 	}
 	// A month outside the calendar still gets a weekday, without reading past the table.
-	const DatetimeValues odd = time.get_datetime_dict_from_datetime_string("2024-13-01", true);
+	const DatetimeValues odd = time.get_datetime_values_from_datetime_string("2024-13-01", true);
 	EXPECT_EQ(odd.month, 13);
 	EXPECT_GE(odd.weekday, 0);
 	EXPECT_LE(odd.weekday, 6);
 	// The month is kept as an unsigned byte.
-	EXPECT_EQ(time.get_datetime_dict_from_datetime_string("2024-257-01", false).month, 1);
+	EXPECT_EQ(time.get_datetime_values_from_datetime_string("2024-257-01", false).month, 1);
 }
 
 TEST(Time, ParseErrors) {
@@ -182,12 +182,12 @@ TEST(Time, ParseErrors) {
 	};
 	for (const auto &c : cases) {
 		std::vector<CapturedReport> reports = reports_of([&]() {
-			EXPECT_TRUE(time.get_datetime_dict_from_datetime_string(c.text).is_empty());
+			EXPECT_TRUE(time.get_datetime_values_from_datetime_string(c.text).is_empty());
 		});
 		ASSERT_EQ(reports.size(), 1u) << c.text;
 		EXPECT_EQ(reports[0].message, c.message);
 		EXPECT_EQ(reports[0].error, std::string(c.condition) + "Dictionary()");
-		EXPECT_EQ(reports[0].function, "get_datetime_dict_from_datetime_string");
+		EXPECT_EQ(reports[0].function, "get_datetime_values_from_datetime_string");
 		EXPECT_EQ(reports[0].file, "core/os/time.cpp");
 
 		reports = reports_of([&]() { EXPECT_EQ(time.get_unix_time_from_datetime_string(c.text), -1); });
@@ -202,7 +202,7 @@ TEST(Time, OversizedNumbersAreReportedByTheIntegerParse) {
 	const Time time;
 	DatetimeValues v;
 	const std::vector<CapturedReport> reports =
-			reports_of([&]() { v = time.get_datetime_dict_from_datetime_string("99999999999999999999-01-02", false); });
+			reports_of([&]() { v = time.get_datetime_values_from_datetime_string("99999999999999999999-01-02", false); });
 	ASSERT_EQ(reports.size(), 1u);
 	EXPECT_EQ(reports[0].message,
 			"Cannot represent 99999999999999999999 as a 64-bit signed integer, since the value is too large.");
@@ -238,21 +238,21 @@ TEST(Time, ValidationMessagesInOrder) {
 	};
 	for (const auto &c : cases) {
 		std::vector<CapturedReport> reports = reports_of([&]() {
-			EXPECT_EQ(time.get_unix_time_from_datetime_dict(c.values), 0);
+			EXPECT_EQ(time.get_unix_time_from_datetime_values(c.values), 0);
 		});
 		ASSERT_EQ(reports.size(), 1u) << c.message;
 		EXPECT_EQ(reports[0].message, c.message);
 		EXPECT_EQ(reports[0].error, "Condition \"" + std::string(c.condition) + "\" is true. Returning: 0");
-		EXPECT_EQ(reports[0].function, "get_unix_time_from_datetime_dict");
+		EXPECT_EQ(reports[0].function, "get_unix_time_from_datetime_values");
 
-		reports = reports_of([&]() { EXPECT_TRUE(time.get_datetime_string_from_datetime_dict(c.values).is_empty()); });
+		reports = reports_of([&]() { EXPECT_TRUE(time.get_datetime_string_from_datetime_values(c.values).is_empty()); });
 		ASSERT_EQ(reports.size(), 1u) << c.message;
 		EXPECT_EQ(reports[0].message, c.message);
 		EXPECT_EQ(reports[0].error, "Condition \"" + std::string(c.condition) + "\" is true. Returning: \"\"");
 	}
 	// Leap years: 2000 and 2024 have a February 29, 1900 and 2100 do not, year 0 does.
-	EXPECT_EQ(time.get_unix_time_from_datetime_dict(make(2000, 2, 29)), 951782400);
-	EXPECT_EQ(utf8(time.get_datetime_string_from_datetime_dict(make(0, 2, 29))), "0000-02-29T00:00:00");
+	EXPECT_EQ(time.get_unix_time_from_datetime_values(make(2000, 2, 29)), 951782400);
+	EXPECT_EQ(utf8(time.get_datetime_string_from_datetime_values(make(0, 2, 29))), "0000-02-29T00:00:00");
 	// The text form refuses the same values.
 	std::vector<CapturedReport> reports = reports_of([&]() {
 		EXPECT_EQ(time.get_unix_time_from_datetime_string("2023-02-29T00:00:00"), 0);
@@ -266,15 +266,15 @@ TEST(Time, DictionaryDefaultsAndEmptiness) {
 	const Time time;
 	DatetimeValues only_year;
 	only_year.set(DatetimeValues::KEY_YEAR, 2000);
-	EXPECT_EQ(utf8(time.get_datetime_string_from_datetime_dict(only_year)), "2000-01-01T00:00:00");
-	EXPECT_EQ(utf8(time.get_datetime_string_from_datetime_dict(only_year, true)), "2000-01-01 00:00:00");
+	EXPECT_EQ(utf8(time.get_datetime_string_from_datetime_values(only_year)), "2000-01-01T00:00:00");
+	EXPECT_EQ(utf8(time.get_datetime_string_from_datetime_values(only_year, true)), "2000-01-01 00:00:00");
 	DatetimeValues with_weekday = make(2024, 1, 2, 3, 4, 5);
 	with_weekday.set(DatetimeValues::KEY_WEEKDAY, 99); // ignored
-	EXPECT_EQ(time.get_unix_time_from_datetime_dict(with_weekday), 1704164645);
+	EXPECT_EQ(time.get_unix_time_from_datetime_values(with_weekday), 1704164645);
 
 	std::vector<CapturedReport> reports = reports_of([&]() {
-		EXPECT_TRUE(time.get_datetime_string_from_datetime_dict(DatetimeValues()).is_empty());
-		EXPECT_EQ(time.get_unix_time_from_datetime_dict(DatetimeValues()), 0);
+		EXPECT_TRUE(time.get_datetime_string_from_datetime_values(DatetimeValues()).is_empty());
+		EXPECT_EQ(time.get_unix_time_from_datetime_values(DatetimeValues()), 0);
 	});
 	ASSERT_EQ(reports.size(), 2u);
 	EXPECT_EQ(reports[0].message, "Invalid datetime Dictionary: Dictionary is empty.");

@@ -1,0 +1,72 @@
+#include "core/register_core_types.h"
+
+#include "core/config/engine.h"
+#include "core/core_bind.h"
+#include "core/io/dir_access.h"
+#include "core/io/file_access.h"
+#include "core/object/class_db.h"
+#include "core/object/ref_counted.h"
+#include "core/object/worker_thread_pool.h"
+#include "core/os/time.h"
+
+namespace {
+Time *time_singleton = nullptr;
+CoreBind::Engine *engine_service = nullptr;
+CoreBind::OS *os_service = nullptr;
+
+template <typename T>
+T *create_core_object() {
+	T *object = memnew(T);
+	object_initialize_instance(object);
+	return object;
+}
+} // namespace
+
+void register_core_classes() {
+	ClassDB::register_class<Object>();
+	ClassDB::register_class<RefCounted>();
+	ClassDB::register_class<Time>();
+	time_singleton = create_core_object<Time>();
+
+	ClassDB::register_abstract_class<WorkerThreadPool>();
+	ClassDB::register_abstract_class<FileAccess>();
+	ClassDB::register_abstract_class<DirAccess>();
+
+	ClassDB::register_class<CoreBind::OS>();
+	ClassDB::register_class<CoreBind::Engine>();
+	os_service = create_core_object<CoreBind::OS>();
+	engine_service = create_core_object<CoreBind::Engine>();
+}
+
+void register_early_singletons() {
+	Engine *engine = Engine::get_singleton();
+	ERR_FAIL_NULL(engine);
+	engine->add_singleton(Engine::SingletonEntry("Engine", CoreBind::Engine::get_singleton()));
+	engine->add_singleton(Engine::SingletonEntry("OS", CoreBind::OS::get_singleton()));
+	engine->add_singleton(Engine::SingletonEntry("Time", Time::get_singleton()));
+}
+
+void register_service_singletons() {
+	Engine *engine = Engine::get_singleton();
+	ERR_FAIL_NULL(engine);
+	if (WorkerThreadPool::get_singleton()) {
+		engine->add_singleton(Engine::SingletonEntry("WorkerThreadPool", WorkerThreadPool::get_singleton()));
+	}
+}
+
+void unregister_core_classes() {
+	if (engine_service) {
+		object_memdelete(engine_service);
+		engine_service = nullptr;
+	}
+	if (os_service) {
+		object_memdelete(os_service);
+		os_service = nullptr;
+	}
+	ClassDB::cleanup_defaults();
+	if (time_singleton) {
+		object_memdelete(time_singleton);
+		time_singleton = nullptr;
+	}
+	ClassDB::cleanup();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// Start-up and shut-down of the core classes and their script singletons, in the
+// fixed order the start-up sequence calls them.
+
+// Registers the core classes that exist so far and creates the objects they own
+// (the Time singleton and the script-facing OS and Engine services).
+void register_core_classes();
+// Publishes "Engine", "OS" (the script-facing services) and "Time" in the engine's singleton
+// registry; the engine object must exist.
+void register_early_singletons();
+// Publishes "WorkerThreadPool" when the pool exists.
+void register_service_singletons();
+// Deletes the objects made by register_core_classes, then frees the class database.
+void unregister_core_classes();
