@@ -313,10 +313,7 @@ Variant Dictionary::get_or_add(const Variant &p_key, const Variant &p_default) {
 	}
 	Variant value = p_default;
 	ERR_FAIL_COND_V(!_p->typed_value.validate(value, "add"), value);
-	if (_p->read_only) {
-		// The writable access would only fill the scratch value: nothing is stored.
-		return p_default;
-	}
+	// On a read-only dictionary the writable access hands out the scratch value.
 	operator[](key) = value;
 	return value;
 }

@@ -423,7 +423,13 @@ Variant &Variant::operator=(const Variant &p_variant) {
 		return *this;
 	}
 	if (type != p_variant.type) {
-		_copy_from(p_variant);
+		if (type == TYPE_ARRAY || type == TYPE_DICTIONARY || type == TYPE_OBJECT) {
+			// The source may live inside what this value is about to release.
+			Variant copy(p_variant);
+			*this = std::move(copy);
+		} else {
+			_copy_from(p_variant);
+		}
 		return *this;
 	}
 	switch (type) {

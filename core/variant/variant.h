@@ -231,7 +231,7 @@ public:
 	bool hash_compare(const Variant &p_variant, int p_recursion_count = 0, bool p_semantic_comparison = true) const;
 	bool identity_compare(const Variant &p_variant) const;
 
-	// Strict equality of type and value: the operator table's "==" where types match.
+	// The exact comparison of hashed keys (hash_compare): types must match, NaN equals NaN.
 	bool operator==(const Variant &p_variant) const;
 	bool operator!=(const Variant &p_variant) const { return !(*this == p_variant); }
 	// The sorting order: type number first, then "<" of the operator table.
@@ -352,6 +352,9 @@ public:
 	Variant(const Projection &p_projection);
 	Variant(const Color &p_color);
 	Variant(const Object *p_object);
+	template <typename T>
+	Variant(const Ref<T> &p_ref) :
+			Variant(static_cast<const Object *>(p_ref.ptr())) {}
 	Variant(const Callable &p_callable);
 	Variant(const Signal &p_signal);
 	Variant(const Dictionary &p_dictionary);

@@ -346,12 +346,7 @@ Variant Variant::evaluate(Operator p_op, const Variant &p_a, const Variant &p_b)
 }
 
 bool Variant::operator==(const Variant &p_variant) const {
-	if (type != p_variant.type) {
-		return false;
-	}
-	bool valid = false;
-	const bool equal = evaluate_equal(*this, p_variant, valid);
-	return valid && equal;
+	return hash_compare(p_variant);
 }
 
 bool Variant::operator<(const Variant &p_variant) const {

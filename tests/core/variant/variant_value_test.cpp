@@ -130,3 +130,27 @@ TEST_F(VariantValueTest, FreedObjectsReadAsNone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VariantValueTest, AssigningAnElementOfTheHeldContainer) {
+	Array inner;
+	inner.push_back(String("kept"));
+	Variant v(inner);
+	inner = Array();
+	v = Array(v)[0];
+	EXPECT_EQ(v.get_type(), Variant::TYPE_STRING);
+	EXPECT_EQ(utf8(String(v)), "kept");
+}
+
+TEST_F(VariantValueTest, SameTypeAssignmentReusesThePooledBlock) {
+	Variant a(Transform3D(Basis(), Vector3(1, 2, 3)));
+	// A copy between values of one pooled type overwrites the block in place.
+	const Variant b(Transform3D(Basis(), Vector3(7, 8, 9)));
+	const Transform3D *moved = &VariantInternalAccess::get_transform3d(a);
+	a = b;
+	EXPECT_EQ(&VariantInternalAccess::get_transform3d(a), moved);
+	EXPECT_EQ(Transform3D(a).origin, Vector3(7, 8, 9));
+}
+
+} // namespace
