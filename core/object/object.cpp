@@ -1,6 +1,8 @@
 #include "core/object/object.h"
 
+#include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
+#include "core/variant/object_bridge.h"
 #include "core/os/memory.h"
 #include "core/string/print_string.h"
 #include "core/templates/vector.h"
@@ -29,7 +31,9 @@ void Object::initialize_class() {
 	if (record.is_class_registered()) {
 		return;
 	}
+	classdb_add_class_record(record, nullptr);
 	record.initialize();
+	Object::_bind_methods();
 	record.set_class_registered();
 }
 
@@ -54,6 +58,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+	_clear_connections();
 	if (_emitting) {
 		ERR_PRINT("Object '" + to_string() +
 				"' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal "

@@ -7,16 +7,28 @@
 
 #include "core/object/object_id.h"
 #include "core/object/qntype.h"
+#include "core/os/memory.h"
 #include "core/os/mutex.h"
 #include "core/reporting/error_macros.h"
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
+#include "core/templates/hash_map.h"
+#include "core/variant/callable.h"
 
 #include <atomic>
 #include <cstdint>
 #include <type_traits>
 
 class Object;
+class Variant;
+class Array;
+struct PropertyInfo;
+struct MethodInfo;
+
+// Class-database hooks the per-class glue calls (defined with the class database).
+void classdb_add_class_record(QNType &p_type, QNType *p_parent);
+void classdb_append_class_properties(const StringName &p_class, Vector<PropertyInfo> &r_list, const Object *p_validator);
+void classdb_append_category(const StringName &p_class, Vector<PropertyInfo> &r_list);
 
 // Classes with an ancestry bit specialise this with their bit; casts to them are a bit
 // test instead of a class-chain walk.
@@ -66,9 +78,21 @@ public:                                                                         
 			return;                                                                                            \
 		}                                                                                                      \
 		m_inherits::initialize_class();                                                                        \
-		/* The class database entry and the binding function join here with the class database. */           \
+		classdb_add_class_record(record, &m_inherits::get_type_static());                                     \
 		record.initialize();                                                                                   \
+		if (&m_class::_bind_methods != &m_inherits::_bind_methods) {                                           \
+			m_class::_bind_methods();                                                                          \
+		}                                                                                                      \
+		if (&m_class::_bind_compatibility_methods != &m_inherits::_bind_compatibility_methods) {               \
+			m_class::_bind_compatibility_methods();                                                            \
+		}                                                                                                      \
 		record.set_class_registered();                                                                         \
+	}                                                                                                          \
+	template <typename CreateT = m_class>                                                                      \
+	static Object *_create_instance(bool p_notify) {                                                           \
+		CreateT *object = memnew(CreateT);                                                                     \
+		object_initialize_instance(object, p_notify);                                                          \
+		return object;                                                                                         \
 	}                                                                                                          \
                                                                                                                \
 protected:                                                                                                     \
@@ -84,6 +108,47 @@ protected:                                                                      
 			m_class::_notification(p_notification);                                                            \
 		}                                                                                                      \
 		m_inherits::notification_reversev(p_notification);                                                     \
+	}                                                                                                          \
+	virtual bool setv(const StringName &p_name, const Variant &p_value) override {                            \
+		if (m_inherits::setv(p_name, p_value)) {                                                               \
+			return true;                                                                                       \
+		}                                                                                                      \
+		if constexpr (std::is_same_v<decltype(&m_class::_set),                                                 \
+							  bool (m_class::*)(const StringName &, const Variant &)>) {                       \
+			return m_class::_set(p_name, p_value);                                                             \
+		}                                                                                                      \
+		return false;                                                                                          \
+	}                                                                                                          \
+	virtual bool getv(const StringName &p_name, Variant &r_ret) const override {                              \
+		if (m_inherits::getv(p_name, r_ret)) {                                                                 \
+			return true;                                                                                       \
+		}                                                                                                      \
+		if constexpr (std::is_same_v<decltype(&m_class::_get),                                                 \
+							  bool (m_class::*)(const StringName &, Variant &) const>) {                       \
+			return m_class::_get(p_name, r_ret);                                                               \
+		}                                                                                                      \
+		return false;                                                                                          \
+	}                                                                                                          \
+	virtual void get_property_listv(Vector<PropertyInfo> &r_list, bool p_reversed) const override {            \
+		if (!p_reversed) {                                                                                     \
+			m_inherits::get_property_listv(r_list, p_reversed);                                                \
+		}                                                                                                      \
+		classdb_append_category(m_class::get_class_static(), r_list);                                          \
+		classdb_append_class_properties(m_class::get_class_static(), r_list, this);                            \
+		if constexpr (std::is_same_v<decltype(&m_class::_get_property_list),                                   \
+							  void (m_class::*)(Vector<PropertyInfo> &) const>) {                              \
+			m_class::_get_property_list(r_list);                                                               \
+		}                                                                                                      \
+		if (p_reversed) {                                                                                      \
+			m_inherits::get_property_listv(r_list, p_reversed);                                                \
+		}                                                                                                      \
+	}                                                                                                          \
+	virtual void validate_propertyv(PropertyInfo &r_property) const override {                                \
+		m_inherits::validate_propertyv(r_property);                                                            \
+		if constexpr (std::is_same_v<decltype(&m_class::_validate_property),                                   \
+							  void (m_class::*)(PropertyInfo &) const>) {                                      \
+			m_class::_validate_property(r_property);                                                           \
+		}                                                                                                      \
 	}                                                                                                          \
                                                                                                                \
 private:
@@ -111,7 +176,38 @@ public:
 
 	typedef Object self_type;
 
+	enum ConnectFlags {
+		CONNECT_DEFERRED = 1,
+		CONNECT_PERSIST = 2,
+		CONNECT_ONE_SHOT = 4,
+		CONNECT_REFERENCE_COUNTED = 8,
+		CONNECT_APPEND_SOURCE_OBJECT = 16,
+	};
+
+	struct Connection {
+		::Signal signal;
+		Callable callable;
+		uint32_t flags = 0;
+
+		bool operator<(const Connection &p_conn) const;
+		operator Variant() const;
+		Connection() {}
+		Connection(const Variant &p_variant);
+	};
+
 private:
+	struct SignalData;
+
+	// The object's signal records, by name, in insertion order (owned).
+	HashMap<StringName, SignalData *> signal_map;
+	// Incoming connections by a per-object counter, in the order they were made.
+	HashMap<uint64_t, Connection> connections;
+	uint64_t connection_counter = 0;
+
+	bool _signal_is_valid(const StringName &p_signal) const;
+	// Removes every outgoing and incoming connection; run by the destructor.
+	void _clear_connections();
+
 	friend class ObjectDB;
 	friend void object_initialize_instance(Object *p_object, bool p_notify);
 	friend void object_postinitialize(Object *p_object);
@@ -141,6 +237,34 @@ protected:
 	void _notification(int) {}
 
 	virtual void initialize_classv() { Object::initialize_class(); }
+	// The class chain's property hooks; each class's glue overrides them.
+	virtual bool setv(const StringName &, const Variant &) { return false; }
+	virtual bool getv(const StringName &, Variant &) const { return false; }
+	virtual void get_property_listv(Vector<PropertyInfo> &, bool) const {}
+	virtual void validate_propertyv(PropertyInfo &) const {}
+
+	// Each class's own hooks; the glue calls the ones a class declares itself.
+	static void _bind_methods();
+	static void _bind_compatibility_methods() {}
+	bool _set(const StringName &, const Variant &) { return false; }
+	bool _get(const StringName &, Variant &) const { return false; }
+	void _get_property_list(Vector<PropertyInfo> &) const {}
+	void _validate_property(PropertyInfo &) const {}
+
+	// Script-facing forms bound by _bind_methods.
+	Variant _call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	Variant _emit_signal_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	Array _get_property_list_bind() const;
+	Array _get_method_list_bind() const;
+	Array _get_signal_list_bind() const;
+	Array _get_signal_connection_list_bind(const StringName &p_signal) const;
+	void _add_user_signal_bind(const String &p_name, const Array &p_arguments);
+	void _set_bind(const StringName &p_name, const Variant &p_value) { set(p_name, p_value); }
+	Variant _get_bind(const StringName &p_name) const;
+	uint64_t _get_instance_id_bind() const { return uint64_t(_instance_id); }
+	int _get_method_argument_count_bind(const StringName &p_method) const {
+		return get_method_argument_count(p_method);
+	}
 	virtual void notification_forwardv(int) {}
 	virtual void notification_reversev(int) {}
 	virtual String to_stringv() const;
@@ -153,6 +277,13 @@ public:
 		return &ptr;
 	}
 	static void initialize_class();
+	static void register_extras() {}
+	template <typename CreateT = Object>
+	static Object *_create_instance(bool p_notify) {
+		CreateT *object = memnew(CreateT);
+		object_initialize_instance(object, p_notify);
+		return object;
+	}
 
 	virtual const QNType &get_type_record() const { return Object::get_type_static(); }
 	virtual bool uses_signal_lock() const { return true; }
@@ -171,6 +302,57 @@ public:
 
 	void notification(int p_notification, bool p_reversed = false);
 	String to_string();
+
+	// Properties: the class database's setters and getters, then the class chain's hooks.
+	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
+	void get_property_list(Vector<PropertyInfo> &r_list, bool p_reversed = false) const;
+	void validate_property(PropertyInfo &r_property) const { validate_propertyv(r_property); }
+
+	// Methods: "free", then the class database's binds.
+	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
+			Callable::CallError &r_error);
+	virtual Variant call_constp(const StringName &p_method, const Variant **p_args, int p_argcount,
+			Callable::CallError &r_error) const;
+	template <typename... VarArgs, typename V = Variant>
+	V call(const StringName &p_method, VarArgs... p_args) {
+		V args[sizeof...(p_args) + 1] = { V(p_args)..., V() };
+		const V *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		Callable::CallError error;
+		return callp(p_method, sizeof...(p_args) == 0 ? nullptr : argptrs, int(sizeof...(p_args)), error);
+	}
+	Variant callv(const StringName &p_method, const Array &p_args);
+	bool has_method(const StringName &p_method) const;
+	int get_method_argument_count(const StringName &p_method, bool *r_valid = nullptr) const;
+	void get_method_list(Vector<MethodInfo> &r_list) const;
+
+	// Signals.
+	Error emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount);
+	template <typename... VarArgs, typename V = Variant>
+	Error emit_signal(const StringName &p_name, VarArgs... p_args) {
+		V args[sizeof...(p_args) + 1] = { V(p_args)..., V() };
+		const V *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		return emit_signalp(p_name, sizeof...(p_args) == 0 ? nullptr : argptrs, int(sizeof...(p_args)));
+	}
+	Error connect(const StringName &p_signal, const Callable &p_callable, uint32_t p_flags = 0);
+	void disconnect(const StringName &p_signal, const Callable &p_callable);
+	bool _disconnect(const StringName &p_signal, const Callable &p_callable, bool p_force = false);
+	bool is_connected(const StringName &p_signal, const Callable &p_callable) const;
+	bool has_connections(const StringName &p_signal) const;
+	bool has_signal(const StringName &p_name) const;
+	void add_user_signal(const MethodInfo &p_signal);
+	void _remove_user_signal(const StringName &p_name);
+	bool has_user_signal(const StringName &p_name) const;
+	void get_signal_list(Vector<MethodInfo> &r_signals) const;
+	void get_signal_connection_list(const StringName &p_signal, Vector<Connection> &r_connections) const;
+	void get_outgoing_connections(Vector<Connection> &r_connections) const;
+	void get_incoming_connection_list(Vector<Connection> &r_connections) const;
 
 	void cancel_free() { _predelete_ok = false; }
 	bool is_queued_for_deletion() const { return _queued_for_deletion; }

@@ -1,5 +1,6 @@
 #include "core/object/qntype.h"
 
+#include "core/object/property_info.h"
 #include "core/os/memory.h"
 #include "core/os/mutex.h"
 #include "core/os/thread.h"
@@ -33,6 +34,9 @@ QNType::~QNType() {
 	for (KeyValue<StringName, EnumInfo *> &E : self_enum_map) {
 		memdelete(E.value);
 	}
+	for (KeyValue<StringName, MethodInfo *> &E : self_signal_map) {
+		memdelete(E.value);
+	}
 }
 
 void QNType::initialize() {
@@ -42,6 +46,7 @@ void QNType::initialize() {
 		if (parent != this) {
 			constant_map = parent->constant_map;
 			enum_map = parent->enum_map;
+			signal_map = parent->signal_map;
 		}
 	}
 	init_state.store(InitState::MUTABLE, std::memory_order_release);
@@ -96,6 +101,18 @@ void QNType::bind_integer_constant(const StringName &p_enum_name, const StringNa
 	enum_map[enum_name] = info;
 }
 
+void QNType::add_signal(const MethodInfo &p_signal) {
+	ERR_FAIL_COND(!Thread::is_main_thread());
+	ERR_FAIL_COND(init_state != InitState::MUTABLE);
+	const StringName signal_name = p_signal.name;
+	ERR_FAIL_COND_MSG(signal_map.has(signal_name),
+			"Class '" + String(name) + "' already has signal '" + String(signal_name) + "'.");
+	MethodInfo *info = memnew(MethodInfo(p_signal));
+	ERR_FAIL_NULL(info);
+	signal_map[signal_name] = info;
+	self_signal_map[signal_name] = info;
+}
+
 const QNType::EnumInfo *QNType::get_integer_constant_enum(const StringName &p_name, bool p_no_inheritance) const {
 	const HashMap<StringName, EnumInfo *> &enums = p_no_inheritance ? self_enum_map : enum_map;
 	for (const KeyValue<StringName, EnumInfo *> &E : enums) {
@@ -123,7 +140,11 @@ QNType *QNType::create_static_record(std::atomic<QNType *> &r_record, Mutex &p_l
 	return record;
 }
 
+void classdb_release_records();
+
 void QNType::autorelease_pool_cleanup() {
+	// Class records point at the type records; they go first.
+	classdb_release_records();
 	Vector<std::atomic<QNType *> *> pool;
 	{
 		std::lock_guard<std::mutex> pool_lock(pool_mutex);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Mutex;
+struct MethodInfo;
 
 class QNType {
 public:
@@ -39,6 +40,9 @@ private:
 	// The all map borrows the parents' records; the own map owns its records.
 	HashMap<StringName, EnumInfo *> enum_map;
 	HashMap<StringName, EnumInfo *> self_enum_map;
+	// Like the enum maps: the own map owns its records, the all map borrows.
+	HashMap<StringName, MethodInfo *> signal_map;
+	HashMap<StringName, MethodInfo *> self_signal_map;
 
 	// The class's one-time registration has finished (kept in the record, so that a
 	// record made again after the pool was emptied registers again).
@@ -54,6 +58,8 @@ public:
 	void bind_integer_constant(const StringName &p_enum_name, const StringName &p_name, int64_t p_value,
 			bool p_is_bitfield = false);
 
+	void add_signal(const MethodInfo &p_signal);
+
 	// First enum, in insertion order, whose values hold the constant; null when none.
 	const EnumInfo *get_integer_constant_enum(const StringName &p_name, bool p_no_inheritance) const;
 
@@ -65,6 +71,16 @@ public:
 	const HashMap<StringName, int64_t> &get_self_constant_map() const { return self_constant_map; }
 	const HashMap<StringName, EnumInfo *> &get_enum_map() const { return enum_map; }
 	const HashMap<StringName, EnumInfo *> &get_self_enum_map() const { return self_enum_map; }
+	const HashMap<StringName, EnumInfo *> &get_enum_map(bool p_no_inheritance) const {
+		return p_no_inheritance ? self_enum_map : enum_map;
+	}
+	const HashMap<StringName, int64_t> &get_constant_map(bool p_no_inheritance) const {
+		return p_no_inheritance ? self_constant_map : constant_map;
+	}
+	const HashMap<StringName, MethodInfo *> &get_signal_map(bool p_no_inheritance) const {
+		return p_no_inheritance ? self_signal_map : signal_map;
+	}
+	StringName get_super_type_name() const { return parent ? parent->name : StringName(); }
 
 	bool is_class_registered() const { return class_registered.load(std::memory_order_acquire); }
 	void set_class_registered() { class_registered.store(true, std::memory_order_release); }
