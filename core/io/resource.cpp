@@ -750,6 +750,10 @@ Variant duplicate_resource_value(const Variant &p_resource, bool p_deep, int p_d
 
 } // namespace
 
+void Resource::register_extras() {
+	ClassDB::register_resource_extension("res", "Resource");
+}
+
 void Resource::register_value_duplication() {
 	variant_object_bridge.duplicate_resource = duplicate_resource_value;
 	variant_object_bridge.end_resource_duplication = _end_value_duplication;

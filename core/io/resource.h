@@ -168,6 +168,9 @@ public:
 	// Exit-time check: reports what is still cached and empties the cache.
 	static void clear();
 
+	// After registration: "res" is the base extension of resources.
+	static void register_extras();
+
 	// Installs the Variant layer's entry into resource duplication.
 	static void register_value_duplication();
 

@@ -830,3 +830,87 @@ TEST_F(ResourceTest, SetupLocalToSceneEmitsItsSignal) {
 }
 
 } // namespace
+
+namespace {
+
+struct LoaderLog {
+	int nesting = 0;
+	std::vector<std::string> calls;
+};
+LoaderLog loader_log;
+
+void install_loader_hooks() {
+	resource_loader_hooks.load_nesting = []() { return loader_log.nesting; };
+	resource_loader_hooks.defer_changed_connect = [](Resource *, const Callable &, uint32_t p_flags) {
+		loader_log.calls.push_back("connect:" + std::to_string(p_flags));
+	};
+	resource_loader_hooks.defer_changed_disconnect = [](Resource *, const Callable &) {
+		loader_log.calls.push_back("disconnect");
+	};
+	resource_loader_hooks.emit_deferred_changed = [](Resource *) { loader_log.calls.push_back("emit"); };
+}
+
+TEST_F(ResourceTest, ChangedInsideAnOffThreadLoadGoesThroughTheLoader) {
+	install_loader_hooks();
+	loader_log = LoaderLog();
+	Ref<Holder> r = make();
+	int calls = 0;
+
+	loader_log.nesting = 1;
+	std::thread worker([&]() {
+		r->connect_changed(counter(&calls), 8);
+		r->emit_changed();
+		r->disconnect_changed(counter(&calls));
+	});
+	worker.join();
+	EXPECT_EQ(loader_log.calls, (std::vector<std::string>{ "connect:8", "emit", "disconnect" }));
+	EXPECT_FALSE(r->is_connected("changed", counter(&calls)));
+
+	// On the main thread the signal is used directly, also inside a load.
+	r->connect_changed(counter(&calls));
+	r->emit_changed();
+	EXPECT_EQ(calls, 1);
+	EXPECT_EQ(loader_log.calls.size(), 3u);
+
+	// Outside any load, other threads emit directly too.
+	loader_log.nesting = 0;
+	std::thread outside([&]() { r->emit_changed(); });
+	outside.join();
+	EXPECT_EQ(calls, 2);
+	r->disconnect_changed(counter(&calls));
+	resource_loader_hooks = ResourceLoaderHooks();
+}
+
+Ref<Resource> load_copy(const String &p_path, const String &p_type) {
+	loader_log.calls.push_back("load:" + utf8(p_path) + ":" + utf8(p_type));
+	Ref<Holder> loaded;
+	loaded.instantiate();
+	loaded->set_value(77);
+	return loaded;
+}
+
+TEST_F(ResourceTest, ReloadFromFileCopiesTheLoadedResource) {
+	loader_log = LoaderLog();
+	resource_loader_hooks.path_remap = [](const String &p_path) { return p_path + ".remap"; };
+	resource_loader_hooks.load_ignoring_cache = load_copy;
+	Ref<Holder> r = make();
+	r->set_path_cache("res://a.tres::Sub_1"); // inside another file: not reloaded
+	r->reload_from_file();
+	EXPECT_EQ(r->value, 0);
+	r->set_path("res://a.tres");
+	r->reload_from_file();
+	EXPECT_EQ(r->value, 77);
+	EXPECT_EQ(loader_log.calls, (std::vector<std::string>{ "load:res://a.tres.remap:Holder" }));
+	r->set_path("");
+	resource_loader_hooks = ResourceLoaderHooks();
+}
+
+TEST_F(ResourceTest, ResourceBaseExtension) {
+	Vector<String> extensions;
+	ClassDB::get_extensions_for_class("Resource", extensions);
+	ASSERT_EQ(extensions.size(), 1);
+	EXPECT_EQ(utf8(extensions[0]), "res");
+	EXPECT_EQ(utf8(make()->get_base_extension()), "res");
+}
+
+} // namespace
