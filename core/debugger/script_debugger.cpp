@@ -2,10 +2,38 @@
 
 #include "core/debugger/engine_debugger.h"
 
-thread_local int ScriptDebugState::lines_left = -1;
-thread_local int ScriptDebugState::depth = -1;
-thread_local ScriptLanguage *ScriptDebugState::break_lang = nullptr;
-thread_local Vector<StackFrameInfo> ScriptDebugState::error_stack_info;
+namespace {
+
+thread_local int lines_left = -1;
+thread_local int depth = -1;
+thread_local ScriptLanguage *break_lang = nullptr;
+thread_local Vector<StackFrameInfo> error_stack_info;
+
+} // namespace
+
+void ScriptDebugState::set_lines_left(int p_left) {
+	lines_left = p_left;
+}
+
+int ScriptDebugState::get_lines_left() const {
+	return lines_left;
+}
+
+void ScriptDebugState::set_depth(int p_depth) {
+	depth = p_depth;
+}
+
+int ScriptDebugState::get_depth() const {
+	return depth;
+}
+
+ScriptLanguage *ScriptDebugState::get_break_language() const {
+	return break_lang;
+}
+
+Vector<StackFrameInfo> ScriptDebugState::get_error_stack() const {
+	return error_stack_info;
+}
 
 void ScriptDebugState::insert_breakpoint(int p_line, const StringName &p_source) {
 	if (!breakpoints.has(p_line)) {

@@ -24,16 +24,14 @@ class ScriptDebugState {
 	bool ignore_error_breaks = false;
 	HashMap<int, HashSet<StringName>> breakpoints;
 
-	static thread_local int lines_left;
-	static thread_local int depth;
-	static thread_local ScriptLanguage *break_lang;
-	static thread_local Vector<StackFrameInfo> error_stack_info;
+	// The stepping state, the breaking language and the error stack are per thread (kept
+	// in script_debugger.cpp).
 
 public:
-	void set_lines_left(int p_left) { lines_left = p_left; }
-	int get_lines_left() const { return lines_left; }
-	void set_depth(int p_depth) { depth = p_depth; }
-	int get_depth() const { return depth; }
+	void set_lines_left(int p_left);
+	int get_lines_left() const;
+	void set_depth(int p_depth);
+	int get_depth() const;
 
 	void set_skip_breakpoints(bool p_skip) { skip_breakpoints = p_skip; }
 	bool is_skipping_breakpoints() const { return skip_breakpoints; }
@@ -48,12 +46,12 @@ public:
 
 	// Stops in the active debugger with p_lang as the calling thread's breaking language.
 	void debug_in_language(ScriptLanguage *p_lang, bool p_can_continue = true, bool p_is_error_breakpoint = false);
-	ScriptLanguage *get_break_language() const { return break_lang; }
+	ScriptLanguage *get_break_language() const;
 
 	// Hands a script error with its stack to the active debugger.
 	void report_script_error(const String &p_func, const String &p_file, int p_line, const String &p_err,
 			const String &p_descr, bool p_editor_notify, ErrorType p_type, const Vector<StackFrameInfo> &p_stack_info);
-	Vector<StackFrameInfo> get_error_stack() const { return error_stack_info; }
+	Vector<StackFrameInfo> get_error_stack() const;
 
 	String breakpoint_find_source(const String &p_source) const { return p_source; }
 };
