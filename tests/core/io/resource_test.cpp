@@ -87,6 +87,9 @@ public:
 	void set_bytes(const PackedByteArray &p_bytes) { bytes = p_bytes; }
 	PackedByteArray get_bytes() const { return bytes; }
 
+	// Reaches the copying step directly, as subclasses do.
+	Ref<Resource> copy_with(const DuplicationParams &p_params) const { return _duplicate(p_params); }
+
 	void reset_state() override {
 		resets++;
 		Resource::reset_state();
@@ -131,6 +134,19 @@ protected:
 		ADD_PROPERTY(PropertyInfo(Variant::TYPE_DICTIONARY, "table"), "set_table", "get_table");
 		ADD_PROPERTY(PropertyInfo(Variant::TYPE_PACKED_BYTE_ARRAY, "bytes"), "set_bytes", "get_bytes");
 	}
+};
+
+// Carries the script mark, as script resources do.
+class FakeScript : public Resource {
+	QNCLASS(FakeScript, Resource);
+
+public:
+	FakeScript() { _add_ancestry(AncestralClass::SCRIPT); }
+};
+
+// Used but never registered: the class database cannot create it by name.
+class Unregistered : public Resource {
+	QNCLASS(Unregistered, Resource);
 };
 
 // Another class of resource, for copy_from between classes.
@@ -178,6 +194,7 @@ protected:
 		ClassDB::register_class<Holder>();
 		ClassDB::register_class<Other>();
 		ClassDB::register_class<Dying>();
+		ClassDB::register_class<FakeScript>();
 	}
 	void TearDown() override {
 		EXPECT_EQ(Resource::get_cached_resource_count(), 0);
@@ -911,6 +928,67 @@ TEST_F(ResourceTest, ResourceBaseExtension) {
 	ASSERT_EQ(extensions.size(), 1);
 	EXPECT_EQ(utf8(extensions[0]), "res");
 	EXPECT_EQ(utf8(make()->get_base_extension()), "res");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ResourceTest, ScriptsAreNeverCopiedByMode) {
+	Ref<Holder> top = make();
+	Ref<FakeScript> built_in_script = make<FakeScript>();
+	Ref<FakeScript> always_script = make<FakeScript>();
+	top->set_other(built_in_script);
+	top->set_always(always_script);
+	Ref<Holder> copy = top->duplicate_deep(Resource::DEEP_DUPLICATE_ALL);
+	EXPECT_EQ(copy->other, built_in_script);
+	EXPECT_NE(copy->always, always_script);
+	EXPECT_TRUE(Object::cast_to<FakeScript>(copy->always.ptr()) != nullptr);
+}
+
+TEST_F(ResourceTest, TypedContainersKeepTheirTypes) {
+	Ref<Holder> top = make();
+	Ref<Holder> element = make();
+	Array typed;
+	typed.set_typed(Variant::TYPE_OBJECT, "Holder", Variant());
+	typed.push_back(element);
+	top->set_items(typed);
+	Dictionary typed_table;
+	typed_table.set_typed(Variant::TYPE_STRING, StringName(), Variant(), Variant::TYPE_OBJECT, "Holder", Variant());
+	typed_table["k"] = element;
+	top->set_table(typed_table);
+
+	Ref<Holder> copy = top->duplicate(true);
+	EXPECT_TRUE(copy->items.is_typed());
+	EXPECT_EQ(utf8(copy->items.get_typed_class_name()), "Holder");
+	ASSERT_EQ(copy->items.size(), 1);
+	EXPECT_NE(copy->items[0].get_object(), element.ptr());
+	EXPECT_TRUE(copy->table.is_typed_value());
+	EXPECT_EQ(copy->table.get_typed_key_builtin(), uint32_t(Variant::TYPE_STRING));
+	EXPECT_EQ(copy->table["k"].get_object(), copy->items[0].get_object());
+}
+
+TEST_F(ResourceTest, CopyingStepRefusals) {
+	ReportCapture capture;
+	Ref<Holder> top = make();
+	Resource::DuplicationParams params;
+	params.deep = true;
+	params.subres_mode = Resource::DEEP_DUPLICATE_ALL;
+	params.local_scene = SCENE_A;
+	EXPECT_TRUE(top->copy_with(params).is_null());
+	ASSERT_EQ(capture.reports.size(), 1u);
+	EXPECT_EQ(capture.reports[0].function, "_duplicate");
+	EXPECT_EQ(capture.reports[0].error,
+			"Condition \"p_params.local_scene && p_params.subres_mode != RESOURCE_DEEP_DUPLICATE_MAX\" is true. "
+			"Returning: Ref<Resource>()");
+	EXPECT_EQ(capture.reports[0].message, "Duplication for local-to-scene can't specify a deep duplicate mode.");
+
+	capture.clear();
+	Ref<Unregistered> lonely = make<Unregistered>();
+	EXPECT_TRUE(lonely->duplicate().is_null());
+	ASSERT_FALSE(capture.reports.empty());
+	EXPECT_EQ(capture.reports.back().function, "_duplicate");
+	EXPECT_EQ(capture.reports.back().error, "Condition \"r.is_null()\" is true. Returning: Ref<Resource>()");
 }
 
 } // namespace
