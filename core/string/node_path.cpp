@@ -202,3 +202,106 @@ bool NodePath::operator==(const NodePath &p_path) const {
 	}
 	return data->path == p_path.data->path && data->subpath == p_path.data->subpath;
 }
+
+Vector<StringName> node_path_get_names(const NodePath &p_path) {
+	return p_path.get_data() ? p_path.get_data()->path : Vector<StringName>();
+}
+
+Vector<StringName> node_path_get_subnames(const NodePath &p_path) {
+	return p_path.get_data() ? p_path.get_data()->subpath : Vector<StringName>();
+}
+
+namespace {
+int64_t clamp_index(int64_t p_value, int64_t p_total) {
+	p_value = p_value < -p_total ? -p_total : (p_value > p_total ? p_total : p_value);
+	return p_value < 0 ? p_value + p_total : p_value;
+}
+
+// Vector slicing as the value layer does it: an end before the begin is reported.
+Vector<StringName> slice_names(const Vector<StringName> &p_names, int64_t p_begin, int64_t p_end) {
+	const int64_t s = p_names.size();
+	int64_t begin = p_begin < -s ? -s : (p_begin > s ? s : p_begin);
+	int64_t end = p_end < -s ? -s : (p_end > s ? s : p_end);
+	if (begin < 0) {
+		begin += s;
+	}
+	if (end < 0) {
+		end += s;
+	}
+	ERR_FAIL_COND_V(begin > end, Vector<StringName>());
+	return p_names.slice(begin, end);
+}
+} // namespace
+
+NodePath NodePath::slice(int p_begin, int p_end) const {
+	const int64_t total = int64_t(get_name_count()) + get_subname_count();
+	const int64_t names = get_name_count();
+	const int64_t begin = clamp_index(p_begin, total);
+	const int64_t end = clamp_index(p_end, total);
+	const Vector<StringName> new_names = slice_names(node_path_get_names(*this), begin, end);
+	const int64_t sub_begin = begin - names > 0 ? begin - names : 0;
+	const int64_t sub_end = end - names > 0 ? end - names : 0;
+	const Vector<StringName> new_subnames = slice_names(node_path_get_subnames(*this), sub_begin, sub_end);
+	return node_path_from_parts(new_names, new_subnames, begin == 0 && is_absolute());
+}
+
+NodePath NodePath::get_as_property_path() const {
+	if (!data || data->path.is_empty()) {
+		return *this;
+	}
+	Vector<StringName> subnames;
+	subnames.push_back(_join(data->path, "/"));
+	subnames.append_array(data->subpath);
+	return node_path_from_parts(Vector<StringName>(), subnames, false);
+}
+
+void node_path_simplify(NodePath &p_path) {
+	NodePath::Data *d = p_path.data;
+	if (!d) {
+		return;
+	}
+	Vector<StringName> &names = d->path;
+	if (names.size() > 1) {
+		const StringName dot(".");
+		const StringName dot_dot("..");
+		int64_t i = 0;
+		while (names.size() > 1 && i < names.size()) {
+			if (names[i] == dot) {
+				names.remove_at(i);
+				continue;
+			}
+			if (i > 0 && names[i] == dot_dot && names[i - 1] != dot && names[i - 1] != dot_dot) {
+				names.remove_at(i - 1);
+				names.remove_at(i - 1);
+				if (names.is_empty()) {
+					names.push_back(dot);
+					break;
+				}
+				i--;
+				continue;
+			}
+			i++;
+		}
+	}
+	d->concatenated_names = StringName();
+	d->hash_valid = false;
+}
+
+NodePath node_path_simplified(const NodePath &p_path) {
+	if (p_path.is_empty()) {
+		return NodePath();
+	}
+	NodePath copy = node_path_from_parts(node_path_get_names(p_path), node_path_get_subnames(p_path), p_path.is_absolute());
+	node_path_simplify(copy);
+	return copy;
+}
+
+void node_path_prepend_dot(NodePath &p_path) {
+	NodePath::Data *d = p_path.data;
+	if (!d || d->path.is_empty() || d->path[0] == StringName(".")) {
+		return;
+	}
+	d->path.insert(0, StringName("."));
+	d->concatenated_names = StringName();
+	d->hash_valid = false;
+}

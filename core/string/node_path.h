@@ -8,6 +8,7 @@
 #include "core/templates/vector.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 
 class NodePath {
@@ -27,6 +28,8 @@ private:
 	Data *data = nullptr;
 
 	friend NodePath node_path_from_parts(const Vector<StringName> &, const Vector<StringName> &, bool);
+	friend void node_path_simplify(NodePath &);
+	friend void node_path_prepend_dot(NodePath &);
 	// Takes a reference on p_data unless its count already reached zero.
 	void _share(Data *p_data);
 
@@ -39,6 +42,11 @@ public:
 	StringName get_subname(int p_idx) const;
 	StringName get_concatenated_names() const;
 	StringName get_concatenated_subnames() const;
+	// A new path of names [begin, end) then subnames, counted over names and subnames together.
+	NodePath slice(int p_begin, int p_end = INT32_MAX) const;
+	// The names joined as one leading subname: "/a/b:c" gives ":a/b:c".
+	NodePath get_as_property_path() const;
+
 	// The cached hash, computed first when stale; 0 for the empty path.
 	uint32_t hash() const;
 	// The shared record (null for the empty path); equal for values that share it.
@@ -60,6 +68,14 @@ public:
 	~NodePath();
 };
 
+Vector<StringName> node_path_get_names(const NodePath &p_path);
+Vector<StringName> node_path_get_subnames(const NodePath &p_path);
+// Resolves "." and ".." among the names in place (the shared record changes for every holder).
+void node_path_simplify(NodePath &p_path);
+// A simplified copy; the source keeps its names.
+NodePath node_path_simplified(const NodePath &p_path);
+// Puts "." before the first name unless it is already ".".
+void node_path_prepend_dot(NodePath &p_path);
 NodePath node_path_from_names(const Vector<StringName> &p_names, bool p_absolute);
 NodePath node_path_from_parts(const Vector<StringName> &p_names, const Vector<StringName> &p_subnames, bool p_absolute);
 String node_path_to_string(const NodePath &p_path);

@@ -7,6 +7,15 @@ namespace {
 // a is before b by the "<" operator (undefined pairs are not ordered).
 struct VariantOrder {
 	bool operator()(const Variant &p_a, const Variant &p_b) const {
+		// Numbers of one type compare directly; the operator table gives the same answer.
+		if (p_a.get_type() == p_b.get_type()) {
+			if (p_a.get_type() == Variant::TYPE_INT) {
+				return int64_t(p_a) < int64_t(p_b);
+			}
+			if (p_a.get_type() == Variant::TYPE_FLOAT) {
+				return double(p_a) < double(p_b);
+			}
+		}
 		bool valid = false;
 		Variant result;
 		Variant::evaluate(Variant::OP_LESS, p_a, p_b, result, valid);

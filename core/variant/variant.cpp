@@ -118,26 +118,8 @@ const char *const type_names[Variant::TYPE_MAX] = {
 	"PackedVector4Array",
 };
 
-// Types whose payload owns something that clearing must release.
 constexpr bool needs_clear(Variant::Type p_type) {
-	switch (p_type) {
-		case Variant::TYPE_STRING:
-		case Variant::TYPE_TRANSFORM2D:
-		case Variant::TYPE_AABB:
-		case Variant::TYPE_BASIS:
-		case Variant::TYPE_TRANSFORM3D:
-		case Variant::TYPE_PROJECTION:
-		case Variant::TYPE_STRING_NAME:
-		case Variant::TYPE_NODE_PATH:
-		case Variant::TYPE_OBJECT:
-		case Variant::TYPE_CALLABLE:
-		case Variant::TYPE_SIGNAL:
-		case Variant::TYPE_DICTIONARY:
-		case Variant::TYPE_ARRAY:
-			return true;
-		default:
-			return p_type >= Variant::TYPE_PACKED_BYTE_ARRAY && p_type <= Variant::TYPE_PACKED_VECTOR4_ARRAY;
-	}
+	return Variant::_type_needs_clear(p_type);
 }
 
 // A new holder of the packed type p_type with an empty array.
@@ -509,11 +491,6 @@ Variant &Variant::operator=(Variant &&p_variant) noexcept {
 	p_variant.type = TYPE_NIL;
 	p_variant._zero_payload();
 	return *this;
-}
-
-Variant::Variant(const Variant &p_variant) {
-	_zero_payload();
-	_copy_from(p_variant);
 }
 
 Variant::Variant(Variant &&p_variant) noexcept {

@@ -189,6 +189,20 @@ private:
 	}
 	void _clear_internal();
 	void _copy_from(const Variant &p_variant);
+public:
+	// The types whose payload owns something (String, the pooled math types, names,
+	// paths, objects, callables, signals, containers and packed arrays).
+	static constexpr uint64_t CLEAR_TYPES = (uint64_t(1) << TYPE_STRING) | (uint64_t(1) << TYPE_TRANSFORM2D) |
+			(uint64_t(1) << TYPE_AABB) | (uint64_t(1) << TYPE_BASIS) | (uint64_t(1) << TYPE_TRANSFORM3D) |
+			(uint64_t(1) << TYPE_PROJECTION) | (uint64_t(1) << TYPE_STRING_NAME) | (uint64_t(1) << TYPE_NODE_PATH) |
+			(uint64_t(1) << TYPE_OBJECT) | (uint64_t(1) << TYPE_CALLABLE) | (uint64_t(1) << TYPE_SIGNAL) |
+			(uint64_t(1) << TYPE_DICTIONARY) | (uint64_t(1) << TYPE_ARRAY) |
+			(((uint64_t(1) << (TYPE_PACKED_VECTOR4_ARRAY + 1)) - 1) & ~((uint64_t(1) << TYPE_PACKED_BYTE_ARRAY) - 1));
+	static constexpr bool _type_needs_clear(Type p_type) {
+		return uint32_t(p_type) < 64 && ((CLEAR_TYPES >> uint32_t(p_type)) & 1) != 0;
+	}
+
+private:
 	void _object_data_set(Object *p_object);
 	void _object_ref_assign(const ObjData &p_other);
 	void _object_ref_release();
@@ -313,7 +327,16 @@ public:
 	Variant &operator=(Variant &&p_variant) noexcept;
 
 	Variant() { _zero_payload(); }
-	Variant(const Variant &p_variant);
+	Variant(const Variant &p_variant) {
+		if (!_type_needs_clear(p_variant.type)) {
+			// Inline payloads copy as bytes.
+			type = p_variant.type;
+			_data = p_variant._data;
+			return;
+		}
+		_zero_payload();
+		_copy_from(p_variant);
+	}
 	Variant(Variant &&p_variant) noexcept;
 	Variant(bool p_bool);
 	Variant(int8_t p_int);
@@ -375,7 +398,7 @@ public:
 	Variant(const Vector<StringName> &p_array); // a PackedStringArray
 	Variant(const Vector<RID> &p_array); // an Array of RIDs
 	~Variant() {
-		if (type != TYPE_NIL) {
+		if (_type_needs_clear(type)) {
 			_clear_internal();
 		}
 	}

@@ -310,6 +310,7 @@ String Variant::get_operator_name(Operator p_op) {
 void Variant::evaluate(Operator p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid) {
 	const int type_a = p_a.get_type();
 	const int type_b = p_b.get_type();
+	r_valid = false;
 	ERR_FAIL_INDEX(p_op, Variant::OP_MAX);
 	ERR_FAIL_INDEX(type_a, Variant::VARIANT_MAX);
 	ERR_FAIL_INDEX(type_b, Variant::VARIANT_MAX);

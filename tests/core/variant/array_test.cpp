@@ -243,3 +243,42 @@ TEST_F(ArrayTest, DeepDuplication) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArrayTest, TypedObjectArraysCheckTheClass) {
+	Array probes;
+	probes.set_typed(Variant::TYPE_OBJECT, StringName("ProbeBase"), Variant());
+	ProbeDerived *derived = memnew(ProbeDerived);
+	object_initialize_instance(derived);
+	probes.push_back(derived);
+	probes.push_back(Variant());
+	EXPECT_EQ(probes.size(), 2);
+
+	Counted *counted = memnew(Counted);
+	object_initialize_instance(counted);
+	const Variant held(counted);
+	ReportCapture capture;
+	probes.push_back(held);
+	EXPECT_EQ(probes.size(), 2);
+	ASSERT_GE(capture.reports.size(), 1u);
+	EXPECT_EQ(capture.reports[0].message,
+			"Attempted to push_back an object of type 'Counted' into a TypedArray, which does not inherit from 'ProbeBase'.");
+	capture.clear();
+	probes.push_back(1);
+	ASSERT_GE(capture.reports.size(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Attempted to push_back a variable of type 'int' into a TypedArray of type 'Object'.");
+
+	ReportCapture class_capture;
+	Array wrong;
+	wrong.set_typed(Variant::TYPE_INT, StringName("ProbeBase"), Variant());
+	EXPECT_FALSE(wrong.is_typed());
+	ASSERT_EQ(class_capture.reports.size(), 1u);
+	EXPECT_EQ(class_capture.reports[0].message, "Class names can only be set for type OBJECT");
+
+	probes.clear();
+	object_memdelete(derived);
+	event_log().clear();
+}
+
+} // namespace

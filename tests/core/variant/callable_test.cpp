@@ -266,3 +266,39 @@ TEST_F(CallableTest, ArrayCallableOperations) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CallableTest, OrderingAndSignalIdentity) {
+	const Callable standard(target, "record");
+	const Callable custom = standard.bind(1);
+	EXPECT_TRUE(standard < custom);
+	EXPECT_FALSE(custom < standard);
+	EXPECT_FALSE(custom < custom);
+	EXPECT_TRUE(standard.bind(1) < standard.bind(1, 2));
+	EXPECT_TRUE(Callable(ObjectID(uint64_t(1)), "m") < Callable(ObjectID(uint64_t(2)), "a"));
+
+	const Signal a(target, "changed");
+	const Signal b(target->get_instance_id(), "changed");
+	EXPECT_EQ(a, b);
+	EXPECT_NE(a, Signal(target, "other"));
+	EXPECT_TRUE(Signal(ObjectID(uint64_t(1)), "z") < Signal(ObjectID(uint64_t(2)), "a"));
+	EXPECT_EQ(Variant(a).hash(), Variant(b).hash());
+}
+
+TEST_F(CallableTest, CallvAndNullCallables) {
+	Array args;
+	args.push_back(4);
+	args.push_back(5);
+	EXPECT_EQ(int64_t(Callable(target, "sum").callv(args)), 9);
+	Variant ret = 1;
+	Callable::CallError ce;
+	Callable().callp(nullptr, 0, ret, ce);
+	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_NULL_INSTANCE);
+	EXPECT_EQ(ret.get_type(), Variant::TYPE_NIL);
+	EXPECT_FALSE(Callable().is_valid());
+	EXPECT_FALSE(Callable(target, "missing").is_valid());
+	EXPECT_EQ(Callable(target, "m").call_deferred(1), ERR_UNCONFIGURED); // no message queue installed
+}
+
+} // namespace

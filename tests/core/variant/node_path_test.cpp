@@ -70,3 +70,46 @@ TEST_F(NodePathTest, EqualityAndHash) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NodePathTest, SlicesAndPropertyPaths) {
+	const NodePath path("/a/b:c:d");
+	EXPECT_EQ(utf8(String(path.slice(0, 2))), "/a/b");
+	EXPECT_EQ(utf8(String(path.slice(1, 3))), "b:c");
+	EXPECT_EQ(utf8(String(path.slice(2, 4))), ":c:d");
+	EXPECT_EQ(utf8(String(path.slice(-1, 4))), ":d");
+	ReportCapture capture;
+	EXPECT_TRUE(path.slice(3, 1).is_empty());
+	EXPECT_EQ(capture.reports.size(), 2u);
+
+	const NodePath property = NodePath("/a/b:c").get_as_property_path();
+	EXPECT_EQ(utf8(String(property)), ":a/b:c");
+	EXPECT_FALSE(property.is_absolute());
+}
+
+TEST_F(NodePathTest, Simplify) {
+	struct Case {
+		const char *text;
+		const char *simplified;
+	};
+	const Case cases[] = {
+		{ "a/./b/../c", "a/c" },
+		{ "a/..", "." },
+		{ "../a", "../a" },
+		{ "a/../..", ".." },
+		{ ".", "." },
+	};
+	for (const Case &c : cases) {
+		const NodePath source(c.text);
+		EXPECT_EQ(utf8(String(node_path_simplified(source))), c.simplified) << c.text;
+		EXPECT_EQ(utf8(String(source)), c.text);
+	}
+	NodePath dotted("a/b");
+	node_path_prepend_dot(dotted);
+	EXPECT_EQ(utf8(String(dotted)), "./a/b");
+	node_path_prepend_dot(dotted);
+	EXPECT_EQ(utf8(String(dotted)), "./a/b");
+}
+
+} // namespace
