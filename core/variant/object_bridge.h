@@ -46,8 +46,10 @@ struct VariantObjectBridge {
 	int (*get_builtin_method_argument_count)(int p_type, const StringName &p_method) = nullptr;
 	void (*call_builtin_method)(Variant &p_self, const StringName &p_method, const Variant **p_args, int p_argcount,
 			Variant &r_ret, Callable::CallError &r_error) = nullptr;
-	// Resource duplication of a Variant holding a resource (deep duplication of containers).
-	Variant (*duplicate_resource)(const Variant &p_resource, int p_deep_subresources_mode) = nullptr;
+	// Resource duplication of a Variant holding a resource, met at the given depth of a
+	// value duplication (0: the value itself is the resource).
+	Variant (*duplicate_resource)(const Variant &p_resource, bool p_deep, int p_deep_subresources_mode,
+			int p_recursion_count) = nullptr;
 	// Releases the calling thread's table of resources duplicated so far.
 	void (*end_resource_duplication)() = nullptr;
 	// Properties by name, for the message queue, the binary value codec and text templates.

@@ -1233,7 +1233,7 @@ Variant Variant::recursive_duplicate(bool p_deep, int p_deep_subresources_mode, 
 			if (variant_object_bridge.duplicate_resource && (p_deep_subresources_mode != 0 || p_recursion_count == 0)) {
 				Object *object = get_validated_object();
 				if (object && object->has_ancestry(Object::AncestralClass::RESOURCE)) {
-					return variant_object_bridge.duplicate_resource(*this, p_deep_subresources_mode);
+					return variant_object_bridge.duplicate_resource(*this, p_deep, p_deep_subresources_mode, p_recursion_count);
 				}
 			}
 			return *this;
