@@ -176,6 +176,75 @@ TEST(TickFire, BoltsHitAndKillAnEnemyInTheirPath) {
     EXPECT_EQ(world.crew[0]->shotsFired, 4);  // ticks 1, 5, 9 and 13
 }
 
+// A module's gun override is the gun of the shot: two pellets of 3 hit points
+// at 5 units a tick from 2 units ahead, one shot every 2 ticks, life 20 ticks.
+TEST(TickFire, ModuleGunOverrideIsTheGunOfTheShot) {
+    auto module = std::make_shared<ScriptedModule>();
+    GunUnits gun;
+    gun.DMG = 3 * kOne;
+    gun.SPEED = 5 * kOne;
+    gun.RANGE = 100 * kOne;
+    gun.FIRE_INTERVAL_TICKS = 2 * kOne;
+    gun.RAMP_INTERVAL_TICKS = 2 * kOne;
+    gun.BURST_PELLETS = 2;
+    gun.CHARGE_DMG = gun.DMG;
+    gun.MUZZLE = units(2, 0);
+    module->gun = gun;
+    const std::unique_ptr<Prepared> prepared = scripted_prepared(module);
+    WorldState world = lone_ship(scripted_state());
+    Random random(1);
+    for (int64_t t = 1; t <= 5; ++t) advance(world, *prepared, held_fire(world, t), random, nullptr);
+    // Shots on ticks 1, 3 and 5, two bolts each, ids in firing order.
+    ASSERT_EQ(world.bolts.size(), 6u);
+    EXPECT_EQ(world.nextEntityId, 1006);
+    for (std::size_t i = 0; i < world.bolts.size(); ++i) {
+        const BoltRecord& b = world.bolts[i];
+        const int64_t shot_tick = 1 + 2 * static_cast<int64_t>(i / 2);
+        EXPECT_EQ(b.body.id, 1000 + static_cast<int64_t>(i));
+        EXPECT_EQ(b.body.pos, units(2 + 5 * (5 - shot_tick), 0)) << i;
+        EXPECT_EQ(b.body.vel, units(5, 0));
+        EXPECT_EQ(b.dmg, 3 * kOne);
+        EXPECT_EQ(b.dieTick, shot_tick + 20);
+    }
+}
+
+// The herald's charge gun fires on release; a hold of the charge time or more
+// makes a charged, piercing bolt of the charge damage, and the fire event says so.
+TEST(TickFire, HeraldReleaseFiresAChargedBoltAfterAFullHold) {
+    struct Case {
+        int64_t release;  // first tick without fire, held from tick 1
+        bool charged;
+    };
+    for (const Case c : {Case{6, false}, Case{11, true}, Case{15, true}}) {
+        auto module = std::make_shared<ScriptedModule>();
+        const std::unique_ptr<Prepared> prepared = scripted_prepared(module);
+        WorldState world = corridor_world(0, scripted_state());
+        world.crew.push_back(make_ship(100, 0, 1000, 0, Vec{}, Vec{kOne, 0}, ShipRun(), "herald"));
+        world.seats.push_back(100);
+        Random random(1);
+        std::vector<Event> fired;
+        for (int64_t t = 1; t <= c.release; ++t) {
+            TickResult result = advance(world, *prepared, held_fire(world, t, t < c.release), random, nullptr);
+            for (const Event* e : events_of(result.events, EventKind::WEAPON_FIRED)) fired.push_back(*e);
+            ASSERT_EQ(world.bolts.empty(), t < c.release) << c.release << " tick " << t;
+        }
+        ASSERT_EQ(world.bolts.size(), 1u);
+        const BoltRecord& b = world.bolts[0];
+        EXPECT_EQ(b.body.id, 1000);
+        EXPECT_EQ(b.hullId, "herald");
+        EXPECT_EQ(b.dmg, c.charged ? kHeraldChargeDamage : kGunDamage) << c.release;
+        EXPECT_EQ(b.charged.value_or(false), c.charged);
+        EXPECT_EQ(b.pierce.value_or(false), c.charged);
+        EXPECT_EQ(world.crew[0]->lastFireTick, c.release);
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(fired[0].tick(), c.release);
+        const auto* payload = fired[0].payload_if<WeaponFiredPayload>();
+        ASSERT_NE(payload, nullptr);
+        EXPECT_EQ(payload->hull_id, "herald");
+        EXPECT_EQ(payload->charged, c.charged);
+    }
+}
+
 // Held fire through many ticks with enemies in the way: the same worlds and
 // events with and without a scratch, and shots and kills really happened.
 TEST(TickFire, FiringTicksAreTheSameWithAndWithoutScratch) {

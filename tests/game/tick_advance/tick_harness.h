@@ -49,6 +49,9 @@ inline constexpr int64_t kGunRange = 200 * kOne;
 inline constexpr int64_t kGunInterval = 4 * kOne;
 inline constexpr int64_t kGunMuzzle = 6 * kOne;
 inline constexpr int64_t kMaxBolts = 1024;
+// The herald's gun is a charge gun: it fires on release, charged after a hold of 10 ticks.
+inline constexpr int64_t kHeraldChargeTicks = 10;
+inline constexpr int64_t kHeraldChargeDamage = 30 * kOne;
 
 // A kind whose step needs no tuning block of its own.
 inline constexpr EnemyKind kBenchKind = EnemyKind::PULSAR;
@@ -76,8 +79,9 @@ inline NativeValue corridor_tree() {
         sample::at(g, "SPREAD") = NativeValue::integer(0);
         sample::at(g, "BURST_PELLETS") = NativeValue::integer(1);
         sample::at(g, "RAMP_TICKS") = NativeValue::integer(0);
-        sample::at(g, "CHARGE_TICKS") = NativeValue::integer(0);
-        sample::at(g, "CHARGE_DMG") = NativeValue::integer(kGunDamage);
+        const bool herald = std::string(hull) == "herald";
+        sample::at(g, "CHARGE_TICKS") = NativeValue::integer(herald ? kHeraldChargeTicks : 0);
+        sample::at(g, "CHARGE_DMG") = NativeValue::integer(herald ? kHeraldChargeDamage : kGunDamage);
         NativeValue base = NativeValue::array();
         base.items.push_back(NativeValue::integer(0));
         sample::at(g, "PELLET_BASE") = std::move(base);
@@ -230,6 +234,7 @@ public:
         : BareModule("scripted"), arena_(make_circle_bounds(Vec{}, arena_radius)) {}
 
     std::function<void(const StepContext&, StepOutput&)> script;
+    std::optional<GunUnits> gun;  // every seat's gun override when set
     std::string run_name;
     int64_t clear = -1;
     mutable std::vector<int64_t> step_next_ids;
@@ -242,6 +247,10 @@ public:
         return false;
     }
     int64_t clear_phase() const override { return clear; }
+    std::optional<GunUnits> gun_override(const EncounterState&, const ShipRecord&, int64_t, const ShipRecord&,
+                                         int64_t) const override {
+        return gun;
+    }
     StepOutput step_tick(const StepContext& context) const override {
         ++steps;
         step_next_ids.push_back(context.next_id);
