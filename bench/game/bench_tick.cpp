@@ -1,6 +1,6 @@
 // One simulation tick on a corridor encounter crowded with enemies and
-// solids: ticks per second and heap allocations per tick, with the session's
-// reusable scratch and without one.
+// solids, every seat holding fire: ticks per second and heap allocations per
+// tick, with the session's reusable scratch and without one.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -36,7 +36,8 @@ using namespace hv;
 using namespace hv::tick;
 using namespace hv::tick::advance_test;
 
-// Ships circle in place so that the world stays alike from tick to tick.
+// Ships circle in place holding the trigger, so that the world stays alike
+// from tick to tick and bolts fan out over the enemies and solids.
 TickInput circling_inputs(const WorldState& world, int64_t tick) {
     TickInput input;
     input.tick = tick;
@@ -44,7 +45,7 @@ TickInput circling_inputs(const WorldState& world, int64_t tick) {
         ShipInput in;
         in.thrust = kOne;
         in.turn = kOne;
-        in.fire = static_cast<uint8_t>(tick % 2);
+        in.fire = 1;
         in.aim = Vec{kOne, 0};
         input.inputs.push_back(in);
     }
@@ -70,12 +71,16 @@ void BM_TickAdvance(benchmark::State& state) {
 
     uint64_t allocations = 0;
     int64_t ticks = 0;
+    uint64_t bolts = 0;
+    uint64_t fired = 0;
     for (auto _ : state) {
         const TickInput input = circling_inputs(world, tick);
         const uint64_t before = g_allocations.load(std::memory_order_relaxed);
         TickResult result = advance(world, *prepared, input, random, with_scratch ? &scratch : nullptr);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(result);
+        bolts += world.bolts.size();
+        for (const Event& e : result.events) fired += e.kind() == EventKind::WEAPON_FIRED ? 1 : 0;
         ++tick;
         ++ticks;
         if (tick % 400 == 0) {
@@ -87,6 +92,11 @@ void BM_TickAdvance(benchmark::State& state) {
     state.SetItemsProcessed(ticks);
     state.counters["allocs_per_tick"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(ticks > 0 ? ticks : 1));
+    const auto per_tick = [ticks](uint64_t n) {
+        return benchmark::Counter(static_cast<double>(n) / static_cast<double>(ticks > 0 ? ticks : 1));
+    };
+    state.counters["bolts"] = per_tick(bolts);        // mean bolts in the world after a tick
+    state.counters["shots_per_tick"] = per_tick(fired);
     state.counters["enemies"] = static_cast<double>(world.enemies.size());
     state.counters["solids"] = static_cast<double>(world.solids.size());
 }

@@ -41,6 +41,18 @@ inline constexpr int64_t kOne = 65536;
 
 inline Vec units(int64_t x, int64_t y) { return Vec{x * kOne, y * kOne}; }
 
+// The hulls' gun in the corridor tree: 10 hit points a bolt, 8 units a tick
+// out to 200 units, one shot every 4 ticks from 6 units ahead of the hull.
+inline constexpr int64_t kGunDamage = 10 * kOne;
+inline constexpr int64_t kGunSpeed = 8 * kOne;
+inline constexpr int64_t kGunRange = 200 * kOne;
+inline constexpr int64_t kGunInterval = 4 * kOne;
+inline constexpr int64_t kGunMuzzle = 6 * kOne;
+inline constexpr int64_t kMaxBolts = 1024;
+// The herald's gun is a charge gun: it fires on release, charged after a hold of 10 ticks.
+inline constexpr int64_t kHeraldChargeTicks = 10;
+inline constexpr int64_t kHeraldChargeDamage = 30 * kOne;
+
 // A kind whose step needs no tuning block of its own.
 inline constexpr EnemyKind kBenchKind = EnemyKind::PULSAR;
 
@@ -55,6 +67,28 @@ inline NativeValue corridor_tree() {
         sample::at(h, "DAMP_PER_TICK") = NativeValue::integer(kOne - kOne / 50);
         sample::at(h, "MASS") = NativeValue::integer(kOne);
     }
+    // Guns that fire while held: the sample's gun numbers make every gun a
+    // charge gun with a muzzle a thousand units ahead.
+    for (const char* hull : {"bastion", "lance", "herald"}) {
+        NativeValue& g = sample::at(tree, std::string("flight.gun.") + hull);
+        sample::at(g, "DMG") = NativeValue::integer(kGunDamage);
+        sample::at(g, "SPEED") = NativeValue::integer(kGunSpeed);
+        sample::at(g, "RANGE") = NativeValue::integer(kGunRange);
+        sample::at(g, "FIRE_INTERVAL_TICKS") = NativeValue::integer(kGunInterval);
+        sample::at(g, "RAMP_INTERVAL_TICKS") = NativeValue::integer(kGunInterval);
+        sample::at(g, "SPREAD") = NativeValue::integer(0);
+        sample::at(g, "BURST_PELLETS") = NativeValue::integer(1);
+        sample::at(g, "RAMP_TICKS") = NativeValue::integer(0);
+        const bool herald = std::string(hull) == "herald";
+        sample::at(g, "CHARGE_TICKS") = NativeValue::integer(herald ? kHeraldChargeTicks : 0);
+        sample::at(g, "CHARGE_DMG") = NativeValue::integer(herald ? kHeraldChargeDamage : kGunDamage);
+        NativeValue base = NativeValue::array();
+        base.items.push_back(NativeValue::integer(0));
+        sample::at(g, "PELLET_BASE") = std::move(base);
+        sample::at(g, "MUZZLE") = NativeValue::vector(Vec{kGunMuzzle, 0});
+    }
+    // Room for every seat's bolts: the sample allows 13 in the air at once.
+    sample::at(tree, "operations.combat.MAX_PROJECTILES") = NativeValue::integer(kMaxBolts);
     NativeValue& queries = sample::at(tree, "enemy.context.queries.kinds");
     queries.append_field(enemy_kind_name(kBenchKind), NativeValue(sample::at(queries, "glint")));
     NativeValue& shapes = sample::at(tree, "enemy.geometry.ordinary");
@@ -193,12 +227,14 @@ inline std::string world_digest(const WorldState& w) {
 }
 
 // A module whose step hands the context's lists back and lets a test change
-// the output. Arena: a circle of 5000 units around the origin.
+// the output. Arena: a circle around the origin, 5000 units unless given.
 class ScriptedModule : public testing::BareModule {
 public:
-    ScriptedModule() : BareModule("scripted"), arena_(make_circle_bounds(Vec{}, 5000 * kOne)) {}
+    explicit ScriptedModule(int64_t arena_radius = 5000 * kOne)
+        : BareModule("scripted"), arena_(make_circle_bounds(Vec{}, arena_radius)) {}
 
     std::function<void(const StepContext&, StepOutput&)> script;
+    std::optional<GunUnits> gun;  // every seat's gun override when set
     std::string run_name;
     int64_t clear = -1;
     mutable std::vector<int64_t> step_next_ids;
@@ -211,6 +247,10 @@ public:
         return false;
     }
     int64_t clear_phase() const override { return clear; }
+    std::optional<GunUnits> gun_override(const EncounterState&, const ShipRecord&, int64_t, const ShipRecord&,
+                                         int64_t) const override {
+        return gun;
+    }
     StepOutput step_tick(const StepContext& context) const override {
         ++steps;
         step_next_ids.push_back(context.next_id);
