@@ -137,12 +137,13 @@ EventList derive_events(const WorldState& before, const WorldState& after, const
                    EnemyDepartedPayload{std::shared_ptr<const EnemyRecord>(std::move(copy)), death.cause});
     }
 
-    std::unordered_map<int64_t, bool> shocked_before;
-    for (const BoltRecord& bolt : before.bolts) shocked_before.emplace(bolt.body.id, bolt.shockwaveFor.has_value());
+    // Only bolts already ringing matter, so only those are indexed.
+    std::unordered_set<int64_t> shocked_before;
+    for (const BoltRecord& bolt : before.bolts)
+        if (bolt.shockwaveFor) shocked_before.insert(bolt.body.id);
     for (const BoltRecord& bolt : after.bolts) {
         if (!bolt.shockwaveFor) continue;
-        const auto was = shocked_before.find(bolt.body.id);
-        if (was != shocked_before.end() && was->second) continue;
+        if (shocked_before.count(bolt.body.id)) continue;
         out.append(EventKind::EXPLOSIVE_IMPACT, bolt.body.id, ImpactPayload{bolt.body.pos});
     }
 
