@@ -274,7 +274,7 @@ TEST_F(CoreWiringTest, FileAccessValuesAndEncryptedFilesFromScripts) {
 	EXPECT_EQ(file.get_validated_object(), nullptr);
 	EXPECT_NE(int64_t(call_bound(nullptr, "FileAccess", "get_open_error")), int64_t(OK));
 
-	// Older signatures stay reachable by hash.
+	// The current signature (with the initialisation vector) is the one found by its hash.
 	bool exists = false;
 	bool compat = false;
 	MethodBind *current = ClassDB::get_method("FileAccess", "open_encrypted");
