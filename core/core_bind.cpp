@@ -34,6 +34,15 @@ int OS::execute(const String &p_path, const Vector<String> &p_arguments, Array p
 	return err != OK ? -1 : exitcode;
 }
 
+Dictionary OS::execute_with_pipe(const String &p_path, const Vector<String> &p_arguments, bool p_blocking) {
+	PLATFORM_OR_RETURN(Dictionary())
+	return os->execute_with_pipe(p_path, p_arguments, p_blocking);
+}
+
+Dictionary OS::_execute_with_pipe_compat(const String &p_path, const Vector<String> &p_arguments) {
+	return execute_with_pipe(p_path, p_arguments, true);
+}
+
 int OS::create_process(const String &p_path, const Vector<String> &p_arguments, bool p_open_console) {
 	PLATFORM_OR_RETURN(-1)
 	::OS::ProcessID pid = 0;
@@ -289,6 +298,25 @@ Error OS::shell_open(const String &p_uri) {
 	return os->shell_open(p_uri);
 }
 
+Error OS::shell_show_in_file_manager(const String &p_path, bool p_open_folder) {
+	if (p_path.begins_with("res://")) {
+		WARN_PRINT("Attempting to explore file path with the \"res://\" protocol. Use `ProjectSettings.globalize_path()` "
+				   "to convert a Quarn-specific path to a system path before opening it with "
+				   "`OS.shell_show_in_file_manager()`.");
+	} else if (p_path.begins_with("user://")) {
+		WARN_PRINT("Attempting to explore file path with the \"user://\" protocol. Use `ProjectSettings.globalize_path()` "
+				   "to convert a Quarn-specific path to a system path before opening it with "
+				   "`OS.shell_show_in_file_manager()`.");
+	}
+	PLATFORM_OR_RETURN(ERR_UNAVAILABLE)
+	return os->shell_show_in_file_manager(p_path, p_open_folder);
+}
+
+Dictionary OS::get_memory_info() const {
+	PLATFORM_OR_RETURN(Dictionary())
+	return os->get_memory_info();
+}
+
 void OS::set_use_file_access_save_and_swap(bool p_enable) {
 	FileAccess::set_save_and_swap_enabled(p_enable);
 }
@@ -402,6 +430,11 @@ OS::~OS() {
 	}
 }
 
+void OS::_bind_compatibility_methods() {
+	ClassDB::bind_compatibility_method(D_METHOD("execute_with_pipe", "path", "arguments"),
+			&OS::_execute_with_pipe_compat);
+}
+
 void OS::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_entropy", "size"), &OS::get_entropy);
 	ClassDB::bind_method(D_METHOD("get_system_ca_certificates"), &OS::get_system_ca_certificates);
@@ -434,12 +467,16 @@ void OS::_bind_methods() {
 
 	ClassDB::bind_method(D_METHOD("execute", "path", "arguments", "output", "read_stderr", "open_console"),
 			&OS::execute, DEFVAL(ClassDB::default_array), DEFVAL(false), DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("execute_with_pipe", "path", "arguments", "blocking"), &OS::execute_with_pipe,
+			DEFVAL(true));
 	ClassDB::bind_method(D_METHOD("create_process", "path", "arguments", "open_console"), &OS::create_process,
 			DEFVAL(false));
 	ClassDB::bind_method(D_METHOD("create_instance", "arguments"), &OS::create_instance);
 	ClassDB::bind_method(D_METHOD("open_with_program", "program_path", "paths"), &OS::open_with_program);
 	ClassDB::bind_method(D_METHOD("kill", "pid"), &OS::kill);
 	ClassDB::bind_method(D_METHOD("shell_open", "uri"), &OS::shell_open);
+	ClassDB::bind_method(D_METHOD("shell_show_in_file_manager", "file_or_dir_path", "open_folder"),
+			&OS::shell_show_in_file_manager, DEFVAL(true));
 	ClassDB::bind_method(D_METHOD("is_process_running", "pid"), &OS::is_process_running);
 	ClassDB::bind_method(D_METHOD("get_process_exit_code", "pid"), &OS::get_process_exit_code);
 	ClassDB::bind_method(D_METHOD("get_process_id"), &OS::get_process_id);
@@ -476,6 +513,7 @@ void OS::_bind_methods() {
 
 	ClassDB::bind_method(D_METHOD("get_static_memory_usage"), &OS::get_static_memory_usage);
 	ClassDB::bind_method(D_METHOD("get_static_memory_peak_usage"), &OS::get_static_memory_peak_usage);
+	ClassDB::bind_method(D_METHOD("get_memory_info"), &OS::get_memory_info);
 
 	ClassDB::bind_method(D_METHOD("move_to_trash", "path"), &OS::move_to_trash);
 	ClassDB::bind_method(D_METHOD("get_user_data_dir"), &OS::get_user_data_dir);

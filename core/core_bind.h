@@ -21,6 +21,8 @@ class OS : public Object {
 
 protected:
 	static void _bind_methods();
+	static void _bind_compatibility_methods();
+	Dictionary _execute_with_pipe_compat(const String &p_path, const Vector<String> &p_arguments);
 
 public:
 	enum RenderingDriver {
@@ -53,6 +55,7 @@ public:
 
 	int execute(const String &p_path, const Vector<String> &p_arguments, Array p_output = Array(),
 			bool p_read_stderr = false, bool p_open_console = false);
+	Dictionary execute_with_pipe(const String &p_path, const Vector<String> &p_arguments, bool p_blocking = true);
 	int create_process(const String &p_path, const Vector<String> &p_arguments, bool p_open_console = false);
 	int create_instance(const Vector<String> &p_arguments);
 	Error open_with_program(const String &p_program_path, const Vector<String> &p_paths);
@@ -89,6 +92,7 @@ public:
 	String get_locale_language() const;
 	uint64_t get_static_memory_usage() const { return 0; }
 	uint64_t get_static_memory_peak_usage() const { return 0; }
+	Dictionary get_memory_info() const;
 	bool is_debug_build() const { return false; }
 	bool is_stdout_verbose() const;
 	bool is_userfs_persistent() const { return true; }
@@ -111,6 +115,7 @@ public:
 	String get_system_dir(SystemDir p_dir, bool p_shared_storage = true) const;
 	Error move_to_trash(const String &p_path) const;
 	Error shell_open(const String &p_uri);
+	Error shell_show_in_file_manager(const String &p_path, bool p_open_folder = true);
 	void set_use_file_access_save_and_swap(bool p_enable);
 
 	void delay_usec(int p_usec) const;

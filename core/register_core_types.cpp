@@ -1,9 +1,12 @@
 #include "core/register_core_types.h"
 
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
 #include "core/core_bind.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
+#include "core/io/marshalls.h"
+#include "core/io/resource.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/worker_thread_pool.h"
@@ -13,6 +16,7 @@ namespace {
 Time *time_singleton = nullptr;
 CoreBind::Engine *engine_service = nullptr;
 CoreBind::OS *os_service = nullptr;
+WorkerThreadPool *worker_thread_pool = nullptr;
 
 template <typename T>
 T *create_core_object() {
@@ -25,17 +29,33 @@ T *create_core_object() {
 void register_core_classes() {
 	ClassDB::register_class<Object>();
 	ClassDB::register_class<RefCounted>();
+	ClassDB::register_class<Resource>();
 	ClassDB::register_class<Time>();
 	time_singleton = create_core_object<Time>();
 
 	ClassDB::register_abstract_class<WorkerThreadPool>();
 	ClassDB::register_abstract_class<FileAccess>();
 	ClassDB::register_abstract_class<DirAccess>();
+	ClassDB::register_class<EncodedObjectAsID>();
 
 	ClassDB::register_class<CoreBind::OS>();
 	ClassDB::register_class<CoreBind::Engine>();
 	os_service = create_core_object<CoreBind::OS>();
 	engine_service = create_core_object<CoreBind::Engine>();
+
+	// The process-wide pool; the start-up starts its threads once the settings are read.
+	worker_thread_pool = memnew(WorkerThreadPool(true));
+	object_initialize_instance(worker_thread_pool);
+}
+
+void define_core_settings() {
+	// Their range and file hints join when the store keeps property descriptions.
+	project_settings_define("network/limits/tcp/connect_timeout_seconds", 30);
+	project_settings_define("network/limits/unix/connect_timeout_seconds", 30);
+	project_settings_define("network/limits/packet_peer_stream/max_buffer_po2", 16, true);
+	project_settings_define("network/tls/certificate_bundle_override", String());
+	project_settings_define("threading/worker_pool/max_threads", -1);
+	project_settings_define("threading/worker_pool/low_priority_thread_ratio", 0.3);
 }
 
 void register_early_singletons() {
@@ -55,6 +75,10 @@ void register_service_singletons() {
 }
 
 void unregister_core_classes() {
+	if (worker_thread_pool) {
+		object_memdelete(worker_thread_pool);
+		worker_thread_pool = nullptr;
+	}
 	if (engine_service) {
 		object_memdelete(engine_service);
 		engine_service = nullptr;

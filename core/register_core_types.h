@@ -4,8 +4,12 @@
 // fixed order the start-up sequence calls them.
 
 // Registers the core classes that exist so far and creates the objects they own
-// (the Time singleton and the script-facing OS and Engine services).
+// (the Time singleton, the script-facing OS and Engine services and the process-wide
+// worker thread pool, not started yet).
 void register_core_classes();
+// Defines the core project settings (network limits, certificate bundle, worker pool);
+// the project settings store must exist.
+void define_core_settings();
 // Publishes "Engine", "OS" (the script-facing services) and "Time" in the engine's singleton
 // registry; the engine object must exist.
 void register_early_singletons();

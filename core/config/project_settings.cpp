@@ -160,6 +160,19 @@ bool ProjectSettings::is_custom_feature(const String &p_feature) const {
 	return custom_features.has(p_feature);
 }
 
+Variant project_settings_define(const String &p_name, const Variant &p_default, bool p_restart_if_changed,
+		bool p_basic, bool p_internal) {
+	(void)p_restart_if_changed;
+	(void)p_basic;
+	(void)p_internal;
+	ProjectSettings *settings = ProjectSettings::get_singleton();
+	ERR_FAIL_NULL_V(settings, p_default);
+	if (!settings->has_setting(p_name)) {
+		settings->set_setting(p_name, p_default);
+	}
+	return settings->_get_with_override(p_name);
+}
+
 ProjectSettings::ProjectSettings() {
 	singleton = this;
 	// The built-in settings the core reads.

@@ -35,6 +35,7 @@ class ProjectSettings {
 	Variant _get_with_override(const String &p_name) const;
 
 	friend class OS;
+	friend Variant project_settings_define(const String &, const Variant &, bool, bool, bool);
 
 public:
 	static ProjectSettings *get_singleton();
@@ -72,3 +73,9 @@ public:
 	ProjectSettings(const ProjectSettings &) = delete;
 	ProjectSettings &operator=(const ProjectSettings &) = delete;
 };
+
+// Defines a setting with its default: a key already present (loaded from the project)
+// keeps its value. Returns the value the running system sees, feature overrides
+// applied. The restart, basic and internal flags are not kept by this table yet.
+Variant project_settings_define(const String &p_name, const Variant &p_default, bool p_restart_if_changed = false,
+		bool p_basic = false, bool p_internal = false);

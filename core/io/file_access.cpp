@@ -936,6 +936,21 @@ Ref<FileAccess> FileAccess::_open_bind(const String &p_path, ModeFlags p_mode_fl
 	return _open_scripted(p_path, p_mode_flags);
 }
 
+Ref<FileAccess> FileAccess::_open_encrypted_bind(const String &p_path, ModeFlags p_mode_flags,
+		const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv) {
+	return open_encrypted(p_path, p_mode_flags, p_key, p_iv);
+}
+
+Ref<FileAccess> FileAccess::_open_encrypted_with_pass_bind(const String &p_path, ModeFlags p_mode_flags,
+		const String &p_pass) {
+	return open_encrypted_with_pass(p_path, p_mode_flags, p_pass);
+}
+
+Ref<FileAccess> FileAccess::_open_encrypted_compat(const String &p_path, ModeFlags p_mode_flags,
+		const Vector<uint8_t> &p_key) {
+	return open_encrypted(p_path, p_mode_flags, p_key);
+}
+
 Ref<FileAccess> FileAccess::_open_compressed_bind(const String &p_path, ModeFlags p_mode_flags,
 		CompressionMode p_compress_mode) {
 	return open_compressed(p_path, p_mode_flags, p_compress_mode);
@@ -990,6 +1005,10 @@ String FileAccess::_get_as_text_compat(bool p_skip_cr) const {
 
 void FileAccess::_bind_methods() {
 	ClassDB::bind_static_method("FileAccess", D_METHOD("open", "path", "flags"), &FileAccess::_open_bind);
+	ClassDB::bind_static_method("FileAccess", D_METHOD("open_encrypted", "path", "mode_flags", "key", "iv"),
+			&FileAccess::_open_encrypted_bind, DEFVAL(Vector<uint8_t>()));
+	ClassDB::bind_static_method("FileAccess", D_METHOD("open_encrypted_with_pass", "path", "mode_flags", "pass"),
+			&FileAccess::_open_encrypted_with_pass_bind);
 	ClassDB::bind_static_method("FileAccess", D_METHOD("open_compressed", "path", "mode_flags", "compression_mode"),
 			&FileAccess::_open_compressed_bind, DEFVAL(0));
 	ClassDB::bind_static_method("FileAccess", D_METHOD("get_open_error"), &FileAccess::get_open_error);
@@ -1025,6 +1044,7 @@ void FileAccess::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("is_big_endian"), &FileAccess::is_big_endian);
 	ClassDB::bind_method(D_METHOD("set_big_endian", "big_endian"), &FileAccess::set_big_endian);
 	ClassDB::bind_method(D_METHOD("get_error"), &FileAccess::get_error);
+	ClassDB::bind_method(D_METHOD("get_var", "allow_objects"), &FileAccess::get_var, DEFVAL(false));
 	ClassDB::bind_method(D_METHOD("store_8", "value"), &FileAccess::store_8);
 	ClassDB::bind_method(D_METHOD("store_16", "value"), &FileAccess::store_16);
 	ClassDB::bind_method(D_METHOD("store_32", "value"), &FileAccess::store_32);
@@ -1037,6 +1057,7 @@ void FileAccess::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("store_line", "line"), &FileAccess::store_line);
 	ClassDB::bind_method(D_METHOD("store_csv_line", "values", "delim"), &FileAccess::store_csv_line, DEFVAL(","));
 	ClassDB::bind_method(D_METHOD("store_string", "string"), &FileAccess::store_string);
+	ClassDB::bind_method(D_METHOD("store_var", "value", "full_objects"), &FileAccess::store_var, DEFVAL(false));
 	ClassDB::bind_method(D_METHOD("store_pascal_string", "string"), &FileAccess::store_pascal_string);
 	ClassDB::bind_method(D_METHOD("get_pascal_string"), &FileAccess::get_pascal_string);
 	ClassDB::bind_method(D_METHOD("close"), &FileAccess::close);
@@ -1096,6 +1117,8 @@ void FileAccess::_bind_methods() {
 }
 
 void FileAccess::_bind_compatibility_methods() {
+	ClassDB::bind_compatibility_static_method("FileAccess", D_METHOD("open_encrypted", "path", "mode_flags", "key"),
+			&FileAccess::_open_encrypted_compat);
 	ClassDB::bind_compatibility_static_method("FileAccess", D_METHOD("create_temp", "mode_flags", "prefix", "extension", "keep"),
 			&FileAccess::_create_temp_compat, DEFVAL(""), DEFVAL(""), DEFVAL(false));
 	ClassDB::bind_compatibility_method(D_METHOD("store_8", "value"), &FileAccess::_store_8_compat);
@@ -1111,6 +1134,8 @@ void FileAccess::_bind_compatibility_methods() {
 	ClassDB::bind_compatibility_method(D_METHOD("store_csv_line", "values", "delim"),
 			&FileAccess::_store_csv_line_compat, DEFVAL(","));
 	ClassDB::bind_compatibility_method(D_METHOD("store_string", "string"), &FileAccess::_store_string_compat);
+	ClassDB::bind_compatibility_method(D_METHOD("store_var", "value", "full_objects"), &FileAccess::_store_var_compat,
+			DEFVAL(false));
 	ClassDB::bind_compatibility_method(D_METHOD("store_pascal_string", "string"),
 			&FileAccess::_store_pascal_string_compat);
 	ClassDB::bind_compatibility_method(D_METHOD("get_as_text", "skip_cr"), &FileAccess::_get_as_text_compat, DEFVAL(false));

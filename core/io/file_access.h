@@ -80,6 +80,12 @@ private:
 	// Script glue: enum-typed openers and the statics that keep the calling thread's
 	// open error, and the older signatures kept for extensions.
 	static Ref<FileAccess> _open_bind(const String &p_path, ModeFlags p_mode_flags);
+	static Ref<FileAccess> _open_encrypted_bind(const String &p_path, ModeFlags p_mode_flags,
+			const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv);
+	static Ref<FileAccess> _open_encrypted_with_pass_bind(const String &p_path, ModeFlags p_mode_flags,
+			const String &p_pass);
+	static Ref<FileAccess> _open_encrypted_compat(const String &p_path, ModeFlags p_mode_flags,
+			const Vector<uint8_t> &p_key);
 	static Ref<FileAccess> _open_compressed_bind(const String &p_path, ModeFlags p_mode_flags,
 			CompressionMode p_compress_mode);
 	static Ref<FileAccess> _create_temp_bind(ModeFlags p_mode_flags, const String &p_prefix,
@@ -107,6 +113,7 @@ private:
 	}
 	void _store_string_compat(const String &p_string) { store_string(p_string); }
 	void _store_pascal_string_compat(const String &p_string) { store_pascal_string(p_string); }
+	void _store_var_compat(const Variant &p_var, bool p_full_objects) { store_var(p_var, p_full_objects); }
 	String _get_as_text_compat(bool p_skip_cr) const;
 
 protected:

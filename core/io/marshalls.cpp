@@ -5,12 +5,20 @@
 #include "core/math/projection.h"
 #include "core/math/transform_2d.h"
 #include "core/math/transform_3d.h"
+#include "core/object/class_db.h"
 #include "core/object/object.h"
 #include "core/reporting/error_macros.h"
 #include "core/variant/object_bridge.h"
 #include "core/variant/variant.h"
 
 #include <cmath>
+
+void EncodedObjectAsID::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("set_object_id", "id"), &EncodedObjectAsID::set_object_id);
+	ClassDB::bind_method(D_METHOD("get_object_id"), &EncodedObjectAsID::get_object_id);
+
+	ADD_PROPERTY(PropertyInfo(Variant::TYPE_INT, "object_id"), "set_object_id", "get_object_id");
+}
 
 namespace {
 
@@ -31,8 +39,6 @@ enum ContainerTypeKind {
 	CONTAINER_TYPE_KIND_CLASS_NAME = 2,
 	CONTAINER_TYPE_KIND_SCRIPT = 3,
 };
-
-constexpr uint32_t PROPERTY_USAGE_STORAGE = 2;
 
 // Condition report in the engine's form, with the function named explicitly so that
 // the helpers below report as the step they belong to.

@@ -75,6 +75,9 @@ class EncodedObjectAsID : public RefCounted {
 
 	ObjectID id;
 
+protected:
+	static void _bind_methods();
+
 public:
 	void set_object_id(ObjectID p_id) { id = p_id; }
 	ObjectID get_object_id() const { return id; }

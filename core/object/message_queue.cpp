@@ -1,5 +1,7 @@
 #include "core/object/message_queue.h"
 
+#include "core/config/project_settings.h"
+
 #include "core/object/object.h"
 #include "core/os/os.h"
 #include "core/reporting/error_macros.h"
@@ -420,10 +422,14 @@ static Error push_callable_deferred(const Callable &p_callable, const Variant **
 static const char *const MESSAGE_QUEUE_ERROR_TEXT =
 		"Message queue out of memory. Try increasing 'memory/limits/message_queue/max_size_mb' in project settings.";
 
-// The settings table does not hold "memory/limits/message_queue/max_size_mb" yet; its
-// default is used until it does.
+// A queue made before the settings store (tools, tests) takes the default size.
 static int message_queue_max_size_mb() {
-	return 32;
+	constexpr int DEFAULT_MB = 32;
+	if (ProjectSettings::get_singleton() == nullptr) {
+		return DEFAULT_MB;
+	}
+	// Range hint "1,512,1,or_greater"; a change takes effect after a restart.
+	return int(project_settings_define("memory/limits/message_queue/max_size_mb", DEFAULT_MB, true));
 }
 
 MessageQueue::MessageQueue() :

@@ -92,6 +92,27 @@ void bridge_get_signal_connection_list(const Object *p_object, const StringName 
 	}
 }
 
+void bridge_get_property_list(const Object *p_object, Vector<StringName> &r_names, Vector<uint32_t> &r_usage) {
+	Vector<PropertyInfo> list;
+	p_object->get_property_list(list);
+	for (const PropertyInfo &info : list) {
+		r_names.push_back(StringName(info.name));
+		r_usage.push_back(info.usage);
+	}
+}
+Variant bridge_get_property(const Object *p_object, const StringName &p_name, bool *r_valid) {
+	return p_object->get(p_name, r_valid);
+}
+void bridge_set_property(Object *p_object, const StringName &p_name, const Variant &p_value, bool *r_valid) {
+	p_object->set(p_name, p_value, r_valid);
+}
+bool bridge_can_instantiate(const StringName &p_class) {
+	return ClassDB::can_instantiate(p_class);
+}
+Object *bridge_instantiate(const StringName &p_class) {
+	return ClassDB::instantiate(p_class);
+}
+
 struct BridgeInstaller {
 	BridgeInstaller() {
 		variant_object_bridge.callp = bridge_callp;
@@ -104,6 +125,11 @@ struct BridgeInstaller {
 		variant_object_bridge.is_connected = bridge_is_connected;
 		variant_object_bridge.has_connections = bridge_has_connections;
 		variant_object_bridge.get_signal_connection_list = bridge_get_signal_connection_list;
+		variant_object_bridge.get_property_list = bridge_get_property_list;
+		variant_object_bridge.get_property = bridge_get_property;
+		variant_object_bridge.set_property = bridge_set_property;
+		variant_object_bridge.can_instantiate = bridge_can_instantiate;
+		variant_object_bridge.instantiate = bridge_instantiate;
 	}
 };
 BridgeInstaller bridge_installer;

@@ -1,5 +1,6 @@
 #include "core/object/worker_thread_pool.h"
 
+#include "core/object/class_db.h"
 #include "core/object/message_queue.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
@@ -581,9 +582,9 @@ WorkerThreadPool::TaskID WorkerThreadPool::add_task(const Callable &p_action, bo
 	return _add_task(p_action, nullptr, nullptr, nullptr, p_high_priority, p_description, false);
 }
 
-bool WorkerThreadPool::is_task_completed(TaskID p_task_id) {
+bool WorkerThreadPool::is_task_completed(TaskID p_task_id) const {
 	PoolLock lock(task_mutex);
-	Task **task = tasks.getptr(p_task_id);
+	Task *const *task = tasks.getptr(p_task_id);
 	if (!task) {
 		lock.unlock();
 		ERR_FAIL_V_MSG(false, "Invalid Task ID");
@@ -768,13 +769,13 @@ void WorkerThreadPool::notify_yield_over(TaskID p_task_id) {
 	record.wake.notify_one();
 }
 
-WorkerThreadPool::TaskID WorkerThreadPool::get_caller_task_id() {
+WorkerThreadPool::TaskID WorkerThreadPool::get_caller_task_id() const {
 	PoolLock lock(task_mutex);
 	Task *task = _caller_running_task();
 	return task ? task->id : TaskID(INVALID_TASK_ID);
 }
 
-WorkerThreadPool::GroupID WorkerThreadPool::get_caller_group_id() {
+WorkerThreadPool::GroupID WorkerThreadPool::get_caller_group_id() const {
 	PoolLock lock(task_mutex);
 	Task *task = _caller_running_task();
 	return (task && task->group) ? task->group->id : GroupID(INVALID_TASK_ID);
@@ -847,9 +848,9 @@ WorkerThreadPool::GroupID WorkerThreadPool::add_group_task(const Callable &p_act
 	return _add_group_task(p_action, nullptr, nullptr, nullptr, p_elements, p_tasks, p_high_priority, p_description);
 }
 
-bool WorkerThreadPool::is_group_task_completed(GroupID p_group) {
+bool WorkerThreadPool::is_group_task_completed(GroupID p_group) const {
 	PoolLock lock(task_mutex);
-	Group **group = groups.getptr(p_group);
+	Group *const *group = groups.getptr(p_group);
 	if (!group) {
 		lock.unlock();
 		ERR_FAIL_V_MSG(false, "Invalid Group ID");
@@ -857,9 +858,9 @@ bool WorkerThreadPool::is_group_task_completed(GroupID p_group) {
 	return (*group)->completed;
 }
 
-uint32_t WorkerThreadPool::get_group_processed_element_count(GroupID p_group) {
+uint32_t WorkerThreadPool::get_group_processed_element_count(GroupID p_group) const {
 	PoolLock lock(task_mutex);
-	Group **group = groups.getptr(p_group);
+	Group *const *group = groups.getptr(p_group);
 	if (!group) {
 		lock.unlock();
 		ERR_FAIL_V_MSG(0, "Invalid Group ID");
@@ -953,6 +954,23 @@ void WorkerThreadPool::shut_down() {
 	}
 	thread_ids.clear();
 	threads.reset();
+}
+
+// The script interface keeps no argument names.
+void WorkerThreadPool::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("add_task"), &WorkerThreadPool::add_task, DEFVAL(false), DEFVAL(String()));
+	ClassDB::bind_method(D_METHOD("is_task_completed"), &WorkerThreadPool::is_task_completed);
+	ClassDB::bind_method(D_METHOD("wait_for_task_completion"), &WorkerThreadPool::wait_for_task_completion);
+	ClassDB::bind_method(D_METHOD("get_caller_task_id"), &WorkerThreadPool::get_caller_task_id);
+
+	ClassDB::bind_method(D_METHOD("add_group_task"), &WorkerThreadPool::add_group_task, DEFVAL(-1), DEFVAL(false),
+			DEFVAL(String()));
+	ClassDB::bind_method(D_METHOD("is_group_task_completed"), &WorkerThreadPool::is_group_task_completed);
+	ClassDB::bind_method(D_METHOD("get_group_processed_element_count"),
+			&WorkerThreadPool::get_group_processed_element_count);
+	ClassDB::bind_method(D_METHOD("wait_for_group_task_completion"),
+			&WorkerThreadPool::wait_for_group_task_completion);
+	ClassDB::bind_method(D_METHOD("get_caller_group_id"), &WorkerThreadPool::get_caller_group_id);
 }
 
 WorkerThreadPool::WorkerThreadPool(bool p_singleton) {

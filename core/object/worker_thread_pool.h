@@ -208,7 +208,7 @@ private:
 	TaskList low_priority_queue;
 
 	ThreadRecords threads;
-	std::mutex task_mutex;
+	mutable std::mutex task_mutex;
 	std::condition_variable control_condition;
 
 	int64_t next_id = 1;
@@ -242,6 +242,11 @@ private:
 	void _unlock_allowed_guards();
 
 	static void _save_thread_state(bool &r_node_access, void *&r_queue);
+
+protected:
+	static void _bind_methods();
+
+private:
 	static void _restore_thread_state(bool p_node_access, void *p_queue);
 
 public:
@@ -263,14 +268,14 @@ public:
 		return _add_task(Callable(), nullptr, nullptr, ud, p_high_priority, p_description, false);
 	}
 
-	bool is_task_completed(TaskID p_task_id);
+	bool is_task_completed(TaskID p_task_id) const;
 	Error wait_for_task_completion(TaskID p_task_id);
 
 	void yield();
 	void notify_yield_over(TaskID p_task_id);
 
-	TaskID get_caller_task_id();
-	GroupID get_caller_group_id();
+	TaskID get_caller_task_id() const;
+	GroupID get_caller_group_id() const;
 
 	GroupID _add_group_task(const Callable &p_callable, void (*p_native_group_func)(void *, uint32_t), void *p_userdata,
 			BaseTemplateUserdata *p_template_userdata, int p_elements, int p_tasks, bool p_high_priority,
@@ -288,8 +293,8 @@ public:
 		return _add_group_task(Callable(), nullptr, nullptr, ud, p_elements, p_tasks, p_high_priority, p_description);
 	}
 
-	bool is_group_task_completed(GroupID p_group);
-	uint32_t get_group_processed_element_count(GroupID p_group);
+	bool is_group_task_completed(GroupID p_group) const;
+	uint32_t get_group_processed_element_count(GroupID p_group) const;
 	void wait_for_group_task_completion(GroupID p_group);
 
 	// Registers a held lock guard that waits of the process-wide pool on this thread

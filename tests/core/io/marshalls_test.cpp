@@ -372,7 +372,7 @@ TEST_F(MarshallsTest, NestingLimit) {
 	self.clear(); // breaks the cycle
 }
 
-TEST_F(MarshallsTest, ObjectsAsIdsAndWithoutAClassDatabase) {
+TEST_F(MarshallsTest, ObjectsAsIdsAndClassesThatCannotBeCreated) {
 	Object *obj = memnew(ProbeBase);
 	const ObjectID id = obj->get_instance_id();
 	const Bytes as_id = encode(Variant(obj));
@@ -389,18 +389,20 @@ TEST_F(MarshallsTest, ObjectsAsIdsAndWithoutAClassDatabase) {
 	EXPECT_EQ(v.get_type(), Variant::TYPE_OBJECT);
 	EXPECT_EQ(v.get_validated_object(), nullptr);
 
-	// Whole objects need the class database.
+	// Whole objects need a class the class database can create; the database reports
+	// the unknown name first.
 	ReportCapture capture;
 	Error err;
 	encode(Variant(obj), err, true);
 	EXPECT_EQ(err, ERR_INVALID_PARAMETER);
 	ASSERT_FALSE(capture.reports.empty());
-	EXPECT_EQ(capture.reports[0].error,
+	EXPECT_EQ(capture.reports.back().error,
 			"Condition \"!ClassDB::can_instantiate(obj->get_class())\" is true. Returning: ERR_INVALID_PARAMETER");
 	capture.clear();
 	int used = 0;
 	EXPECT_EQ(decode(cat({ u32(24), u32(3), Bytes{ 'O', 'b', 'j', 0 }, u32(0) }), v, &used, true), ERR_INVALID_DATA);
-	EXPECT_EQ(capture.reports[0].error, "Condition \"!ClassDB::can_instantiate(str)\" is true. Returning: ERR_INVALID_DATA");
+	ASSERT_FALSE(capture.reports.empty());
+	EXPECT_EQ(capture.reports.back().error, "Condition \"!ClassDB::can_instantiate(str)\" is true. Returning: ERR_INVALID_DATA");
 	// An empty class name is a null object, with objects allowed.
 	ASSERT_EQ(decode(cat({ u32(24), u32(0) }), v, &used, true), OK);
 	EXPECT_EQ(v.get_type(), Variant::TYPE_OBJECT);

@@ -2,6 +2,7 @@
 
 #include "core/object/object_fixture.h"
 #include "core/support/report_capture.h"
+#include "core/config/project_settings.h"
 #include "core/variant/object_bridge.h"
 #include "core/variant/variant.h"
 
@@ -318,6 +319,30 @@ TEST_F(CallQueueTest, MainQueueOfOneMegabyteHolds256Pages) {
 	EXPECT_EQ(queue.flush(), OK);
 	EXPECT_EQ(run_log().size(), 256u);
 	EXPECT_EQ(queue.get_max_buffer_usage(), 256 * 4096);
+}
+
+TEST_F(CallQueueTest, MainQueueSizeComesFromTheProjectSetting) {
+	ProjectSettings settings;
+	{
+		MessageQueue queue;
+		// Defined with its default when the project did not set it.
+		EXPECT_EQ(int64_t(settings.get_setting("memory/limits/message_queue/max_size_mb")), 32);
+	}
+	settings.set_setting("memory/limits/message_queue/max_size_mb", 1);
+	MessageQueue queue;
+	std::vector<Variant> values(169, Variant());
+	std::vector<const Variant *> args = pointers(values);
+	const Callable fn = make_function(log_args);
+	for (int i = 0; i < 256; i++) {
+		ASSERT_EQ(queue.push_callablep(fn, args.data(), 169), OK);
+	}
+	testing::internal::CaptureStderr();
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(queue.push_callablep(fn, args.data(), 169), ERR_OUT_OF_MEMORY);
+	testing::internal::GetCapturedStdout();
+	testing::internal::GetCapturedStderr();
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(run_log().size(), 256u);
 }
 
 TEST_F(CallQueueTest, SecondMainQueueIsRefused) {

@@ -341,6 +341,8 @@ TEST_F(CoreClassesTest, DirAccessMethodTableAndProperties) {
 TEST_F(CoreClassesTest, FileAccessMethodTableEnumsAndProperty) {
 	const MethodTable expected = {
 		{ "open", 2 },
+		{ "open_encrypted", 4 },
+		{ "open_encrypted_with_pass", 3 },
 		{ "open_compressed", 3 },
 		{ "get_open_error", 0 },
 		{ "create_temp", 4 },
@@ -373,6 +375,7 @@ TEST_F(CoreClassesTest, FileAccessMethodTableEnumsAndProperty) {
 		{ "is_big_endian", 0 },
 		{ "set_big_endian", 1 },
 		{ "get_error", 0 },
+		{ "get_var", 1 },
 		{ "store_8", 1 },
 		{ "store_16", 1 },
 		{ "store_32", 1 },
@@ -385,6 +388,7 @@ TEST_F(CoreClassesTest, FileAccessMethodTableEnumsAndProperty) {
 		{ "store_line", 1 },
 		{ "store_csv_line", 2 },
 		{ "store_string", 1 },
+		{ "store_var", 2 },
 		{ "store_pascal_string", 1 },
 		{ "get_pascal_string", 0 },
 		{ "close", 0 },
