@@ -4,6 +4,7 @@
 #include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
+#include "modules/regex/regex.h"
 
 #include <cstdarg>
 
@@ -75,6 +76,7 @@ class RotatedFileLogger : public Logger {
 	String base_path;
 	int max_files;
 	Ref<FileAccess> file;
+	Ref<RegEx> strip_regex;
 
 	void clear_old_backups();
 	void rotate_file();
@@ -88,7 +90,7 @@ public:
 	int get_max_files() const { return max_files; }
 
 	// Removes every terminal escape sequence: ESC "[" digits-and-semicolons one-letter.
-	static String strip_escapes(const String &p_text);
+	String strip_escapes(const String &p_text) const;
 	// The backup name of p_base_path for a "YYYY-MM-DDTHH:MM:SS" timestamp.
 	static String backup_name(const String &p_base_path, const String &p_datetime);
 

@@ -251,28 +251,6 @@ TEST(Logger, PrintRawIgnoresTheLineSwitch) {
 	EXPECT_EQ(direct, "");
 }
 
-TEST(Logger, StripEscapes) {
-	const std::vector<std::pair<std::string, std::string>> cases = {
-		{ E + "[1mbold" + E + "[22m" + E + "[0m\n", "bold\n" },
-		{ E + "[38;5;218;48;5;218mp", "p" },
-		{ "a" + E + "[mb", "ab" },
-		{ E + "[;;;Zx", "x" },
-		{ "no escapes", "no escapes" },
-		{ E + "[", E + "[" },
-		{ E + "[12", E + "[12" },
-		{ E + "[12;", E + "[12;" },
-		{ E + "x", E + "x" },
-		{ E + "[1-m", E + "[1-m" },
-		{ E + "[1\xc3\xa9", E + "[1\xc3\xa9" },
-		{ E + E + "[0m" + E, E + E },
-		{ "\xc3\xa9" + E + "[31m\xc3\xa8", "\xc3\xa9\xc3\xa8" },
-		{ "", "" },
-	};
-	for (const auto &c : cases) {
-		EXPECT_EQ(utf8(RotatedFileLogger::strip_escapes(from_utf8(c.first))), c.second) << c.first;
-	}
-}
-
 TEST(Logger, BackupNames) {
 	const std::vector<std::tuple<const char *, const char *, const char *>> cases = {
 		{ "user://logs/quarn.log", "2025-03-07T14:05:09", "user://logs/quarn2025-03-07T14.05.09.log" },
@@ -537,3 +515,27 @@ TEST_F(RotatedFileLoggerTest, ConcurrentLinesArriveWhole) {
 }
 
 } // namespace
+
+// The escape pattern is compiled by the logger itself.
+TEST_F(RotatedFileLoggerTest, StripEscapes) {
+	RotatedFileLogger logger(String("user://logs/quarn.log"), 2);
+	const std::vector<std::pair<std::string, std::string>> cases = {
+		{ E + "[1mbold" + E + "[22m" + E + "[0m\n", "bold\n" },
+		{ E + "[38;5;218;48;5;218mp", "p" },
+		{ "a" + E + "[mb", "ab" },
+		{ E + "[;;;Zx", "x" },
+		{ "no escapes", "no escapes" },
+		{ E + "[", E + "[" },
+		{ E + "[12", E + "[12" },
+		{ E + "[12;", E + "[12;" },
+		{ E + "x", E + "x" },
+		{ E + "[1-m", E + "[1-m" },
+		{ E + "[1\xc3\xa9", E + "[1\xc3\xa9" },
+		{ E + E + "[0m" + E, E + E },
+		{ "\xc3\xa9" + E + "[31m\xc3\xa8", "\xc3\xa9\xc3\xa8" },
+		{ "", "" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(utf8(logger.strip_escapes(from_utf8(c.first))), c.second) << c.first;
+	}
+}
