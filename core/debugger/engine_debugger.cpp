@@ -1,5 +1,6 @@
 #include "core/debugger/engine_debugger.h"
 
+#include "core/debugger/local_debugger.h"
 #include "core/debugger/remote_debugger.h"
 #include "core/debugger/remote_debugger_peer.h"
 #include "core/debugger/script_debugger.h"
@@ -8,6 +9,10 @@
 #include "core/variant/variant.h"
 
 namespace {
+
+EngineDebugger *_create_local_debugger() {
+	return memnew(LocalDebugger);
+}
 
 EngineDebugger *_create_remote_debugger(const Ref<RemoteDebuggerPeer> &p_peer) {
 	return memnew(RemoteDebugger(p_peer));
@@ -18,7 +23,7 @@ EngineDebugger *_create_remote_debugger(const Ref<RemoteDebuggerPeer> &p_peer) {
 EngineDebugger *EngineDebugger::singleton = nullptr;
 ScriptDebugState *EngineDebugger::script_debugger = nullptr;
 EngineDebugger::FocusFunc EngineDebugger::focus_func = nullptr;
-EngineDebugger::LocalDebuggerFactory EngineDebugger::local_debugger_factory = nullptr;
+EngineDebugger::LocalDebuggerFactory EngineDebugger::local_debugger_factory = &_create_local_debugger;
 EngineDebugger::RemoteDebuggerFactory EngineDebugger::remote_debugger_factory = &_create_remote_debugger;
 EngineDebugger::CreatePeerFunc EngineDebugger::tcp_peer_factory = &RemoteDebuggerPeerTCP::create;
 

@@ -23,6 +23,24 @@ thread_local bool thread_entered = false;
 
 } // namespace
 
+void ScriptLanguage::debug_get_stack_level_locals(int, Vector<String> *, Vector<Variant> *, int, int) {}
+
+void ScriptLanguage::debug_get_stack_level_members(int, Vector<String> *, Vector<Variant> *, int, int) {}
+
+void ScriptLanguage::debug_get_globals(Vector<String> *, Vector<Variant> *, int, int) {}
+
+String ScriptLanguage::debug_parse_stack_level_expression(int, const String &, int, int) {
+	return String();
+}
+
+int ScriptLanguage::profiling_get_accumulated_data(ProfilingInfo *, int) {
+	return 0;
+}
+
+int ScriptLanguage::profiling_get_frame_data(ProfilingInfo *, int) {
+	return 0;
+}
+
 Error ScriptRegistry::register_language(ScriptLanguage *p_language) {
 	Languages &l = _languages();
 	MutexLock lock(l.lock);

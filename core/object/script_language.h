@@ -5,7 +5,11 @@
 
 #include "core/object/object.h"
 #include "core/reporting/error_list.h"
+#include "core/string/string_name.h"
 #include "core/string/ustring.h"
+#include "core/templates/vector.h"
+
+class Variant;
 
 // Base of every script language. Only the operations the registry drives are here.
 class ScriptLanguage : public Object {
@@ -22,6 +26,45 @@ public:
 	// thread that needs that lock.
 	virtual void thread_enter() {}
 	virtual void thread_exit() {}
+
+	// What a debugger asks of the language that stopped, for the calling thread's stack;
+	// level 0 is the innermost frame. A language without a debugger answers with nothing.
+	virtual String debug_get_error() const { return String(); }
+	virtual int debug_get_stack_level_count() const { return 0; }
+	virtual int debug_get_stack_level_line(int p_level) const {
+		(void)p_level;
+		return -1;
+	}
+	virtual String debug_get_stack_level_function(int p_level) const {
+		(void)p_level;
+		return String();
+	}
+	virtual String debug_get_stack_level_source(int p_level) const {
+		(void)p_level;
+		return String();
+	}
+	// Names and values of equal length; -1: no limit on sub-items or depth.
+	virtual void debug_get_stack_level_locals(int p_level, Vector<String> *r_names, Vector<Variant> *r_values,
+			int p_max_subitems = -1, int p_max_depth = -1);
+	virtual void debug_get_stack_level_members(int p_level, Vector<String> *r_names, Vector<Variant> *r_values,
+			int p_max_subitems = -1, int p_max_depth = -1);
+	virtual void debug_get_globals(Vector<String> *r_names, Vector<Variant> *r_values, int p_max_subitems = -1,
+			int p_max_depth = -1);
+	virtual String debug_parse_stack_level_expression(int p_level, const String &p_expression,
+			int p_max_subitems = -1, int p_max_depth = -1);
+
+	// Script timing: one record per function, times in microseconds.
+	struct ProfilingInfo {
+		StringName signature;
+		uint64_t call_count = 0;
+		uint64_t total_time = 0;
+		uint64_t self_time = 0;
+	};
+	virtual void profiling_start() {}
+	virtual void profiling_stop() {}
+	// Fill at most p_info_max records; return how many were written.
+	virtual int profiling_get_accumulated_data(ProfilingInfo *p_info_arr, int p_info_max);
+	virtual int profiling_get_frame_data(ProfilingInfo *p_info_arr, int p_info_max);
 
 	ScriptLanguage() {}
 	virtual ~ScriptLanguage() {}
