@@ -8,16 +8,7 @@
 
 #include <cstdarg>
 
-// One captured script call stack, as the loggers print it. No script language is built
-// in, so nothing captures these yet; the loggers write whatever they are given.
-class ScriptBacktrace {
-public:
-	virtual int get_frame_count() const = 0;
-	// The text form: p_indent_all blanks before every line, p_indent_frames more before
-	// each frame.
-	virtual String format(int p_indent_all = 0, int p_indent_frames = 4) const = 0;
-	virtual ~ScriptBacktrace() {}
-};
+class ScriptBacktrace;
 
 // A log sink: every print and error report ends in the OS object's loggers.
 // Loggers hold no lock: lines from several threads arrive concurrently, and each is

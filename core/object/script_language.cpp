@@ -1,7 +1,10 @@
 #include "core/object/script_language.h"
 
+#include "core/object/script_backtrace.h"
 #include "core/os/mutex.h"
 #include "core/reporting/error_macros.h"
+
+#include <atomic>
 
 namespace {
 
@@ -20,6 +23,12 @@ Languages &_languages() {
 }
 
 thread_local bool thread_entered = false;
+
+// Set when the statics are torn down at process exit.
+std::atomic<bool> process_exiting{ false };
+struct ExitMark {
+	~ExitMark() { process_exiting = true; }
+} exit_mark;
 
 } // namespace
 
@@ -163,4 +172,20 @@ void ScriptRegistry::thread_exit() {
 		l.list[i]->thread_exit();
 	}
 	thread_entered = false;
+}
+
+Vector<Ref<ScriptBacktrace>> ScriptRegistry::capture_script_backtraces(bool p_include_variables) {
+	Vector<Ref<ScriptBacktrace>> result;
+	if (process_exiting) {
+		return result;
+	}
+	Languages &l = _languages();
+	MutexLock lock(l.lock);
+	if (!l.ready) {
+		return result;
+	}
+	for (int i = 0; i < l.count; i++) {
+		result.push_back(Ref<ScriptBacktrace>(memnew(ScriptBacktrace(l.list[i], p_include_variables))));
+	}
+	return result;
 }

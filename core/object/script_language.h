@@ -4,11 +4,13 @@
 // which starts and stops them together and introduces every engine thread to them.
 
 #include "core/object/object.h"
+#include "core/object/ref_counted.h"
 #include "core/reporting/error_list.h"
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
 
+class ScriptBacktrace;
 class Variant;
 
 // Base of every script language. Only the operations the registry drives are here.
@@ -43,6 +45,13 @@ public:
 		(void)p_level;
 		return String();
 	}
+	struct StackInfo {
+		String file;
+		String func;
+		int line = 0;
+	};
+	// The calling thread's script stack, innermost first; empty when none runs.
+	virtual Vector<StackInfo> debug_get_current_stack_info() { return Vector<StackInfo>(); }
 	// Names and values of equal length; -1: no limit on sub-items or depth.
 	virtual void debug_get_stack_level_locals(int p_level, Vector<String> *r_names, Vector<Variant> *r_values,
 			int p_max_subitems = -1, int p_max_depth = -1);
@@ -87,6 +96,10 @@ public:
 	// languages stay registered.
 	static void finish_languages();
 	static bool are_languages_ready();
+
+	// One backtrace per registered language while they are ready; empty otherwise and
+	// once the process is exiting.
+	static Vector<Ref<ScriptBacktrace>> capture_script_backtraces(bool p_include_variables = false);
 
 	// Once per thread while the languages are ready; nothing otherwise.
 	static void thread_enter();

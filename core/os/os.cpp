@@ -450,11 +450,12 @@ void OS::printerr(const char *p_format, ...) {
 }
 
 void OS::print_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-		const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+		const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+		const Vector<const ScriptBacktrace *> &p_script_backtraces) {
 	if (!_stderr_enabled || !_logger) {
 		return;
 	}
-	_logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+	_logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type, p_script_backtraces);
 }
 
 void OS::add_logger(Logger *p_logger) {

@@ -1,11 +1,17 @@
 #include "core/object/script_language.h"
 
+#include "core/object/object_fixture.h"
+#include "core/object/script_backtrace.h"
 #include "core/os/thread.h"
+#include "core/io/logger.h"
 #include "core/support/report_capture.h"
+#include "core/support/test_os.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,3 +178,113 @@ TEST(ScriptRegistry, StartedThreadsEnterAndExitOnceWhileReady) {
 	EXPECT_EQ(a->enters.load(), 1);
 	EXPECT_EQ(a->exits.load(), 1);
 }
+
+namespace {
+
+class StackProbe : public ScriptLanguage {
+	QNCLASS(StackProbe, ScriptLanguage);
+
+public:
+	Vector<StackInfo> frames;
+	int global_queries = 0;
+	String get_name() const override { return "Probe"; }
+	void init() override {}
+	String get_type() const override { return "Probe"; }
+	String get_extension() const override { return "prb"; }
+	void finish() override {}
+	Vector<StackInfo> debug_get_current_stack_info() override { return frames; }
+	void debug_get_globals(Vector<String> *r_names, Vector<Variant> *r_values, int, int) override {
+		global_queries++;
+		r_names->push_back("g");
+		r_values->push_back(Variant(int64_t(1)));
+	}
+};
+
+using ScriptBacktraceTest = ObjectModelTest;
+
+TEST_F(ScriptBacktraceTest, FormatAndGetters) {
+	StackProbe lang;
+	lang.frames.push_back({ "res://main.prb", "_ready", 12 });
+	lang.frames.push_back({ "", "helper", 0 });
+	Ref<ScriptBacktrace> bt(memnew(ScriptBacktrace(&lang, false)));
+	EXPECT_EQ(utf8(bt->get_language_name()), "Probe");
+	EXPECT_EQ(bt->get_frame_count(), 2);
+	EXPECT_EQ(lang.global_queries, 0);
+	EXPECT_EQ(bt->get_global_variable_count(), 0);
+	EXPECT_EQ(utf8(bt->format()),
+			"Probe backtrace (most recent call first):\n    [0] _ready (res://main.prb:12)\n    [1] helper");
+	EXPECT_EQ(utf8(bt->format(2, 0)),
+			"  Probe backtrace (most recent call first):\n  [0] _ready (res://main.prb:12)\n  [1] helper");
+
+	ReportCapture capture;
+	EXPECT_EQ(bt->get_frame_line(2), -1);
+	EXPECT_EQ(utf8(bt->get_frame_function(-1)), "");
+	ASSERT_EQ(capture.reports.size(), 2u);
+	EXPECT_EQ(capture.reports[0].error, "Index p_index = 2 is out of bounds ((int)stack_frames.size() = 2).");
+	EXPECT_EQ(capture.reports[0].file, "core/object/script_backtrace.cpp");
+
+	Ref<ScriptBacktrace> with_vars(memnew(ScriptBacktrace(&lang, true)));
+	EXPECT_EQ(lang.global_queries, 1);
+	EXPECT_EQ(with_vars->get_global_variable_count(), 1);
+
+	lang.frames.clear();
+	Ref<ScriptBacktrace> empty(memnew(ScriptBacktrace(&lang, false)));
+	EXPECT_TRUE(empty->is_empty());
+	EXPECT_EQ(utf8(empty->format(3, 4)), "");
+}
+
+TEST_F(ScriptBacktraceTest, CaptureOnePerLanguageOnlyWhileReady) {
+	StackProbe lang;
+	lang.frames.push_back({ "res://main.prb", "_ready", 12 });
+	ASSERT_EQ(ScriptRegistry::register_language(&lang), OK);
+	EXPECT_TRUE(ScriptRegistry::capture_script_backtraces().is_empty());
+	ScriptRegistry::init_languages();
+	{
+		const Vector<Ref<ScriptBacktrace>> traces = ScriptRegistry::capture_script_backtraces();
+		ASSERT_EQ(traces.size(), 1);
+		EXPECT_EQ(traces[0]->get_frame_count(), 1);
+	}
+	ScriptRegistry::finish_languages();
+	ScriptRegistry::unregister_language(&lang);
+}
+
+} // namespace
+
+namespace {
+
+class CollectLogger : public Logger {
+public:
+	std::string *out;
+	explicit CollectLogger(std::string *p_out) :
+			out(p_out) {}
+	void logv(const char *p_format, va_list p_list, bool p_err) override {
+		char buf[512];
+		vsnprintf(buf, sizeof(buf), p_format, p_list);
+		*out += p_err ? "E|" : "O|";
+		*out += buf;
+	}
+};
+
+// An error report carries every ready language's backtrace to the loggers.
+TEST_F(ScriptBacktraceTest, ErrorReportsCarryTheBacktraces) {
+	StackProbe lang;
+	lang.frames.push_back({ "res://main.prb", "_ready", 12 });
+	ASSERT_EQ(ScriptRegistry::register_language(&lang), OK);
+	ScriptRegistry::init_languages();
+	std::string logged;
+	{
+		TestOS os;
+		os.set_stderr_enabled(true);
+		os.add_logger(memnew(CollectLogger(&logged)));
+		ReportCapture capture;
+		testing::internal::CaptureStderr();
+		error_report("fn", "src.cpp", 4, "cond");
+		testing::internal::GetCapturedStderr();
+	}
+	EXPECT_EQ(logged, "E|ERROR: cond\nE|   at: fn (src.cpp:4)\nE|   Probe backtrace (most recent call first):\n"
+					  "       [0] _ready (res://main.prb:12)\n");
+	ScriptRegistry::finish_languages();
+	ScriptRegistry::unregister_language(&lang);
+}
+
+} // namespace
