@@ -1,6 +1,7 @@
 #include "core/io/logger.h"
 
 #include "core/object/script_backtrace.h"
+#include "modules/regex/regex.h"
 
 #include "core/io/dir_access.h"
 #include "core/object/object.h"

@@ -4,10 +4,10 @@
 #include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
-#include "modules/regex/regex.h"
 
 #include <cstdarg>
 
+class RegEx;
 class ScriptBacktrace;
 
 // A log sink: every print and error report ends in the OS object's loggers.

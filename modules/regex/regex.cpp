@@ -2,6 +2,7 @@
 
 #include "core/os/memory.h"
 #include "core/reporting/error_macros.h"
+#include "core/variant/variant.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
@@ -34,6 +35,53 @@ String _pcre2_error_text(int p_code) {
 }
 
 } // namespace
+
+int RegExMatch::_find(const Variant &p_name) const {
+	const Variant::Type type = p_name.get_type();
+	if (type == Variant::TYPE_INT || type == Variant::TYPE_FLOAT) {
+		const int64_t id = int64_t(p_name);
+		return (id >= 0 && id < spans.size()) ? int(id) : -1;
+	}
+	if (type == Variant::TYPE_STRING || type == Variant::TYPE_STRING_NAME) {
+		const int *found = names.getptr(String(p_name));
+		return found ? *found : -1;
+	}
+	return -1;
+}
+
+Dictionary RegExMatch::get_names() const {
+	Dictionary result;
+	for (const KeyValue<String, int> &E : names) {
+		result[E.key] = int64_t(E.value);
+	}
+	return result;
+}
+
+Vector<String> RegExMatch::get_strings() const {
+	Vector<String> result;
+	for (const GroupSpan &span : spans) {
+		result.push_back(span.start == -1 ? String() : subject.substr(span.start, span.end - span.start));
+	}
+	return result;
+}
+
+String RegExMatch::get_string(const Variant &p_name) const {
+	const int id = _find(p_name);
+	if (id < 0 || spans[id].start == -1) {
+		return String();
+	}
+	return subject.substr(spans[id].start, spans[id].end - spans[id].start);
+}
+
+int RegExMatch::get_start(const Variant &p_name) const {
+	const int id = _find(p_name);
+	return id < 0 ? -1 : spans[id].start;
+}
+
+int RegExMatch::get_end(const Variant &p_name) const {
+	const int id = _find(p_name);
+	return id < 0 ? -1 : spans[id].end;
+}
 
 RegEx::RegEx() {
 	general_ctx = pcre2_general_context_create_32(&_regex_malloc, &_regex_free, nullptr);
@@ -141,4 +189,63 @@ String RegEx::sub(const String &p_subject, const String &p_replacement, bool p_a
 		}
 	}
 	return output;
+}
+
+int RegEx::get_group_count() const {
+	ERR_FAIL_COND_V(!is_valid(), 0);
+	uint32_t count = 0;
+	pcre2_pattern_info_32(static_cast<const pcre2_code_32 *>(code), PCRE2_INFO_CAPTURECOUNT, &count);
+	return int(count);
+}
+
+Ref<RegExMatch> RegEx::search(const String &p_subject, int p_offset, int p_end) const {
+	ERR_FAIL_COND_V(!is_valid(), Ref<RegExMatch>());
+	ERR_FAIL_COND_V_MSG(p_offset < 0, Ref<RegExMatch>(), "RegEx search offset must be >= 0");
+
+	pcre2_general_context_32 *gctx = static_cast<pcre2_general_context_32 *>(general_ctx);
+	const pcre2_code_32 *c = static_cast<const pcre2_code_32 *>(code);
+	Ref<RegExMatch> result;
+	result.instantiate();
+
+	pcre2_match_context_32 *mctx = pcre2_match_context_create_32(gctx);
+	pcre2_match_data_32 *match = pcre2_match_data_create_from_pattern_32(c, gctx);
+	const int res = pcre2_match_32(c, reinterpret_cast<PCRE2_SPTR32>(p_subject.get_data()),
+			PCRE2_SIZE(_bounded_length(p_subject, p_end)), PCRE2_SIZE(p_offset), 0, match, mctx);
+	if (res < 0) {
+		pcre2_match_data_free_32(match);
+		pcre2_match_context_free_32(mctx);
+		return Ref<RegExMatch>();
+	}
+
+	const uint32_t size = pcre2_get_ovector_count_32(match);
+	const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer_32(match);
+	result->spans.resize(size);
+	for (uint32_t i = 0; i < size; i++) {
+		// PCRE2's unset marker (all bits set) truncates to -1.
+		result->spans.ptrw()[i].start = int32_t(ovector[i * 2]);
+		result->spans.ptrw()[i].end = int32_t(ovector[i * 2 + 1]);
+	}
+	pcre2_match_data_free_32(match);
+	pcre2_match_context_free_32(mctx);
+	result->subject = p_subject;
+
+	uint32_t count = 0;
+	uint32_t entry_size = 0;
+	const char32_t *table = nullptr;
+	pcre2_pattern_info_32(c, PCRE2_INFO_NAMECOUNT, &count);
+	pcre2_pattern_info_32(c, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
+	pcre2_pattern_info_32(c, PCRE2_INFO_NAMETABLE, &table);
+	for (uint32_t i = 0; i < count; i++) {
+		const char32_t *entry = table + size_t(i) * entry_size;
+		const int id = int(entry[0]);
+		if (id >= result->spans.size() || result->spans[id].start == -1) {
+			continue;
+		}
+		// With duplicate names the first group that took part keeps the name.
+		const String name(entry + 1);
+		if (!result->names.has(name)) {
+			result->names.insert(name, id);
+		}
+	}
+	return result;
 }

@@ -1,7 +1,10 @@
 #include "modules/regex/regex.h"
 
 #include "core/object/object_fixture.h"
+#include "core/object/class_db.h"
 #include "core/support/report_capture.h"
+#include "core/variant/variant.h"
+#include "modules/regex/register_types.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,62 @@ TEST_F(RegExTest, OnlyInlineOptions) {
 	EXPECT_EQ(utf8(re->sub("ABC abc", "x", true)), "ABC x");
 	ASSERT_EQ(re->compile("(?i)abc"), OK);
 	EXPECT_EQ(utf8(re->sub("ABC abc", "x", true)), "x x");
+}
+
+} // namespace
+
+namespace {
+
+using RegExSearchTest = ObjectModelTest;
+
+TEST_F(RegExSearchTest, SearchSpansNamesAndGroups) {
+	Ref<RegEx> re;
+	re.instantiate();
+	ASSERT_EQ(re->compile("(?<key>\\w+)=(?<value>\\d+)?(x)?"), OK);
+	EXPECT_EQ(re->get_group_count(), 3);
+	Ref<RegExMatch> m = re->search("  name=42");
+	ASSERT_TRUE(m.is_valid());
+	EXPECT_EQ(utf8(m->get_subject()), "  name=42");
+	EXPECT_EQ(m->get_group_count(), 3);
+	EXPECT_EQ(m->get_start(0), 2);
+	EXPECT_EQ(m->get_end(0), 9);
+	EXPECT_EQ(utf8(m->get_string("key")), "name");
+	EXPECT_EQ(utf8(m->get_string(Variant(int64_t(2)))), "42");
+	// A group that took no part: -1 and the empty text; an unknown group likewise.
+	EXPECT_EQ(m->get_start(Variant(int64_t(3))), -1);
+	EXPECT_EQ(utf8(m->get_string(Variant(int64_t(3)))), "");
+	EXPECT_EQ(m->get_end("nope"), -1);
+	EXPECT_EQ(m->get_start(Variant(int64_t(-1))), -1);
+	const Vector<String> strings = m->get_strings();
+	ASSERT_EQ(strings.size(), 4);
+	EXPECT_EQ(utf8(strings[0]), "name=42");
+	EXPECT_EQ(utf8(strings[3]), "");
+	EXPECT_EQ(m->get_names().size(), 2);
+
+	// Offsets and the end bound are character indices.
+	EXPECT_TRUE(re->search("a=1", 0, 1).is_null()); // the bound cuts the "="
+	EXPECT_TRUE(re->search("a=1", 0, 2).is_valid());
+	EXPECT_EQ(utf8(re->search("a=1 b=2", 2)->get_string("key")), "b");
+	EXPECT_TRUE(re->search("a=1", 5).is_null());
+	EXPECT_TRUE(re->search("   ").is_null());
+
+	ReportCapture capture;
+	EXPECT_TRUE(re->search("a=1", -1).is_null());
+	ASSERT_EQ(capture.reports.size(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "RegEx search offset must be >= 0");
+}
+
+TEST_F(RegExSearchTest, SceneLevelRegistersBothClasses) {
+	EXPECT_FALSE(ClassDB::class_exists("RegEx"));
+	initialize_regex_module(0);
+	initialize_regex_module(1);
+	EXPECT_FALSE(ClassDB::class_exists("RegEx"));
+	initialize_regex_module(2);
+	EXPECT_TRUE(ClassDB::class_exists("RegExMatch"));
+	EXPECT_TRUE(ClassDB::class_exists("RegEx"));
+	EXPECT_TRUE(ClassDB::is_parent_class("RegEx", "RefCounted"));
+	uninitialize_regex_module(2);
+	ClassDB::cleanup();
 }
 
 } // namespace
