@@ -166,7 +166,10 @@ void EngineDebugger::initialize(const String &p_uri, bool p_skip_breakpoints, bo
 			return;
 		}
 		script_debugger = memnew(ScriptDebugState);
-		// The console interrupt handler is installed by the local debugger's maker.
+		// Ctrl+C in the console then breaks into the debugger.
+		if (OS::get_singleton()) {
+			OS::get_singleton()->initialize_debugging();
+		}
 	} else if (p_uri.find("://") >= 0) {
 		const String proto = p_uri.substr(0, p_uri.find("://") + 3);
 		const CreatePeerFunc *found = _protocols().getptr(proto);
