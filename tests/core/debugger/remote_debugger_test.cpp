@@ -301,6 +301,9 @@ TEST_F(RemoteDebuggerTest, CoreAndProfilerCaptureChecks) {
 	EXPECT_TRUE(captured);
 	EXPECT_EQ(toggles, (std::vector<std::string>{ "on:2" }));
 	EXPECT_EQ(capture.reports.size(), 3u);
+	// Switched off while the log still lives.
+	EngineDebugger::unregister_profiler("p");
+	EXPECT_EQ(toggles, (std::vector<std::string>{ "on:2", "off:0" }));
 
 	EXPECT_EQ(EngineDebugger::capture_parse("core", "reload_scripts", make_array({ "res://s.qn" }), captured), OK);
 	EXPECT_TRUE(captured);
