@@ -1,9 +1,11 @@
 #include "core/debugger/remote_debugger.h"
 
 #include "core/debugger/remote_debugger_peer.h"
+#include "core/config/project_settings.h"
 #include "core/debugger/script_debugger.h"
 #include "core/io/marshalls.h"
 #include "core/object/object_fixture.h"
+#include "core/string/print_string.h"
 #include "core/support/report_capture.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
@@ -311,6 +313,99 @@ TEST_F(RemoteDebuggerTest, CoreAndProfilerCaptureChecks) {
 	EXPECT_EQ(remote->get_script_paths_to_reload().size(), 1);
 	EXPECT_EQ(EngineDebugger::capture_parse("core", "unknown", Array(), captured), OK);
 	EXPECT_FALSE(captured);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> texts_of(const Variant &p_packed) {
+	std::vector<std::string> out;
+	const PackedStringArray strings = p_packed;
+	for (const String &s : strings) {
+		out.push_back(utf8(s));
+	}
+	return out;
+}
+
+std::vector<int> types_of(const Variant &p_packed) {
+	const PackedInt32Array types = p_packed;
+	return std::vector<int>(types.ptr(), types.ptr() + types.size());
+}
+
+TEST_F(RemoteDebuggerTest, PrintsAndErrorsAreFlushedToTheFrontEnd) {
+	FrontEnd front;
+	EngineDebugger::initialize("tcp://127.0.0.1:" + String::itos(front.port), false, false, Vector<String>(),
+			nullptr);
+	ASSERT_TRUE(EngineDebugger::is_active());
+	ASSERT_TRUE(front.accept_peer());
+	ASSERT_EQ(utf8(String(front.read_frame()[0])), "set_pid");
+
+	ReportCapture capture;
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	print_line(String("A"));
+	print_error_line(String("B"));
+	print_line(String("C"));
+	print_line_rich(String("R"));
+	print_line(String("D"));
+	ERR_PRINT("boom");
+	testing::internal::GetCapturedStdout();
+	testing::internal::GetCapturedStderr();
+	EngineDebugger::get_singleton()->poll_events(true);
+
+	const Array output = front.read_frame();
+	ASSERT_EQ(output.size(), 3);
+	EXPECT_EQ(utf8(String(output[0])), "output");
+	const Array data = output[2];
+	EXPECT_EQ(texts_of(data[0]), (std::vector<std::string>{ "A", "B", "C", "R", "D" }));
+	EXPECT_EQ(types_of(data[1]), (std::vector<int>{ 0, 1, 0, 2, 0 }));
+
+	const Array error = front.read_frame();
+	ASSERT_EQ(error.size(), 3);
+	EXPECT_EQ(utf8(String(error[0])), "error");
+	const Array record = error[2];
+	ASSERT_EQ(record.size(), 11);
+	EXPECT_EQ(utf8(String(record[7])), "boom");
+	EXPECT_EQ(utf8(String(record[4])), "tests/core/debugger/remote_debugger_test.cpp");
+	EXPECT_FALSE(bool(record[9]));
+	EXPECT_EQ(int64_t(record[10]), 0);
+}
+
+TEST_F(RemoteDebuggerTest, OutputAndErrorBudgetsPerWindow) {
+	ProjectSettings settings;
+	settings.set_setting("network/limits/debugger/max_chars_per_second", int64_t(10));
+	settings.set_setting("network/limits/debugger/max_errors_per_second", int64_t(2));
+	FrontEnd front;
+	EngineDebugger::initialize("tcp://127.0.0.1:" + String::itos(front.port), false, false, Vector<String>(),
+			nullptr);
+	ASSERT_TRUE(EngineDebugger::is_active());
+	ASSERT_TRUE(front.accept_peer());
+	ASSERT_EQ(utf8(String(front.read_frame()[0])), "set_pid");
+
+	ReportCapture capture;
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	print_line(String("0123456789ABCDEF"));
+	print_line(String("dropped"));
+	for (int i = 0; i < 4; i++) {
+		ERR_PRINT("e");
+	}
+	testing::internal::GetCapturedStdout();
+	testing::internal::GetCapturedStderr();
+	EngineDebugger::get_singleton()->poll_events(true);
+
+	const Array output = front.read_frame();
+	const Array data = output[2];
+	EXPECT_EQ(texts_of(data[0]), (std::vector<std::string>{ "0123456789[...]", "[output overflow, print less text!]" }));
+	EXPECT_EQ(types_of(data[1]), (std::vector<int>{ 0, 1 }));
+	std::vector<std::string> errors;
+	for (int i = 0; i < 3; i++) {
+		const Array record = Array(front.read_frame()[2]);
+		errors.push_back(utf8(String(record[7])) + "/" + utf8(String(record[8])));
+	}
+	EXPECT_EQ(errors, (std::vector<std::string>{ "e/", "e/",
+							  "TOO_MANY_ERRORS/Too many errors! Ignoring errors for up to 1 second." }));
 }
 
 } // namespace
