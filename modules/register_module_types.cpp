@@ -1,5 +1,6 @@
 #include "modules/register_module_types.h"
 
+#include "modules/regex/register_types.h"
 #include "modules/shader_compiler/register_types.h"
 
 // The fixed order is bcdec, qnscript, glslang, jpg, mbedtls, ogg, regex, text_server_adv,
@@ -8,8 +9,10 @@
 
 void initialize_module_set(int p_level) {
 	initialize_glslang_module(p_level);
+	initialize_regex_module(p_level);
 }
 
 void deinitialize_module_set(int p_level) {
 	uninitialize_glslang_module(p_level);
+	uninitialize_regex_module(p_level);
 }

@@ -1,17 +1,31 @@
 #include "core/debugger/engine_debugger.h"
 
+#include "core/debugger/local_debugger.h"
+#include "core/debugger/remote_debugger.h"
 #include "core/debugger/remote_debugger_peer.h"
 #include "core/debugger/script_debugger.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
 #include "core/variant/variant.h"
 
+namespace {
+
+EngineDebugger *_create_local_debugger() {
+	return memnew(LocalDebugger);
+}
+
+EngineDebugger *_create_remote_debugger(const Ref<RemoteDebuggerPeer> &p_peer) {
+	return memnew(RemoteDebugger(p_peer));
+}
+
+} // namespace
+
 EngineDebugger *EngineDebugger::singleton = nullptr;
 ScriptDebugState *EngineDebugger::script_debugger = nullptr;
 EngineDebugger::FocusFunc EngineDebugger::focus_func = nullptr;
-EngineDebugger::LocalDebuggerFactory EngineDebugger::local_debugger_factory = nullptr;
-EngineDebugger::RemoteDebuggerFactory EngineDebugger::remote_debugger_factory = nullptr;
-EngineDebugger::CreatePeerFunc EngineDebugger::tcp_peer_factory = nullptr;
+EngineDebugger::LocalDebuggerFactory EngineDebugger::local_debugger_factory = &_create_local_debugger;
+EngineDebugger::RemoteDebuggerFactory EngineDebugger::remote_debugger_factory = &_create_remote_debugger;
+EngineDebugger::CreatePeerFunc EngineDebugger::tcp_peer_factory = &RemoteDebuggerPeerTCP::create;
 
 // The registries exist from first use to process exit and outlive any debugger.
 HashMap<StringName, EngineDebugger::Profiler> &EngineDebugger::_profilers() {
@@ -152,7 +166,10 @@ void EngineDebugger::initialize(const String &p_uri, bool p_skip_breakpoints, bo
 			return;
 		}
 		script_debugger = memnew(ScriptDebugState);
-		// The console interrupt handler is installed by the local debugger's maker.
+		// Ctrl+C in the console then breaks into the debugger.
+		if (OS::get_singleton()) {
+			OS::get_singleton()->initialize_debugging();
+		}
 	} else if (p_uri.find("://") >= 0) {
 		const String proto = p_uri.substr(0, p_uri.find("://") + 3);
 		const CreatePeerFunc *found = _protocols().getptr(proto);

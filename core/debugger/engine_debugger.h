@@ -58,7 +58,7 @@ public:
 	typedef EngineDebugger *(*RemoteDebuggerFactory)(const Ref<RemoteDebuggerPeer> &p_peer);
 	static LocalDebuggerFactory local_debugger_factory;
 	static RemoteDebuggerFactory remote_debugger_factory;
-	// The "tcp://" transport that initialize registers; null until the TCP peer exists.
+	// The "tcp://" transport that initialize registers (RemoteDebuggerPeerTCP::create).
 	static CreatePeerFunc tcp_peer_factory;
 
 private:

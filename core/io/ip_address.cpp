@@ -1,5 +1,6 @@
 #include "core/io/ip_address.h"
 
+#include "core/reporting/error_macros.h"
 #include "core/string/char_utils.h"
 #include "core/string/ustring.h"
 
@@ -143,4 +144,110 @@ bool IPAddress::is_valid_address_string(const String &p_string) {
 		return _parse_ipv4(p_string, 0, scratch + 12);
 	}
 	return false;
+}
+
+IPAddress::IPAddress(const String &p_string) {
+	clear();
+	if (p_string == "*") {
+		wildcard = true;
+		return;
+	}
+	const int64_t len = p_string.length();
+	if (len < 40 && string_find_char(p_string, ':') >= 0) {
+		valid = _parse_ipv6(p_string, field8);
+		ERR_FAIL_COND_MSG(!valid, "Invalid IPv6 address: " + p_string);
+	} else if (len < 16) {
+		field8[10] = 0xff;
+		field8[11] = 0xff;
+		valid = _parse_ipv4(p_string, 0, field8 + 12);
+		ERR_FAIL_COND_MSG(!valid, "Invalid IPv4 address: " + p_string);
+	} else {
+		ERR_PRINT("Invalid IP address.");
+	}
+}
+
+IPAddress::IPAddress(uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d, bool p_is_v6) {
+	clear();
+	valid = true;
+	if (p_is_v6) {
+		const uint32_t words[4] = { p_a, p_b, p_c, p_d };
+		for (int i = 0; i < 4; i++) {
+			field8[i * 4] = uint8_t(words[i] >> 24);
+			field8[i * 4 + 1] = uint8_t(words[i] >> 16);
+			field8[i * 4 + 2] = uint8_t(words[i] >> 8);
+			field8[i * 4 + 3] = uint8_t(words[i]);
+		}
+	} else {
+		field8[10] = 0xff;
+		field8[11] = 0xff;
+		field8[12] = uint8_t(p_a);
+		field8[13] = uint8_t(p_b);
+		field8[14] = uint8_t(p_c);
+		field8[15] = uint8_t(p_d);
+	}
+}
+
+bool IPAddress::is_ipv4() const {
+	for (int i = 0; i < 10; i++) {
+		if (field8[i] != 0) {
+			return false;
+		}
+	}
+	return field8[10] == 0xff && field8[11] == 0xff;
+}
+
+const uint8_t *IPAddress::get_ipv4() const {
+	ERR_FAIL_COND_V_MSG(!is_ipv4(), &field8[12], "IPv4 requested, but current IP is IPv6.");
+	return &field8[12];
+}
+
+void IPAddress::set_ipv4(const uint8_t *p_ip) {
+	clear();
+	valid = true;
+	field8[10] = 0xff;
+	field8[11] = 0xff;
+	for (int i = 0; i < 4; i++) {
+		field8[12 + i] = p_ip[i];
+	}
+}
+
+void IPAddress::set_ipv6(const uint8_t *p_buf) {
+	clear();
+	valid = true;
+	for (int i = 0; i < 16; i++) {
+		field8[i] = p_buf[i];
+	}
+}
+
+IPAddress::operator String() const {
+	if (wildcard) {
+		return "*";
+	}
+	if (!valid) {
+		return "";
+	}
+	if (is_ipv4()) {
+		return String::num_int64(field8[12]) + "." + String::num_int64(field8[13]) + "." +
+				String::num_int64(field8[14]) + "." + String::num_int64(field8[15]);
+	}
+	String ret;
+	for (int i = 0; i < 8; i++) {
+		if (i > 0) {
+			ret += ":";
+		}
+		ret += String::num_int64(_group(field8, i), 16);
+	}
+	return ret;
+}
+
+bool IPAddress::operator==(const IPAddress &p_ip) const {
+	if (!valid || !p_ip.valid) {
+		return false;
+	}
+	for (int i = 0; i < 16; i++) {
+		if (field8[i] != p_ip.field8[i]) {
+			return false;
+		}
+	}
+	return true;
 }

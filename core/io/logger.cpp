@@ -1,5 +1,8 @@
 #include "core/io/logger.h"
 
+#include "core/object/script_backtrace.h"
+#include "modules/regex/regex.h"
+
 #include "core/io/dir_access.h"
 #include "core/object/object.h"
 #include "core/os/memory.h"
@@ -127,38 +130,8 @@ void TerminalLogger::log_error(const char *p_function, const char *p_file, int p
 	logf_error("\033[0m");
 }
 
-String RotatedFileLogger::strip_escapes(const String &p_text) {
-	const int64_t len = p_text.length();
-	const char32_t *src = p_text.get_data();
-	String out;
-	int64_t copied = 0; // start of the text not yet copied
-	int64_t i = 0;
-	while (i < len) {
-		if (src[i] != 27 || i + 1 >= len || src[i + 1] != '[') {
-			i++;
-			continue;
-		}
-		int64_t j = i + 2;
-		while (j < len && ((src[j] >= '0' && src[j] <= '9') || src[j] == ';')) {
-			j++;
-		}
-		if (j < len && ((src[j] >= 'a' && src[j] <= 'z') || (src[j] >= 'A' && src[j] <= 'Z'))) {
-			if (i > copied) {
-				string_append_utf32_unchecked(out, src + copied, i - copied);
-			}
-			i = j + 1;
-			copied = i;
-		} else {
-			i++;
-		}
-	}
-	if (copied == 0) {
-		return p_text;
-	}
-	if (len > copied) {
-		string_append_utf32_unchecked(out, src + copied, len - copied);
-	}
-	return out;
+String RotatedFileLogger::strip_escapes(const String &p_text) const {
+	return strip_regex->sub(p_text, "", true);
 }
 
 String RotatedFileLogger::backup_name(const String &p_base_path, const String &p_datetime) {
@@ -261,6 +234,9 @@ RotatedFileLogger::RotatedFileLogger(const String &p_base_path, int p_max_files)
 		base_path(p_base_path),
 		max_files(p_max_files < 2 ? 1 : p_max_files) {
 	rotate_file();
+	strip_regex.instantiate();
+	strip_regex->compile("\x1b\\[((?:\\d|;)*)([a-zA-Z])");
+	ObjectDB::remove_instance(strip_regex.ptr());
 }
 
 void RotatedFileLogger::logv(const char *p_format, va_list p_list, bool p_err) {

@@ -7,16 +7,8 @@
 
 #include <cstdarg>
 
-// One captured script call stack, as the loggers print it. No script language is built
-// in, so nothing captures these yet; the loggers write whatever they are given.
-class ScriptBacktrace {
-public:
-	virtual int get_frame_count() const = 0;
-	// The text form: p_indent_all blanks before every line, p_indent_frames more before
-	// each frame.
-	virtual String format(int p_indent_all = 0, int p_indent_frames = 4) const = 0;
-	virtual ~ScriptBacktrace() {}
-};
+class RegEx;
+class ScriptBacktrace;
 
 // A log sink: every print and error report ends in the OS object's loggers.
 // Loggers hold no lock: lines from several threads arrive concurrently, and each is
@@ -75,6 +67,7 @@ class RotatedFileLogger : public Logger {
 	String base_path;
 	int max_files;
 	Ref<FileAccess> file;
+	Ref<RegEx> strip_regex;
 
 	void clear_old_backups();
 	void rotate_file();
@@ -88,7 +81,7 @@ public:
 	int get_max_files() const { return max_files; }
 
 	// Removes every terminal escape sequence: ESC "[" digits-and-semicolons one-letter.
-	static String strip_escapes(const String &p_text);
+	String strip_escapes(const String &p_text) const;
 	// The backup name of p_base_path for a "YYYY-MM-DDTHH:MM:SS" timestamp.
 	static String backup_name(const String &p_base_path, const String &p_datetime);
 

@@ -7,6 +7,7 @@
 #include "core/math/rect2.h"
 #include "core/math/vector2.h"
 #include "core/os/memory.h"
+#include "core/os/midi_driver.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
@@ -32,16 +33,28 @@ void OS::set_command_line(const char *p_execpath, const Vector<String> &p_args, 
 }
 
 Vector<String> OS::get_connected_midi_inputs() {
+	if (MIDIDriver::get_singleton()) {
+		return MIDIDriver::get_singleton()->get_connected_inputs();
+	}
 	Vector<String> list;
 	ERR_FAIL_V_MSG(list, "MIDI input isn't supported on " + get_name() + ".");
 }
 
 void OS::open_midi_inputs() {
-	ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
+	if (MIDIDriver::get_singleton()) {
+		// The driver reports its own failures.
+		MIDIDriver::get_singleton()->open();
+	} else {
+		ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
+	}
 }
 
 void OS::close_midi_inputs() {
-	ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
+	if (MIDIDriver::get_singleton()) {
+		MIDIDriver::get_singleton()->close();
+	} else {
+		ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
+	}
 }
 
 void OS::alert(const String &p_alert, const String &p_title) {
@@ -450,11 +463,12 @@ void OS::printerr(const char *p_format, ...) {
 }
 
 void OS::print_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-		const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+		const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+		const Vector<const ScriptBacktrace *> &p_script_backtraces) {
 	if (!_stderr_enabled || !_logger) {
 		return;
 	}
-	_logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+	_logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type, p_script_backtraces);
 }
 
 void OS::add_logger(Logger *p_logger) {

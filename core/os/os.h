@@ -17,6 +17,7 @@ class Variant;
 struct Rect2;
 struct Vector2;
 class MainLoop;
+class ScriptBacktrace;
 class Mutex;
 
 // The engine's gateway to the operating system. Exactly one instance exists, made by
@@ -269,7 +270,8 @@ public:
 	void print_rich(const char *p_format, ...) __attribute__((format(printf, 2, 3)));
 	void printerr(const char *p_format, ...) __attribute__((format(printf, 2, 3)));
 	void print_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-			const char *p_rationale, bool p_editor_notify = false, ErrorType p_type = ERROR_TYPE_ERROR);
+			const char *p_rationale, bool p_editor_notify = false, ErrorType p_type = ERROR_TYPE_ERROR,
+			const Vector<const ScriptBacktrace *> &p_script_backtraces = Vector<const ScriptBacktrace *>());
 
 	// Ownership passes to the OS.
 	void add_logger(Logger *p_logger);

@@ -1,5 +1,6 @@
 #include "core/os/thread.h"
 
+#include "core/object/script_language.h"
 #include "core/reporting/error_macros.h"
 #include "core/string/ustring.h"
 
@@ -48,11 +49,13 @@ void Thread::callback(ID p_caller_id, const Settings &p_settings, Callback p_cal
 	if (platform_functions.init) {
 		platform_functions.init();
 	}
+	ScriptRegistry::thread_enter();
 	if (platform_functions.wrapper) {
 		platform_functions.wrapper(p_callback, p_userdata);
 	} else {
 		p_callback(p_userdata);
 	}
+	ScriptRegistry::thread_exit();
 	if (platform_functions.term) {
 		platform_functions.term();
 	}

@@ -1,5 +1,7 @@
 #include "core/reporting/error_macros.h"
 
+#include "core/object/script_backtrace.h"
+#include "core/object/script_language.h"
 #include "core/os/mutex.h"
 #include "core/os/os.h"
 #include "core/string/ustring.h"
@@ -85,7 +87,13 @@ void error_report_with_message(const char *p_function, const char *p_file, int p
 
 	OS *os = OS::get_singleton();
 	if (os) {
-		os->print_error(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
+		// Released right after the loggers, before the handlers run.
+		const Vector<Ref<ScriptBacktrace>> backtraces = ScriptRegistry::capture_script_backtraces(false);
+		Vector<const ScriptBacktrace *> traces;
+		for (const Ref<ScriptBacktrace> &backtrace : backtraces) {
+			traces.push_back(backtrace.ptr());
+		}
+		os->print_error(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type, traces);
 	} else {
 		error_print_fallback(p_function, p_file, p_line, details, p_type, false);
 	}

@@ -5,6 +5,8 @@
 #include "drivers/unix/file_access_unix.h"
 
 #include "core/os/thread.h"
+#include "core/debugger/engine_debugger.h"
+#include "core/debugger/script_debugger.h"
 
 #include <cerrno>
 #include <csignal>
@@ -441,4 +443,28 @@ OS_Linux::OS_Linux() {
 }
 
 OS_Linux::~OS_Linux() {
+}
+
+namespace {
+
+void _console_break_handler(int p_signal) {
+	if (EngineDebugger::get_singleton() != nullptr && EngineDebugger::get_script_debugger() != nullptr) {
+		// Stop at the next script line of the thread the signal arrived on.
+		EngineDebugger::get_script_debugger()->set_depth(-1);
+		EngineDebugger::get_script_debugger()->set_lines_left(1);
+		return;
+	}
+	// No debugger: the default action ends the process.
+	signal(p_signal, SIG_DFL);
+	raise(p_signal);
+}
+
+} // namespace
+
+void OS_Linux::initialize_debugging() {
+	struct sigaction action = {};
+	action.sa_handler = _console_break_handler;
+	sigemptyset(&action.sa_mask);
+	action.sa_flags = SA_RESTART;
+	sigaction(SIGINT, &action, nullptr);
 }

@@ -73,6 +73,9 @@ public:
 	String get_temp_dir() const override;
 	String get_user_data_path(const String &p_user_dir) const override;
 	String expand_home_path(const String &p_path) const override;
+	// Ctrl+C (SIGINT) breaks into the local debugger at the next script line while a
+	// debugger runs; without one it ends the process as usual.
+	void initialize_debugging() override;
 
 	OS_Linux();
 	~OS_Linux() override;

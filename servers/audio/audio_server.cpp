@@ -1,6 +1,9 @@
 #include "servers/audio/audio_server.h"
 
+#include "core/config/project_settings.h"
 #include "core/os/os.h"
+#include "core/variant/variant.h"
+#include "core/variant/variant_format.h"
 #include "core/reporting/error_macros.h"
 
 AudioServer *AudioServer::singleton = nullptr;
@@ -41,6 +44,17 @@ void AudioDriver::update_mix_time(int p_frames) {
 }
 
 int AudioDriver::_get_configured_mix_rate() {
-	// Project settings are not part of this build yet, so the setting reads as its default.
-	return DEFAULT_MIX_RATE;
+	const String audio_driver_setting = "audio/driver/mix_rate";
+	ProjectSettings *settings = ProjectSettings::get_singleton();
+	// Until the driver registry defines the setting it reads as its default.
+	if (settings == nullptr || !settings->has_setting(audio_driver_setting)) {
+		return DEFAULT_MIX_RATE;
+	}
+	int mix_rate = int(int64_t(settings->get_setting_with_override(StringName(audio_driver_setting))));
+	if (mix_rate <= 0) {
+		WARN_PRINT(vformat("Invalid mix rate of %d, consider reassigning setting '%s'. \nDefaulting mix rate to value %d.",
+				mix_rate, audio_driver_setting, DEFAULT_MIX_RATE));
+		mix_rate = DEFAULT_MIX_RATE;
+	}
+	return mix_rate;
 }

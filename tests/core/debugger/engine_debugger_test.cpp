@@ -110,17 +110,22 @@ Ref<RemoteDebuggerPeer> refuse_peer(const String &) {
 }
 
 class EngineDebuggerTest : public ObjectModelTest {
+	EngineDebugger::LocalDebuggerFactory saved_local = nullptr;
+	EngineDebugger::RemoteDebuggerFactory saved_remote = nullptr;
+
 protected:
 	void SetUp() override {
 		ObjectModelTest::SetUp();
 		debugger_log().clear();
+		saved_local = EngineDebugger::local_debugger_factory;
+		saved_remote = EngineDebugger::remote_debugger_factory;
 		EngineDebugger::local_debugger_factory = make_local;
 		EngineDebugger::remote_debugger_factory = make_remote;
 	}
 	void TearDown() override {
 		EngineDebugger::deinitialize();
-		EngineDebugger::local_debugger_factory = nullptr;
-		EngineDebugger::remote_debugger_factory = nullptr;
+		EngineDebugger::local_debugger_factory = saved_local;
+		EngineDebugger::remote_debugger_factory = saved_remote;
 		ObjectModelTest::TearDown();
 	}
 };

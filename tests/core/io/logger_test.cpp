@@ -5,6 +5,8 @@
 
 #include "core/object/object.h"
 #include "core/object/qntype.h"
+#include "core/object/script_backtrace.h"
+#include "core/object/script_language.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
@@ -75,16 +77,40 @@ void logf(Logger *p_logger, bool p_err, const char *p_format, ...) {
 	va_end(list);
 }
 
-class FakeBacktrace : public ScriptBacktrace {
+// A language whose stack is a fixed list of frames.
+class FramesLanguage : public ScriptLanguage {
+	QNCLASS(FramesLanguage, ScriptLanguage);
+
 public:
-	int frames = 0;
-	mutable std::vector<std::pair<int, int>> calls;
-	int get_frame_count() const override { return frames; }
-	String format(int p_indent_all, int p_indent_frames) const override {
-		calls.push_back({ p_indent_all, p_indent_frames });
-		return String((std::string(size_t(p_indent_all), ' ') + "trace").c_str());
+	Vector<StackInfo> frames;
+	String get_name() const override { return "Lang"; }
+	void init() override {}
+	String get_type() const override { return "Lang"; }
+	String get_extension() const override { return "lng"; }
+	void finish() override {}
+	Vector<StackInfo> debug_get_current_stack_info() override { return frames; }
+};
+
+// Names and type records for the tests that make objects.
+struct ObjectScope {
+	ObjectScope() {
+		StringName::setup();
+		Thread::make_main_thread();
+	}
+	~ObjectScope() {
+		QNType::autorelease_pool_cleanup();
+		Thread::release_main_thread();
+		StringName::cleanup();
 	}
 };
+
+Ref<ScriptBacktrace> backtrace_of(const std::vector<ScriptLanguage::StackInfo> &p_frames) {
+	FramesLanguage lang;
+	for (const ScriptLanguage::StackInfo &f : p_frames) {
+		lang.frames.push_back(f);
+	}
+	return Ref<ScriptBacktrace>(memnew(ScriptBacktrace(&lang, false)));
+}
 
 // The error lines a logger's base report produces, by type and message.
 TEST(Logger, ErrorReportTexts) {
@@ -110,17 +136,17 @@ TEST(Logger, ErrorReportTexts) {
 }
 
 TEST(Logger, BacktracesWithFramesFollowTheLocationLine) {
+	ObjectScope scope;
 	std::string out;
 	CaptureLogger logger(&out);
-	FakeBacktrace empty, full;
-	full.frames = 2;
+	const Ref<ScriptBacktrace> empty = backtrace_of({});
+	const Ref<ScriptBacktrace> full = backtrace_of({ { "res://a.lng", "f", 3 }, { "", "g", 0 } });
 	Vector<const ScriptBacktrace *> traces;
-	traces.push_back(&empty);
-	traces.push_back(&full);
+	traces.push_back(empty.ptr());
+	traces.push_back(full.ptr());
 	logger.log_error("f", "a.cpp", 1, "c", "", false, ERROR_TYPE_SCRIPT, traces);
-	EXPECT_EQ(out, "E|SCRIPT ERROR: c\nE|   at: f (a.cpp:1)\nE|   trace\n");
-	EXPECT_TRUE(empty.calls.empty());
-	EXPECT_EQ(full.calls, (std::vector<std::pair<int, int>>{ { 3, 4 } }));
+	EXPECT_EQ(out, "E|SCRIPT ERROR: c\nE|   at: f (a.cpp:1)\nE|   Lang backtrace (most recent call first):\n"
+				   "       [0] f (res://a.lng:3)\n       [1] g\n");
 }
 
 TEST(Logger, StdLoggerWritesReportsToStandardError) {
@@ -169,16 +195,15 @@ TEST(Logger, TerminalReportsHaveColoursOnlyOnATerminal) {
 }
 
 TEST(Logger, TerminalBacktracesAreIndentedUnderTheHeading) {
+	ObjectScope scope;
 	ColorTerminalLogger logger;
-	FakeBacktrace trace;
-	trace.frames = 1;
+	const Ref<ScriptBacktrace> trace = backtrace_of({ { "res://a.lng", "f", 3 } });
 	Vector<const ScriptBacktrace *> traces;
-	traces.push_back(&trace);
+	traces.push_back(trace.ptr());
 	CaptureStderr();
 	logger.log_error("f", "a.cpp", 3, "code", "", false, ERROR_TYPE_WARNING, traces);
-	EXPECT_EQ(GetCapturedStderr(),
-			E + "[93mWARNING:" + E + "[33m code\n" + E + "[90m     at: f (a.cpp:3)\n     trace\n" + E + "[0m");
-	EXPECT_EQ(trace.calls, (std::vector<std::pair<int, int>>{ { 5, 4 } }));
+	EXPECT_EQ(GetCapturedStderr(), E + "[93mWARNING:" + E + "[33m code\n" + E + "[90m     at: f (a.cpp:3)\n" +
+					"     Lang backtrace (most recent call first):\n         [0] f (res://a.lng:3)\n" + E + "[0m");
 }
 
 TEST(Logger, DisabledErrorsReachNoLogger) {
@@ -249,28 +274,6 @@ TEST(Logger, PrintRawIgnoresTheLineSwitch) {
 	logf(&logger, false, "hidden\n");
 	print_line_enabled = true;
 	EXPECT_EQ(direct, "");
-}
-
-TEST(Logger, StripEscapes) {
-	const std::vector<std::pair<std::string, std::string>> cases = {
-		{ E + "[1mbold" + E + "[22m" + E + "[0m\n", "bold\n" },
-		{ E + "[38;5;218;48;5;218mp", "p" },
-		{ "a" + E + "[mb", "ab" },
-		{ E + "[;;;Zx", "x" },
-		{ "no escapes", "no escapes" },
-		{ E + "[", E + "[" },
-		{ E + "[12", E + "[12" },
-		{ E + "[12;", E + "[12;" },
-		{ E + "x", E + "x" },
-		{ E + "[1-m", E + "[1-m" },
-		{ E + "[1\xc3\xa9", E + "[1\xc3\xa9" },
-		{ E + E + "[0m" + E, E + E },
-		{ "\xc3\xa9" + E + "[31m\xc3\xa8", "\xc3\xa9\xc3\xa8" },
-		{ "", "" },
-	};
-	for (const auto &c : cases) {
-		EXPECT_EQ(utf8(RotatedFileLogger::strip_escapes(from_utf8(c.first))), c.second) << c.first;
-	}
 }
 
 TEST(Logger, BackupNames) {
@@ -537,3 +540,27 @@ TEST_F(RotatedFileLoggerTest, ConcurrentLinesArriveWhole) {
 }
 
 } // namespace
+
+// The escape pattern is compiled by the logger itself.
+TEST_F(RotatedFileLoggerTest, StripEscapes) {
+	RotatedFileLogger logger(String("user://logs/quarn.log"), 2);
+	const std::vector<std::pair<std::string, std::string>> cases = {
+		{ E + "[1mbold" + E + "[22m" + E + "[0m\n", "bold\n" },
+		{ E + "[38;5;218;48;5;218mp", "p" },
+		{ "a" + E + "[mb", "ab" },
+		{ E + "[;;;Zx", "x" },
+		{ "no escapes", "no escapes" },
+		{ E + "[", E + "[" },
+		{ E + "[12", E + "[12" },
+		{ E + "[12;", E + "[12;" },
+		{ E + "x", E + "x" },
+		{ E + "[1-m", E + "[1-m" },
+		{ E + "[1\xc3\xa9", E + "[1\xc3\xa9" },
+		{ E + E + "[0m" + E, E + E },
+		{ "\xc3\xa9" + E + "[31m\xc3\xa8", "\xc3\xa9\xc3\xa8" },
+		{ "", "" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(utf8(logger.strip_escapes(from_utf8(c.first))), c.second) << c.first;
+	}
+}

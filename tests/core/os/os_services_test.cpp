@@ -6,6 +6,7 @@
 #include "core/object/qntype.h"
 #include "core/os/thread.h"
 #include "core/string/string_name.h"
+#include "core/os/midi_driver.h"
 #include "core/os/os.h"
 #include "core/support/report_capture.h"
 #include "core/support/temp_folder.h"
@@ -124,6 +125,41 @@ TEST(OSServices, MidiInputsAreUnsupported) {
 	}
 	EXPECT_EQ(capture.reports[0].error, "Method/function failed. Returning: list");
 	EXPECT_EQ(capture.reports[1].error, "Method/function failed.");
+}
+
+namespace {
+class ListMIDIDriver : public MIDIDriver {
+public:
+	std::vector<std::string> calls;
+	Error open() override {
+		calls.push_back("open");
+		connected_input_names.push_back("Keys");
+		connected_input_names.push_back("Pads");
+		return OK;
+	}
+	void close() override {
+		calls.push_back("close");
+		connected_input_names.clear();
+	}
+};
+} // namespace
+
+TEST(OSServices, MidiInputsGoThroughTheDriver) {
+	TestOS os;
+	ReportCapture capture;
+	{
+		ListMIDIDriver driver;
+		EXPECT_EQ(MIDIDriver::get_singleton(), &driver);
+		os.open_midi_inputs();
+		const Vector<String> inputs = os.get_connected_midi_inputs();
+		ASSERT_EQ(inputs.size(), 2);
+		EXPECT_EQ(utf8(inputs[1]), "Pads");
+		os.close_midi_inputs();
+		EXPECT_EQ(os.get_connected_midi_inputs().size(), 0);
+		EXPECT_EQ(driver.calls, (std::vector<std::string>{ "open", "close" }));
+	}
+	EXPECT_EQ(MIDIDriver::get_singleton(), nullptr);
+	EXPECT_TRUE(capture.reports.empty());
 }
 
 class FramePacing : public testing::Test {

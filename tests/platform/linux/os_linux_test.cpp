@@ -1,14 +1,18 @@
 #include "platform/linux/os_linux.h"
 
+#include "core/debugger/engine_debugger.h"
+#include "core/debugger/script_debugger.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/os/thread.h"
+#include "core/string/string_name.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -255,6 +259,35 @@ TEST_F(OSLinuxTest, ChildProcesses) {
 	EXPECT_EQ(os.kill(pid), OK);
 	EXPECT_FALSE(os.is_process_running(pid));
 	EXPECT_EQ(os.kill(0), FAILED);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OSLinuxTest, CtrlCBreaksIntoTheLocalDebugger) {
+	StringName::setup();
+	EngineDebugger::initialize("local://", false, false, Vector<String>(), nullptr);
+	ASSERT_TRUE(EngineDebugger::is_active());
+	ScriptDebugState *state = EngineDebugger::get_script_debugger();
+	state->set_depth(3);
+	state->set_lines_left(0);
+	raise(SIGINT);
+	EXPECT_EQ(state->get_depth(), -1);
+	EXPECT_EQ(state->get_lines_left(), 1);
+	EngineDebugger::deinitialize();
+	StringName::cleanup();
+}
+
+TEST(OSLinuxDeathTest, CtrlCWithoutADebuggerEndsTheProcess) {
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+			{
+				OS_Linux os;
+				os.initialize_debugging();
+				raise(SIGINT);
+			},
+			testing::KilledBySignal(SIGINT), "");
 }
 
 } // namespace

@@ -2,10 +2,15 @@
 
 #include "servers/audio/audio_test_support.h"
 #include "core/support/report_capture.h"
+#include "core/config/project_settings.h"
+#include "core/string/string_name.h"
+#include "core/variant/variant.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -388,4 +393,32 @@ TEST(AudioServer, SingletonClearedOnDestruction) {
 		EXPECT_EQ(AudioServer::get_singleton(), &server);
 	}
 	EXPECT_EQ(AudioServer::get_singleton(), nullptr);
+}
+
+TEST(AudioDriverDummy, ConfiguredRateComesFromTheSetting) {
+	StringName::setup();
+	{
+		PacedOS os;
+		ProjectSettings settings;
+		const std::pair<int64_t, int> cases[] = { { 48000, 48000 }, { 22050, 22050 }, { 0, 44100 }, { -5, 44100 } };
+		for (const auto &c : cases) {
+			settings.set_setting("audio/driver/mix_rate", c.first);
+			AudioDriverDummy driver;
+			driver.set_use_threads(false);
+			ReportCapture capture;
+			EXPECT_EQ(driver.init(), OK);
+			EXPECT_EQ(driver.get_mix_rate(), c.second);
+			if (c.first <= 0) {
+				ASSERT_EQ(capture.reports.size(), 1u);
+				EXPECT_EQ(capture.reports[0].type, ERROR_TYPE_WARNING);
+				EXPECT_EQ(capture.reports[0].error,
+						"Invalid mix rate of " + std::to_string(c.first) +
+								", consider reassigning setting 'audio/driver/mix_rate'. \nDefaulting mix rate to value 44100.");
+			} else {
+				EXPECT_TRUE(capture.reports.empty());
+			}
+			driver.finish();
+	}
+	}
+	StringName::cleanup();
 }
