@@ -41,6 +41,8 @@ bool skip_breakpoints = false;
 bool ignore_error_breaks = false;
 Vector<String> breakpoints;
 String log_file;
+bool verbose_option = false;
+bool quiet_option = false;
 
 // Native extensions are not built into this runtime yet: each level has nothing to
 // load, initialise or tear down. The calls stay at their places in the phases.
@@ -67,6 +69,8 @@ void reset_start_up_state() {
 	ignore_error_breaks = false;
 	breakpoints.clear();
 	log_file = String();
+	verbose_option = false;
+	quiet_option = false;
 }
 
 // The folder the program path names, made absolute against the working directory.
@@ -132,7 +136,12 @@ bool parse_options(const Vector<String> &p_args, Vector<String> &r_main_args, Ve
 			continue;
 		}
 		const bool has_next = i + 1 < p_args.size();
-		if (arg == "--log-file") {
+		if (arg == "-v" || arg == "--verbose") {
+			os->set_verbose_stdout(true);
+			verbose_option = true;
+		} else if (arg == "-q" || arg == "--quiet") {
+			quiet_option = true;
+		} else if (arg == "--log-file") {
 			if (!has_next) {
 				os->print("%s", "Missing log file path argument, aborting.\n");
 				return false;
@@ -264,7 +273,10 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 
 	project_settings_define("debug/settings/stdout/print_fps", false);
 	project_settings_define("debug/settings/stdout/print_gpu_profile", false);
-	os->set_verbose_stdout(project_settings_define("debug/settings/stdout/verbose_stdout", false));
+	const bool verbose_setting = project_settings_define("debug/settings/stdout/verbose_stdout", false);
+	if (!verbose_option) {
+		os->set_verbose_stdout(verbose_setting);
+	}
 	project_settings_define("debug/settings/physics_interpolation/enable_warnings", true);
 
 	register_early_singletons();
@@ -291,7 +303,10 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	if (bool(setting_or_default("application/run/disable_stderr", false))) {
 		print_error_enabled.store(false);
 	}
-	if (bool(setting_or_default("application/run/disable_stdout", false))) {
+	if (!bool(setting_or_default("application/run/print_header", true))) {
+		engine->set_print_header(false);
+	}
+	if (bool(setting_or_default("application/run/disable_stdout", false)) || quiet_option) {
 		print_line_enabled.store(false);
 	}
 	Logger::set_flush_stdout_on_print(globals->get_setting_with_override("application/run/flush_stdout_on_print"));

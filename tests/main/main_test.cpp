@@ -169,6 +169,33 @@ TEST_F(MainTest, SettingsOfAStoreMadeBeforeSetupDriveThePoolAndTheLog) {
 	}
 }
 
+TEST_F(MainTest, VerboseAndQuietOptionsOverTheProjectSettings) {
+	struct Case {
+		std::vector<std::string> args;
+		bool verbose_setting;
+		bool verbose;
+		bool printing;
+	};
+	const Case cases[] = {
+		{ {}, false, false, true },
+		{ {}, true, true, true },
+		{ { "-v" }, false, true, true },
+		{ { "--verbose" }, false, true, true },
+		{ { "-q" }, false, false, false },
+		{ { "--quiet", "--verbose" }, false, true, false },
+	};
+	for (const Case &c : cases) {
+		ProjectSettings *settings = memnew(ProjectSettings);
+		settings->set_setting("debug/settings/stdout/verbose_stdout", c.verbose_setting);
+		ASSERT_EQ(setup(c.args), OK);
+		EXPECT_EQ(os->is_stdout_verbose(), c.verbose);
+		EXPECT_EQ(print_line_enabled.load(), c.printing);
+		Main::cleanup();
+		print_line_enabled.store(true);
+		os->set_verbose_stdout(false);
+	}
+}
+
 TEST_F(MainTest, LogFileOptionWritesEvenWhenTheProjectDisablesLogging) {
 	ProjectSettings *settings = memnew(ProjectSettings);
 	settings->set_setting("debug/file_logging/enable_file_logging.pc", false);
