@@ -196,6 +196,8 @@ void setup_file_logging() {
 } // namespace
 
 Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_second_phase) {
+	// A second set-up would make every core singleton twice.
+	ERR_FAIL_COND_V_MSG(engine != nullptr, ERR_ALREADY_IN_USE, "Set-up already ran; clean up first.");
 	Thread::make_main_thread();
 
 	OS *os = OS::get_singleton();
@@ -311,7 +313,9 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	}
 	Logger::set_flush_stdout_on_print(globals->get_setting_with_override("application/run/flush_stdout_on_print"));
 
-	engine->set_frame_delay(uint32_t(int(project_settings_define("application/run/frame_delay_msec", 0))));
+	// Range "0,100,1,or_greater": a negative value from the project means no delay.
+	const int frame_delay = project_settings_define("application/run/frame_delay_msec", 0);
+	engine->set_frame_delay(frame_delay > 0 ? uint32_t(frame_delay) : 0u);
 
 	message_queue = memnew(MessageQueue);
 

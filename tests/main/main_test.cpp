@@ -268,6 +268,31 @@ TEST_F(MainTest, RefusedOptionUndoesTheSetup) {
 	}
 }
 
+TEST_F(MainTest, NegativeFrameDelayMeansNone) {
+	const int cases[][2] = { { -5, 0 }, { 0, 0 }, { 16, 16 } };
+	for (const auto &c : cases) {
+		ProjectSettings *settings = memnew(ProjectSettings);
+		settings->set_setting("application/run/frame_delay_msec", c[0]);
+		ASSERT_EQ(setup(), OK);
+		EXPECT_EQ(Engine::get_singleton()->get_frame_delay(), uint32_t(c[1])) << c[0];
+		Main::cleanup();
+	}
+}
+
+TEST_F(MainTest, SecondSetupIsRefusedUntilCleanup) {
+	ASSERT_EQ(setup(), OK);
+	Engine *engine = Engine::get_singleton();
+	{
+		ReportCapture capture;
+		EXPECT_EQ(setup(), ERR_ALREADY_IN_USE);
+		ASSERT_EQ(capture.reports.size(), 1u);
+		EXPECT_EQ(capture.reports[0].message, "Set-up already ran; clean up first.");
+	}
+	EXPECT_EQ(Engine::get_singleton(), engine);
+	Main::cleanup();
+	expect_no_singletons();
+}
+
 TEST_F(MainTest, StartAndCleanupBeforeASuccessfulSetupOnlyReport) {
 	ReportCapture capture;
 	EXPECT_EQ(Main::start(), 1);
