@@ -7,6 +7,7 @@
 #include "core/io/file_access.h"
 #include "core/io/marshalls.h"
 #include "core/io/resource.h"
+#include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/worker_thread_pool.h"
@@ -17,6 +18,7 @@ Time *time_singleton = nullptr;
 CoreBind::Engine *engine_service = nullptr;
 CoreBind::OS *os_service = nullptr;
 WorkerThreadPool *worker_thread_pool = nullptr;
+ResourceUID *resource_uid = nullptr;
 
 template <typename T>
 T *create_core_object() {
@@ -37,6 +39,8 @@ void register_core_classes() {
 	ClassDB::register_abstract_class<FileAccess>();
 	ClassDB::register_abstract_class<DirAccess>();
 	ClassDB::register_class<EncodedObjectAsID>();
+	ClassDB::register_abstract_class<ResourceUID>();
+	resource_uid = create_core_object<ResourceUID>();
 
 	ClassDB::register_class<CoreBind::OS>();
 	ClassDB::register_class<CoreBind::Engine>();
@@ -69,6 +73,9 @@ void register_early_singletons() {
 void register_service_singletons() {
 	Engine *engine = Engine::get_singleton();
 	ERR_FAIL_NULL(engine);
+	if (ResourceUID::get_singleton()) {
+		engine->add_singleton(Engine::SingletonEntry("ResourceUID", ResourceUID::get_singleton()));
+	}
 	if (WorkerThreadPool::get_singleton()) {
 		engine->add_singleton(Engine::SingletonEntry("WorkerThreadPool", WorkerThreadPool::get_singleton()));
 	}
@@ -86,6 +93,10 @@ void unregister_core_classes() {
 	if (os_service) {
 		object_memdelete(os_service);
 		os_service = nullptr;
+	}
+	if (resource_uid) {
+		object_memdelete(resource_uid);
+		resource_uid = nullptr;
 	}
 	ClassDB::cleanup_defaults();
 	if (time_singleton) {
