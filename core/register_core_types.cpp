@@ -9,7 +9,9 @@
 #include "core/io/resource.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
+#include "core/object/message_queue.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script_language.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/time.h"
 
@@ -50,6 +52,16 @@ void register_core_classes() {
 	// The process-wide pool; the start-up starts its threads once the settings are read.
 	worker_thread_pool = memnew(WorkerThreadPool(true));
 	object_initialize_instance(worker_thread_pool);
+	// Tasks must not post into the submitting thread's private queue, and pool threads
+	// enter the script languages like every other engine thread.
+	WorkerThreadPool::ThreadHooks hooks;
+	hooks.get_call_queue_override = [] { return static_cast<void *>(MessageQueue::get_thread_singleton_override()); };
+	hooks.set_call_queue_override = [](void *p_queue) {
+		MessageQueue::set_thread_singleton_override(static_cast<CallQueue *>(p_queue));
+	};
+	hooks.enter_languages = &ScriptRegistry::thread_enter;
+	hooks.exit_languages = &ScriptRegistry::thread_exit;
+	WorkerThreadPool::set_thread_hooks(hooks);
 }
 
 void define_core_settings() {
@@ -85,6 +97,7 @@ void unregister_core_classes() {
 	if (worker_thread_pool) {
 		object_memdelete(worker_thread_pool);
 		worker_thread_pool = nullptr;
+		WorkerThreadPool::set_thread_hooks(WorkerThreadPool::ThreadHooks());
 	}
 	if (engine_service) {
 		object_memdelete(engine_service);

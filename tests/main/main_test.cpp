@@ -53,6 +53,7 @@ protected:
 	OS_Linux *os = nullptr;
 	std::string saved_xdg;
 	bool had_xdg = false;
+	EngineDebugger::LocalDebuggerFactory saved_local_factory = nullptr;
 
 	void SetUp() override {
 		root = make_temp_folder("qn_main_");
@@ -65,10 +66,11 @@ protected:
 		saved_xdg = xdg ? xdg : "";
 		setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
 		os = new OS_Linux;
+		saved_local_factory = EngineDebugger::local_debugger_factory;
 	}
 
 	void TearDown() override {
-		EngineDebugger::local_debugger_factory = nullptr;
+		EngineDebugger::local_debugger_factory = saved_local_factory;
 		delete os;
 		if (had_xdg) {
 			setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
@@ -240,6 +242,7 @@ TEST_F(MainTest, DebugOptionStartsTheLocalDebuggerWithItsBreakpoints) {
 }
 
 TEST_F(MainTest, DebugOptionWithoutALocalDebuggerLeavesNone) {
+	EngineDebugger::local_debugger_factory = nullptr;
 	ASSERT_EQ(setup({ "--debug" }), OK);
 	EXPECT_EQ(EngineDebugger::get_singleton(), nullptr);
 	EXPECT_TRUE(os->is_stdout_debug_enabled());

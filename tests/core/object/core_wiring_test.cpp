@@ -316,3 +316,18 @@ TEST_F(CoreWiringTest, CoreSettingsTakeTheirDefaultsAndKeepLoadedValues) {
 	EXPECT_EQ(int64_t(settings.get_setting("network/limits/packet_peer_stream/max_buffer_po2")), 16);
 	EXPECT_TRUE(settings.has_setting("network/tls/certificate_bundle_override"));
 }
+
+TEST_F(CoreWiringTest, PoolTasksRunWithoutTheSubmittersPrivateQueue) {
+	WorkerThreadPool *pool = WorkerThreadPool::get_singleton();
+	pool->init(2, 0.3f);
+	CallQueue own;
+	MessageQueue::set_thread_singleton_override(&own);
+	CallQueue *seen = &own;
+	const WorkerThreadPool::TaskID id = pool->add_native_task(
+			[](void *p_seen) { *static_cast<CallQueue **>(p_seen) = MessageQueue::get_thread_singleton_override(); },
+			&seen);
+	EXPECT_EQ(pool->wait_for_task_completion(id), OK);
+	EXPECT_EQ(seen, nullptr);
+	EXPECT_EQ(MessageQueue::get_thread_singleton_override(), &own);
+	MessageQueue::set_thread_singleton_override(nullptr);
+}
