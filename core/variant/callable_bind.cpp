@@ -9,8 +9,32 @@ constexpr int MAX_STACK_ARGS = 64;
 
 // Bound arguments.
 
+uint32_t CallableCustomWrapped::hash() const {
+	return callable.hash();
+}
+
+String CallableCustomWrapped::get_as_text() const {
+	return String(callable);
+}
+
+bool CallableCustomWrapped::is_valid() const {
+	return callable.is_valid();
+}
+
+StringName CallableCustomWrapped::get_method() const {
+	return callable.get_method();
+}
+
+ObjectID CallableCustomWrapped::get_object() const {
+	return callable.get_object_id();
+}
+
+const Callable *CallableCustomWrapped::get_comparison_base() const {
+	return callable.get_comparison_base();
+}
+
 CallableCustomBind::CallableCustomBind(const Callable &p_callable, const Vector<Variant> &p_binds) :
-		callable(p_callable), binds(p_binds) {}
+		CallableCustomWrapped(p_callable), binds(p_binds) {}
 
 bool CallableCustomBind::_equal_func(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomBind *a = static_cast<const CallableCustomBind *>(p_a);
@@ -27,36 +51,12 @@ bool CallableCustomBind::_less_func(const CallableCustom *p_a, const CallableCus
 	return a->callable < b->callable;
 }
 
-uint32_t CallableCustomBind::hash() const {
-	return callable.hash();
-}
-
-String CallableCustomBind::get_as_text() const {
-	return String(callable);
-}
-
 CallableCustom::CompareEqualFunc CallableCustomBind::get_equal_test() const {
 	return _equal_func;
 }
 
 CallableCustom::CompareLessFunc CallableCustomBind::get_less_test() const {
 	return _less_func;
-}
-
-bool CallableCustomBind::is_valid() const {
-	return callable.is_valid();
-}
-
-StringName CallableCustomBind::get_method() const {
-	return callable.get_method();
-}
-
-ObjectID CallableCustomBind::get_object() const {
-	return callable.get_object_id();
-}
-
-const Callable *CallableCustomBind::get_comparison_base() const {
-	return callable.get_comparison_base();
 }
 
 int CallableCustomBind::get_argument_count(bool &r_is_valid) const {
@@ -126,7 +126,7 @@ Error CallableCustomBind::rpc(int p_peer_id, const Variant **p_arguments, int p_
 // Dropped arguments.
 
 CallableCustomUnbind::CallableCustomUnbind(const Callable &p_callable, int p_argcount) :
-		callable(p_callable), argcount(p_argcount) {}
+		CallableCustomWrapped(p_callable), argcount(p_argcount) {}
 
 bool CallableCustomUnbind::_equal_func(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomUnbind *a = static_cast<const CallableCustomUnbind *>(p_a);
@@ -143,36 +143,12 @@ bool CallableCustomUnbind::_less_func(const CallableCustom *p_a, const CallableC
 	return a->callable < b->callable;
 }
 
-uint32_t CallableCustomUnbind::hash() const {
-	return callable.hash();
-}
-
-String CallableCustomUnbind::get_as_text() const {
-	return String(callable);
-}
-
 CallableCustom::CompareEqualFunc CallableCustomUnbind::get_equal_test() const {
 	return _equal_func;
 }
 
 CallableCustom::CompareLessFunc CallableCustomUnbind::get_less_test() const {
 	return _less_func;
-}
-
-bool CallableCustomUnbind::is_valid() const {
-	return callable.is_valid();
-}
-
-StringName CallableCustomUnbind::get_method() const {
-	return callable.get_method();
-}
-
-ObjectID CallableCustomUnbind::get_object() const {
-	return callable.get_object_id();
-}
-
-const Callable *CallableCustomUnbind::get_comparison_base() const {
-	return callable.get_comparison_base();
 }
 
 int CallableCustomUnbind::get_argument_count(bool &r_is_valid) const {

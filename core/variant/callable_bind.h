@@ -5,63 +5,66 @@
 
 #include "core/variant/variant.h"
 
-class CallableCustomBind : public CallableCustom {
+// Shared by the callables that wrap another one: identity, text and target come from it.
+class CallableCustomWrapped : public CallableCustom {
+protected:
 	Callable callable;
+
+	explicit CallableCustomWrapped(const Callable &p_callable) :
+			callable(p_callable) {}
+
+public:
+	uint32_t hash() const override;
+	String get_as_text() const override;
+	bool is_valid() const override;
+	StringName get_method() const override;
+	ObjectID get_object() const override;
+	const Callable *get_comparison_base() const override;
+
+	Callable get_callable() const { return callable; }
+};
+
+class CallableCustomBind : public CallableCustomWrapped {
 	Vector<Variant> binds;
 
 	static bool _equal_func(const CallableCustom *p_a, const CallableCustom *p_b);
 	static bool _less_func(const CallableCustom *p_a, const CallableCustom *p_b);
 
 public:
-	uint32_t hash() const override;
-	String get_as_text() const override;
 	CompareEqualFunc get_equal_test() const override;
 	CompareLessFunc get_less_test() const override;
-	bool is_valid() const override;
-	StringName get_method() const override;
-	ObjectID get_object() const override;
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value,
 			Callable::CallError &r_call_error) const override;
 	Error rpc(int p_peer_id, const Variant **p_arguments, int p_argcount,
 			Callable::CallError &r_call_error) const override;
-	const Callable *get_comparison_base() const override;
 	int get_argument_count(bool &r_is_valid) const override;
 	int get_bound_arguments_count() const override;
 	void get_bound_arguments(Vector<Variant> &r_arguments) const override;
 	int get_unbound_arguments_count() const override;
 
-	Callable get_callable() const { return callable; }
 	Vector<Variant> get_binds() const { return binds; }
 
 	CallableCustomBind(const Callable &p_callable, const Vector<Variant> &p_binds);
 };
 
-class CallableCustomUnbind : public CallableCustom {
-	Callable callable;
+class CallableCustomUnbind : public CallableCustomWrapped {
 	int argcount;
 
 	static bool _equal_func(const CallableCustom *p_a, const CallableCustom *p_b);
 	static bool _less_func(const CallableCustom *p_a, const CallableCustom *p_b);
 
 public:
-	uint32_t hash() const override;
-	String get_as_text() const override;
 	CompareEqualFunc get_equal_test() const override;
 	CompareLessFunc get_less_test() const override;
-	bool is_valid() const override;
-	StringName get_method() const override;
-	ObjectID get_object() const override;
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value,
 			Callable::CallError &r_call_error) const override;
 	Error rpc(int p_peer_id, const Variant **p_arguments, int p_argcount,
 			Callable::CallError &r_call_error) const override;
-	const Callable *get_comparison_base() const override;
 	int get_argument_count(bool &r_is_valid) const override;
 	int get_bound_arguments_count() const override;
 	void get_bound_arguments(Vector<Variant> &r_arguments) const override;
 	int get_unbound_arguments_count() const override;
 
-	Callable get_callable() const { return callable; }
 	int get_unbinds() const { return argcount; }
 
 	CallableCustomUnbind(const Callable &p_callable, int p_argcount);
