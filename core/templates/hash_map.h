@@ -251,9 +251,10 @@ public:
 			return false;
 		}
 
-		pos = hash_probe::shift_back(hashes, capacity_index, pos,
-				[&](uint32_t p_a, uint32_t p_b) { std::swap(elements[p_a], elements[p_b]); });
+		// The vacated slot's pointer is never read again, so followers move rather than swap.
 		Element *elem = elements[pos];
+		hash_probe::shift_back(hashes, capacity_index, pos,
+				[&](uint32_t p_from, uint32_t p_to) { elements[p_to] = elements[p_from]; });
 
 		if (head_element == elem) {
 			head_element = elem->next;
