@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <unordered_map>
@@ -114,15 +115,26 @@ struct StdSet {
 	bool erase(const K &p_key) { return m.erase(p_key) != 0; }
 };
 
+// Insertion and erasure time themselves with a steady clock around the measured loop
+// only: building the table for an erase and destroying it afterwards cost the same
+// on both sides but would blur the comparison, and pausing the benchmark's timer
+// costs more than erasing a thousand keys.
+using Clock = std::chrono::steady_clock;
+
 template <typename T, typename K>
 void BM_Insert(benchmark::State &state) {
 	const std::vector<K> &keys = present_keys<K>(size_t(state.range(0)));
 	for (auto _ : state) {
-		T table;
+		T *table = new T;
+		const Clock::time_point start = Clock::now();
 		for (size_t i = 0; i < keys.size(); i++) {
-			table.insert(keys[i], int64_t(i));
+			table->insert(keys[i], int64_t(i));
 		}
+		benchmark::ClobberMemory();
+		const Clock::time_point stop = Clock::now();
 		benchmark::DoNotOptimize(table);
+		delete table;
+		state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
 	}
 	state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
 }
@@ -150,29 +162,30 @@ template <typename T, typename K>
 void BM_Erase(benchmark::State &state) {
 	const std::vector<K> &keys = present_keys<K>(size_t(state.range(0)));
 	for (auto _ : state) {
-		state.PauseTiming();
 		T *table = new T;
 		for (size_t i = 0; i < keys.size(); i++) {
 			table->insert(keys[i], int64_t(i));
 		}
-		state.ResumeTiming();
+		benchmark::ClobberMemory();
+		const Clock::time_point start = Clock::now();
 		size_t erased = 0;
 		for (const K &k : keys) {
 			erased += table->erase(k);
 		}
 		benchmark::DoNotOptimize(erased);
-		state.PauseTiming();
+		benchmark::ClobberMemory();
+		const Clock::time_point stop = Clock::now();
 		delete table;
-		state.ResumeTiming();
+		state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
 	}
 	state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
 }
 
 #define QN_BENCH_ALL(m_name, m_table, m_key)                                                       \
-	BENCHMARK_TEMPLATE(BM_Insert, m_table, m_key)->Name("Insert/" m_name)->Arg(1000)->Arg(1000000); \
+	BENCHMARK_TEMPLATE(BM_Insert, m_table, m_key)->Name("Insert/" m_name)->Arg(1000)->Arg(1000000)->UseManualTime(); \
 	BENCHMARK_TEMPLATE(BM_Lookup, m_table, m_key, true)->Name("LookupHit/" m_name)->Arg(1000)->Arg(1000000); \
 	BENCHMARK_TEMPLATE(BM_Lookup, m_table, m_key, false)->Name("LookupMiss/" m_name)->Arg(1000)->Arg(1000000); \
-	BENCHMARK_TEMPLATE(BM_Erase, m_table, m_key)->Name("Erase/" m_name)->Arg(1000)->Arg(1000000);
+	BENCHMARK_TEMPLATE(BM_Erase, m_table, m_key)->Name("Erase/" m_name)->Arg(1000)->Arg(1000000)->UseManualTime();
 
 typedef EngineMap<int64_t> EngineMapInt;
 typedef StdMap<int64_t> StdMapInt;

@@ -420,13 +420,6 @@ void string_append_string(String &r_str, const String &p_other) {
 
 /* String: comparison and hash */
 
-bool String::operator==(const String &p_other) const {
-	const Size len = length();
-	if (len != p_other.length()) {
-		return false;
-	}
-	return len == 0 || memcmp(ptr(), p_other.ptr(), size_t(len) * sizeof(char32_t)) == 0;
-}
 
 bool String::operator==(const char *p_cstr) const {
 	const uint8_t *b = reinterpret_cast<const uint8_t *>(p_cstr ? p_cstr : "");
@@ -497,7 +490,27 @@ bool operator!=(const char32_t *p_cstr, const String &p_str) {
 }
 
 uint32_t String::hash() const {
-	return hash(get_data());
+	// Eight code points per step: h * 33^8 + c0 * 33^7 + ... + c7 in wrapping arithmetic
+	// gives the same value as eight single steps with a far shorter dependency chain.
+	// A NUL inside the text ends the hash, as for the NUL-terminated form.
+	constexpr uint32_t p1 = 33u, p2 = p1 * p1, p3 = p2 * p1, p4 = p3 * p1;
+	constexpr uint32_t p5 = p4 * p1, p6 = p5 * p1, p7 = p6 * p1, p8 = p7 * p1;
+	const Size len = length();
+	const char32_t *c = ptr();
+	uint32_t h = 5381;
+	Size i = 0;
+	for (; i + 8 <= len; i += 8) {
+		const char32_t *s = c + i;
+		if (!(s[0] && s[1] && s[2] && s[3] && s[4] && s[5] && s[6] && s[7])) {
+			break;
+		}
+		h = h * p8 + (uint32_t(s[0]) * p7 + uint32_t(s[1]) * p6) + (uint32_t(s[2]) * p5 + uint32_t(s[3]) * p4) +
+				(uint32_t(s[4]) * p3 + uint32_t(s[5]) * p2) + (uint32_t(s[6]) * p1 + uint32_t(s[7]));
+	}
+	for (; i < len && c[i]; i++) {
+		h = h * 33 + uint32_t(c[i]);
+	}
+	return h;
 }
 
 uint32_t String::hash(const char32_t *p_cstr) {

@@ -114,7 +114,19 @@ public:
 	static uint32_t hash(const char32_t *p_cstr);
 	static uint32_t hash(const char *p_cstr);
 
-	bool operator==(const String &p_other) const;
+	// Inline: hashed containers compare keys on every probe that matches the hash.
+	bool operator==(const String &p_other) const {
+		const char32_t *a = ptr();
+		const char32_t *b = p_other.ptr();
+		if (a == b) {
+			return true; // one shared block, or both empty
+		}
+		const Size len = length();
+		if (len != p_other.length()) {
+			return false;
+		}
+		return len == 0 || memcmp(a, b, size_t(len) * sizeof(char32_t)) == 0;
+	}
 	bool operator!=(const String &p_other) const { return !(*this == p_other); }
 	bool operator==(const char *p_cstr) const;
 	bool operator!=(const char *p_cstr) const { return !(*this == p_cstr); }

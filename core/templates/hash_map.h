@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 template <typename K, typename V>
@@ -162,6 +163,29 @@ private:
 		return elem;
 	}
 
+	// Backward shift from the erased slot; the vacated slot's pointer is never read
+	// again, so followers move rather than swap.
+	void _shift_back(uint32_t p_pos) {
+		hash_probe::shift_back(hashes, capacity_index, p_pos,
+				[&](uint32_t p_from, uint32_t p_to) { elements[p_to] = elements[p_from]; });
+	}
+
+	void _unlink_and_free(Element *p_elem) {
+		if (head_element == p_elem) {
+			head_element = p_elem->next;
+		}
+		if (tail_element == p_elem) {
+			tail_element = p_elem->prev;
+		}
+		if (p_elem->prev) {
+			p_elem->prev->next = p_elem->next;
+		}
+		if (p_elem->next) {
+			p_elem->next->prev = p_elem->prev;
+		}
+		memdelete(p_elem);
+	}
+
 	void _free_storage() {
 		if (elements != nullptr) {
 			Memory::free_static(elements);
@@ -250,25 +274,17 @@ public:
 		if (!_lookup_pos(p_key, pos)) {
 			return false;
 		}
-
-		pos = hash_probe::shift_back(hashes, capacity_index, pos,
-				[&](uint32_t p_a, uint32_t p_b) { std::swap(elements[p_a], elements[p_b]); });
 		Element *elem = elements[pos];
-
-		if (head_element == elem) {
-			head_element = elem->next;
+		if constexpr (std::is_trivially_destructible_v<Element>) {
+			// No code runs on release, so the element goes first: its release overlaps
+			// the data-dependent shift loop instead of waiting for it.
+			_unlink_and_free(elem);
+			_shift_back(pos);
+		} else {
+			// Destructors may look at this map: it is whole again before they run.
+			_shift_back(pos);
+			_unlink_and_free(elem);
 		}
-		if (tail_element == elem) {
-			tail_element = elem->prev;
-		}
-		if (elem->prev) {
-			elem->prev->next = elem->next;
-		}
-		if (elem->next) {
-			elem->next->prev = elem->prev;
-		}
-
-		memdelete(elem);
 		num_elements--;
 		return true;
 	}

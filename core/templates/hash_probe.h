@@ -103,18 +103,23 @@ inline uint32_t place(uint32_t *p_hashes, uint32_t p_capacity_index, uint32_t p_
 }
 
 // Backward-shift deletion of the entry at slot p_pos: followers are pulled one slot
-// closer to their home slot, p_exchange(a, b) swapping the payloads of slots a and b
-// with their hashes. Returns the slot the erased entry's payload ends in, now empty.
-template <typename Exchange>
-inline uint32_t shift_back(uint32_t *p_hashes, uint32_t p_capacity_index, uint32_t p_pos, Exchange p_exchange) {
+// closer to their home slot, p_shift(from, to) carrying the payload of slot from into
+// slot to along with its hash (a swap or a plain move: the erased payload is the
+// caller's to keep). Returns the slot left empty at the end of the run.
+template <typename Shift>
+inline uint32_t shift_back(uint32_t *p_hashes, uint32_t p_capacity_index, uint32_t p_pos, Shift p_shift) {
 	const uint32_t capacity = hash_table_size_primes[p_capacity_index];
 	const uint64_t capacity_inv = hash_table_size_primes_inv[p_capacity_index];
 	uint32_t pos = p_pos;
 	uint32_t next_pos = pos + 1 == capacity ? 0 : pos + 1;
-	while (p_hashes[next_pos] != EMPTY_HASH &&
-			probe_length(next_pos, p_hashes[next_pos], capacity, capacity_inv) != 0) {
-		p_exchange(next_pos, pos);
-		std::swap(p_hashes[next_pos], p_hashes[pos]);
+	while (true) {
+		const uint32_t next_hash = p_hashes[next_pos];
+		// Stops at an empty slot or at an entry in its home slot (probe length 0).
+		if (next_hash == EMPTY_HASH || fastmod(next_hash, capacity_inv, capacity) == next_pos) {
+			break;
+		}
+		p_shift(next_pos, pos);
+		p_hashes[pos] = next_hash;
 		pos = next_pos;
 		next_pos = next_pos + 1 == capacity ? 0 : next_pos + 1;
 	}

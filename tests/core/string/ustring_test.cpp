@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,6 +391,29 @@ TEST(String, Hash) {
 	EXPECT_EQ(String("ab").hash(), 177670u * 33 + 98);
 	EXPECT_EQ(String(U"\U0001F600").hash(), 5381u * 33 + 0x1f600);
 	EXPECT_EQ(CharString("a").hash(), 177670u);
+}
+
+// Long texts are hashed several code points per step: the value must still be the
+// one-at-a-time value, for every length around the step, and a NUL written into the
+// text ends the hash as the terminator would.
+TEST(String, HashOfLongTextsMatchesTheStepwiseValue) {
+	const char32_t text[] = U"node/child_3fa9\U0001F600c1e07/p and more";
+	for (int64_t len = 0; len < int64_t(std::size(text)) - 1; len++) {
+		String s;
+		string_append_utf32_unchecked(s, text, len);
+		uint32_t expected = 5381;
+		for (int64_t i = 0; i < len; i++) {
+			expected = expected * 33 + uint32_t(text[i]);
+		}
+		EXPECT_EQ(s.hash(), expected) << len;
+		EXPECT_EQ(s.hash(), String::hash(s.get_data())) << len;
+	}
+	String with_nul;
+	string_append_utf32_unchecked(with_nul, text, 20);
+	with_nul.set(11, 0);
+	String prefix;
+	string_append_utf32_unchecked(prefix, text, 11);
+	EXPECT_EQ(with_nul.hash(), prefix.hash());
 }
 
 TEST(String, Concatenation) {
