@@ -404,21 +404,27 @@ String Time::get_offset_string_from_offset_minutes(int64_t p_offset_minutes) con
 
 // Dictionary forms.
 
+namespace {
+
+// Dictionary keys in the order they are written; the weekday is derived, so it is never read back.
+const struct {
+	DatetimeValues::Key key;
+	const char *name;
+} datetime_keys[] = {
+	{ DatetimeValues::KEY_YEAR, "year" },
+	{ DatetimeValues::KEY_MONTH, "month" },
+	{ DatetimeValues::KEY_DAY, "day" },
+	{ DatetimeValues::KEY_WEEKDAY, "weekday" },
+	{ DatetimeValues::KEY_HOUR, "hour" },
+	{ DatetimeValues::KEY_MINUTE, "minute" },
+	{ DatetimeValues::KEY_SECOND, "second" },
+};
+
+} // namespace
+
 Dictionary Time::values_to_dictionary(const DatetimeValues &p_values) {
-	static const struct {
-		DatetimeValues::Key key;
-		const char *name;
-	} keys[] = {
-		{ DatetimeValues::KEY_YEAR, "year" },
-		{ DatetimeValues::KEY_MONTH, "month" },
-		{ DatetimeValues::KEY_DAY, "day" },
-		{ DatetimeValues::KEY_WEEKDAY, "weekday" },
-		{ DatetimeValues::KEY_HOUR, "hour" },
-		{ DatetimeValues::KEY_MINUTE, "minute" },
-		{ DatetimeValues::KEY_SECOND, "second" },
-	};
 	Dictionary result;
-	for (const auto &entry : keys) {
+	for (const auto &entry : datetime_keys) {
 		if (p_values.has(entry.key)) {
 			result[entry.name] = p_values.get(entry.key);
 		}
@@ -427,20 +433,9 @@ Dictionary Time::values_to_dictionary(const DatetimeValues &p_values) {
 }
 
 DatetimeValues Time::dictionary_to_values(const Dictionary &p_datetime) {
-	static const struct {
-		DatetimeValues::Key key;
-		const char *name;
-	} keys[] = {
-		{ DatetimeValues::KEY_YEAR, "year" },
-		{ DatetimeValues::KEY_MONTH, "month" },
-		{ DatetimeValues::KEY_DAY, "day" },
-		{ DatetimeValues::KEY_HOUR, "hour" },
-		{ DatetimeValues::KEY_MINUTE, "minute" },
-		{ DatetimeValues::KEY_SECOND, "second" },
-	};
 	DatetimeValues values;
-	for (const auto &entry : keys) {
-		if (p_datetime.has(entry.name)) {
+	for (const auto &entry : datetime_keys) {
+		if (entry.key != DatetimeValues::KEY_WEEKDAY && p_datetime.has(entry.name)) {
 			values.set(entry.key, int64_t(p_datetime[entry.name]));
 		}
 	}
