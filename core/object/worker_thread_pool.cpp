@@ -257,8 +257,9 @@ void WorkerThreadPool::_worker_main(void *p_record) {
 		record->woken = false;
 		Task *task = pool->normal_queue.pop_front();
 		if (task) {
+			Task *previous = pool->_claim_task(task, record);
 			lock.unlock();
-			pool->_run_task(task, record);
+			pool->_run_task(task, record, previous);
 			lock.lock();
 		} else {
 			record->wake.wait(lock);
@@ -376,7 +377,7 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 		// No threads: the poster does the work.
 		p_lock.unlock();
 		for (uint32_t i = 0; i < p_count; i++) {
-			_run_task(p_tasks[i], nullptr);
+			_run_task(p_tasks[i], nullptr, nullptr);
 		}
 		p_lock.lock();
 		return;
@@ -457,32 +458,37 @@ void WorkerThreadPool::_run_group_elements(Task *p_task) {
 		}
 	}
 
-	if (group->finished_users.fetch_add(1, std::memory_order_acq_rel) == group->task_count) {
+	// Read before counting out: once the last user counts, the group may be freed and reused.
+	const uint32_t users_before_last = group->task_count;
+	if (group->finished_users.fetch_add(1, std::memory_order_acq_rel) == users_before_last) {
 		PoolLock lock(task_mutex);
 		_release_group(group);
 	}
 }
 
-void WorkerThreadPool::_run_task(Task *p_task, PoolThread *p_record) {
+WorkerThreadPool::Task *WorkerThreadPool::_claim_task(Task *p_task, PoolThread *p_record) {
+	// Runs under the pool lock that popped the task: between the pop and the run the thread
+	// must already look busy, or a wake meant for the next queued task lands on it and is lost.
+	Task *previous = p_record->running_task;
+	p_task->thread_index = int32_t(p_record->index);
+	p_record->running_task = p_task;
+	p_record->runs_dedicated = p_task->dedicated;
+	if (p_task->yield_release_pending) {
+		p_record->yield_released = true;
+	}
+	return previous;
+}
+
+void WorkerThreadPool::_run_task(Task *p_task, PoolThread *p_record, Task *p_previous) {
 	bool node_access = false;
 	void *queue_override = nullptr;
 	_save_thread_state(node_access, queue_override);
 
-	Task *previous = nullptr;
-	{
+	Task *previous = p_previous;
+	if (!p_record) {
 		PoolLock lock(task_mutex);
-		if (p_record) {
-			p_task->thread_index = int32_t(p_record->index);
-			previous = p_record->running_task;
-			p_record->running_task = p_task;
-			p_record->runs_dedicated = p_task->dedicated;
-			if (p_task->yield_release_pending) {
-				p_record->yield_released = true;
-			}
-		} else {
-			previous = inline_running_task;
-			inline_running_task = p_task;
-		}
+		previous = inline_running_task;
+		inline_running_task = p_task;
 	}
 
 	const bool low_priority = p_task->low_priority;
@@ -714,8 +720,9 @@ void WorkerThreadPool::_wait_helping(PoolThread *p_record, Task *p_task, Group *
 		}
 
 		if (to_run) {
+			Task *previous = _claim_task(to_run, p_record);
 			lock.unlock();
-			_run_task(to_run, p_record);
+			_run_task(to_run, p_record, previous);
 			continue;
 		}
 
@@ -890,7 +897,8 @@ void WorkerThreadPool::wait_for_group_task_completion(GroupID p_group) {
 
 	lock.lock();
 	groups.erase(p_group);
-	if (group->finished_users.fetch_add(1, std::memory_order_acq_rel) == group->task_count) {
+	const uint32_t users_before_last = group->task_count;
+	if (group->finished_users.fetch_add(1, std::memory_order_acq_rel) == users_before_last) {
 		_release_group(group);
 	}
 }

@@ -227,7 +227,8 @@ private:
 	void _set_stage(PoolStage p_stage);
 	void _wake_threads(PoolThread *p_caller, uint32_t p_normal, uint32_t p_low);
 	void _queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, PoolLock &p_lock, bool p_dedicated);
-	void _run_task(Task *p_task, PoolThread *p_record);
+	Task *_claim_task(Task *p_task, PoolThread *p_record);
+	void _run_task(Task *p_task, PoolThread *p_record, Task *p_previous);
 	void _run_group_elements(Task *p_task);
 	bool _promote_low_priority();
 	void _wait_helping(PoolThread *p_record, Task *p_task, Group *p_group);

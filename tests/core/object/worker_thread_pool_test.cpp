@@ -144,6 +144,23 @@ TEST_F(WorkerThreadPoolTest, CompletedTaskIsReportedBeforeTheWait) {
 	memdelete(pool);
 }
 
+TEST_F(WorkerThreadPoolTest, QueuedTaskReachesTheIdleThreadWhileTheOtherBlocks) {
+	// A thread that has just taken a task must not swallow the wake meant for the next one:
+	// with one of two threads held by a blocking task, the other must still run the second.
+	for (int round = 0; round < 300; round++) {
+		WorkerThreadPool *pool = make_pool(2);
+		std::atomic<bool> gate{ false };
+		std::atomic<int> counter{ 0 };
+		const WorkerThreadPool::TaskID blocker = pool->add_native_task(wait_gate, &gate, true);
+		const WorkerThreadPool::TaskID second = pool->add_native_task(count_up, &counter, true);
+		ASSERT_EQ(pool->wait_for_task_completion(second), OK) << "round " << round;
+		gate = true;
+		EXPECT_EQ(pool->wait_for_task_completion(blocker), OK);
+		EXPECT_EQ(counter.load(), 1);
+		memdelete(pool);
+	}
+}
+
 struct BusyProbe {
 	WorkerThreadPool *pool = nullptr;
 	WorkerThreadPool::TaskID earlier = 0;
