@@ -359,31 +359,19 @@ Variant Object::_emit_signal_bind(const Variant **p_args, int p_argcount, Callab
 Array Object::_get_property_list_bind() const {
 	Vector<PropertyInfo> list;
 	get_property_list(list);
-	Array result;
-	for (const PropertyInfo &info : list) {
-		result.push_back(info.to_dict());
-	}
-	return result;
+	return to_dict_array(list);
 }
 
 Array Object::_get_method_list_bind() const {
 	Vector<MethodInfo> list;
 	get_method_list(list);
-	Array result;
-	for (const MethodInfo &info : list) {
-		result.push_back(info.to_dict());
-	}
-	return result;
+	return to_dict_array(list);
 }
 
 Array Object::_get_signal_list_bind() const {
 	Vector<MethodInfo> list;
 	get_signal_list(list);
-	Array result;
-	for (const MethodInfo &info : list) {
-		result.push_back(info.to_dict());
-	}
-	return result;
+	return to_dict_array(list);
 }
 
 Array Object::_get_signal_connection_list_bind(const StringName &p_signal) const {

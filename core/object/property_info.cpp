@@ -85,11 +85,7 @@ uint32_t MethodInfo::get_compatibility_hash() const {
 Dictionary MethodInfo::to_dict() const {
 	Dictionary d;
 	d["name"] = name;
-	Array args;
-	for (const PropertyInfo &argument : arguments) {
-		args.push_back(argument.to_dict());
-	}
-	d["args"] = args;
+	d["args"] = to_dict_array(arguments);
 	Array defaults;
 	for (const Variant &value : default_arguments) {
 		defaults.push_back(value);

@@ -183,3 +183,13 @@ private:
 		(arguments.push_back(p_rest), ...);
 	}
 };
+
+// The script-facing form of a list of property or method descriptions.
+template <typename T>
+Array to_dict_array(const Vector<T> &p_list) {
+	Array result;
+	for (const T &item : p_list) {
+		result.push_back(item.to_dict());
+	}
+	return result;
+}
