@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shared by run.sh and test.sh: installs what is missing, configures once, builds incrementally.
 # BUILD_DIR, extra CMake arguments (HV_CMAKE_ARGS) and a target list (HV_BUILD_TARGETS)
-# may be set by the caller.
+# may be set by the caller; HV_JOBS caps the parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 "$root/tools/setup/ensure-deps.sh"
@@ -14,4 +14,4 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${HV_CMAKE_ARGS:-}
 fi
 # shellcheck disable=SC2086
-cmake --build "$build_dir" -j "$(nproc)" ${HV_BUILD_TARGETS:+--target $HV_BUILD_TARGETS}
+cmake --build "$build_dir" -j "${HV_JOBS:-$(nproc)}" ${HV_BUILD_TARGETS:+--target $HV_BUILD_TARGETS}
