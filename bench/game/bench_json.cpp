@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "core/value/decimal.h"
-#include "core/value/json.h"
+#include "value/decimal.h"
+#include "value/json.h"
 
 namespace {
 

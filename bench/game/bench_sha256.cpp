@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/value/sha256.h"
+#include "value/sha256.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "game/tick_advance/tick_harness.h"
+#include "game/support/tick_harness.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
 #include "combat/frame_math.h"
 #include "combat/frame_records.h"
 #include "combat/gunfire_hits.h"
 #include "combat/kind_rules.h"
-#include "core/geometry/placed_shape.h"
+#include "geometry/placed_shape.h"
 
 namespace hv::combat {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/combat_fail.h"
 #include "combat/collision_world.h"
-#include "combat/combat_fail.h"
 #include "combat/frame_math.h"
 #include "combat/frame_records.h"
 #include "combat/gunfire_hits.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/geometry/placed_shape.h"
-#include "core/geometry/swarm_grid.h"
+#include "geometry/placed_shape.h"
+#include "geometry/swarm_grid.h"
 #include "math/geometry.h"
 #include "records/solid_record.h"
 

@@ -6,10 +6,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
-#include "core/tick/step_records.h"
-#include "tick/encounter_state.h"
+#include "records/encounter_state.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
+#include "world/step_records.h"
 
 namespace hv::tick {
 

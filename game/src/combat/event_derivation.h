@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/records/enemy_record.h"
-#include "core/tick/event.h"
-#include "core/tick/world_state.h"
+#include "records/enemy_record.h"
+#include "records/event.h"
 #include "records/telegraph.h"
+#include "world/world_state.h"
 
 namespace hv::tick {
 

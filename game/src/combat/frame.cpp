@@ -2,14 +2,14 @@
 
 #include <utility>
 
+#include "base/combat_fail.h"
 #include "combat/beam_gunfire.h"
 #include "combat/bolt_flight.h"
-#include "combat/combat_fail.h"
 #include "combat/emp_pulses.h"
 #include "combat/frame_records.h"
 #include "combat/seat_gunfire.h"
 #include "combat/start_strikes.h"
-#include "core/tick/step_records.h"
+#include "world/step_records.h"
 
 namespace hv::combat {
 

@@ -8,13 +8,13 @@
 #include "combat/collision_world.h"
 #include "combat/hit_index.h"
 #include "combat/hit_shapes.h"
-#include "combat/rules.h"
-#include "core/records/enemy_record.h"
-#include "core/tick/world_state.h"
-#include "pilot/gun_units.h"
+#include "content/combat_rules.h"
+#include "content/gun_units.h"
 #include "records/bolt.h"
+#include "records/enemy_record.h"
 #include "records/solid_record.h"
 #include "records/world_bodies.h"
+#include "world/world_state.h"
 
 namespace hv {
 struct ArenaBounds;

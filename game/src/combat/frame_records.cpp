@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
 #include "combat/frame_math.h"
 #include "combat/ship_damage.h"
+#include "content/flight_units.h"
 #include "math/fixed.h"
-#include "pilot/flight_units.h"
 
 namespace hv::combat {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
 #include "combat/kind_rules.h"
 #include "combat/upgrade_effects.h"
-#include "core/records/enemy_state.h"
 #include "math/fixed.h"
 #include "racing/upgrades.h"
+#include "records/enemy_state.h"
 
 namespace hv::combat {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "combat/hit_shapes.h"
-#include "core/geometry/placed_shape.h"
-#include "core/geometry/swarm_grid.h"
-#include "core/records/enemy_record.h"
-#include "core/tick/world_state.h"
+#include "geometry/placed_shape.h"
+#include "geometry/swarm_grid.h"
 #include "math/geometry.h"
+#include "records/enemy_record.h"
+#include "world/world_state.h"
 
 namespace hv::combat {
 

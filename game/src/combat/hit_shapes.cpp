@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
 #include "combat/kind_rules.h"
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
 #include "math/fixed.h"
 #include "pilot/environment/fixed_solids.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::combat {
 

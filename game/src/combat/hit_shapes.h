@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "combat/rules.h"
-#include "core/geometry/placed_shape.h"
-#include "core/records/enemy_record.h"
+#include "content/combat_rules.h"
+#include "geometry/placed_shape.h"
 #include "math/geometry.h"
+#include "records/enemy_record.h"
 #include "records/shape.h"
 
 namespace hv::combat {

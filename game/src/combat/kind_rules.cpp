@@ -1,9 +1,9 @@
 #include "combat/kind_rules.h"
 
-#include "combat/combat_fail.h"
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
+#include "base/combat_fail.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::combat {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "combat/rules.h"
-#include "core/records/enemy_record.h"
-#include "core/records/enemy_state_access.h"
+#include "content/combat_rules.h"
 #include "math/vec.h"
+#include "records/enemy_record.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::combat {
 

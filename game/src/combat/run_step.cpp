@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "combat/rules.h"
+#include "base/combat_report.h"
+#include "base/random.h"
 #include "combat/upgrade_pool.h"
-#include "core/records/ship_input.h"
-#include "core/tick/prepared.h"
-#include "core/tick/step_records.h"
+#include "content/combat_rules.h"
+#include "content/prepared.h"
 #include "math/fixed.h"
-#include "modules/random.h"
-#include "presentation/combat_report.h"
-#include "tick/encounter_state.h"
+#include "records/encounter_state.h"
+#include "records/ship_input.h"
+#include "world/step_records.h"
 
 namespace hv::tick {
 

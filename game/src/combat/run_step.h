@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "combat/run_reward.h"
-#include "core/tick/event.h"
-#include "core/tick/world_state.h"
-#include "pilot/flight_units.h"
+#include "content/flight_units.h"
+#include "records/event.h"
+#include "records/run_reward.h"
 #include "records/ship_record.h"
+#include "world/world_state.h"
 
 namespace hv {
 struct Random;

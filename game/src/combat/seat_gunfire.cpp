@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/random.h"
 #include "combat/collision_world.h"
 #include "combat/frame_math.h"
 #include "combat/frame_records.h"
 #include "combat/splash_fragments.h"
 #include "combat/upgrade_effects.h"
-#include "core/geometry/placed_shape.h"
-#include "modules/random.h"
+#include "geometry/placed_shape.h"
 #include "racing/upgrades.h"
 
 namespace hv::combat {

@@ -1,9 +1,9 @@
 #include "combat/splash_fragments.h"
 
-#include "combat/rules.h"
-#include "core/geometry/placed_shape.h"
+#include "base/random.h"
+#include "content/combat_rules.h"
+#include "geometry/placed_shape.h"
 #include "math/fixed.h"
-#include "modules/random.h"
 
 namespace hv::combat {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/records/enemy_record.h"
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
-#include "enemy/enemy_tuning.h"
+#include "content/enemy_tuning.h"
 #include "math/fixed.h"
+#include "records/enemy_record.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 #include "records/ship_record.h"
 
 namespace hv {

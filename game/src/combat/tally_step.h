@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "combat/tally_state.h"
-#include "combat/tally_units.h"
+#include "content/tally_units.h"
+#include "records/tally_state.h"
 
 namespace hv {
 struct EnemyRecord;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/tick/world_state.h"
 #include "math/vec.h"
 #include "records/telegraph.h"
+#include "world/world_state.h"
 
 namespace hv {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "combat/rules.h"
+#include "content/combat_rules.h"
 #include "math/fixed.h"
 #include "racing/upgrades.h"
 #include "records/ship_record.h"

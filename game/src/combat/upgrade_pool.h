@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "combat/rules.h"
+#include "content/combat_rules.h"
 
 namespace hv::combat {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/records/enemy_record.h"
+#include "records/encounter_state.h"
+#include "records/enemy_record.h"
 #include "records/solid_record.h"
 #include "records/world_bodies.h"
-#include "tick/encounter_state.h"
 
 namespace hv {
 

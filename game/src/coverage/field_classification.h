@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "coverage/coverage_category.h"
+#include "value/native_value.h"
 
 namespace hv {
 

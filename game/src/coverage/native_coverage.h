@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "coverage/field_classification.h"
 #include "coverage/vocabulary_table.h"
+#include "value/native_value.h"
 
 namespace hv {
 

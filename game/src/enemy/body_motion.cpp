@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/fatal.h"
+#include "content/enemy_tuning.h"
 #include "enemy/context.h"
-#include "enemy/enemy_tuning.h"
 #include "math/fixed.h"
+#include "pilot/environment/bounds_contact.h"
 #include "pilot/environment/gravity.h"
-#include "presentation/fatal.h"
 
 namespace hv::enemy {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/records/enemy_record.h"
 #include "math/geometry.h"
+#include "records/enemy_record.h"
 
 namespace hv {
 struct GravityField;

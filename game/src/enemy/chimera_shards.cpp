@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "enemy/enemy_tuning.h"
+#include "content/enemy_tuning.h"
 #include "math/fixed.h"
 
 namespace hv::enemy {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/records/enemy_record.h"
-#include "enemy/spawn_request.h"
+#include "records/enemy_record.h"
+#include "records/spawn_request.h"
 
 namespace hv::enemy {
 

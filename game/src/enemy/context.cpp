@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
+#include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
-#include "enemy/enemy_tuning.h"
+#include "geometry/solid_bodies.h"
 #include "math/fixed.h"
-#include "phases/solid_bodies.h"
 #include "pilot/environment/bounds.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry/swarm_grid.h"
-#include "core/records/birth_overrides.h"
-#include "core/records/enemy_record.h"
-#include "enemy/spawn_request.h"
+#include "geometry/swarm_grid.h"
 #include "math/geometry.h"
 #include "math/vec.h"
+#include "records/birth_overrides.h"
+#include "records/enemy_record.h"
 #include "records/shape.h"
 #include "records/ship_record.h"
+#include "records/spawn_request.h"
 #include "records/telegraph.h"
 #include "records/world_bodies.h"
 

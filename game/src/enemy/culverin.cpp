@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
+#include "content/enemy_tuning.h"
 #include "enemy/arrive.h"
 #include "enemy/context.h"
-#include "enemy/enemy_tuning.h"
 #include "enemy/shared_ops.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/enemy_record.h"
+#include "records/enemy_record.h"
 
 namespace hv::enemy {
 

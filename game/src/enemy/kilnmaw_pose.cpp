@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
+#include "content/push_tuning.h"
 #include "enemy/posed_shapes.h"
-#include "enemy/push_tuning.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/records/enemy_record.h"
 #include "math/vec.h"
+#include "records/enemy_record.h"
 #include "records/shape.h"
 
 namespace hv::enemy {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/records/enemy_record.h"
+#include "records/enemy_record.h"
 #include "records/shape.h"
 #include "records/telegraph.h"
 

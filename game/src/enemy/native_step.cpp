@@ -1,9 +1,9 @@
 #include "enemy/native_step.h"
 
-#include "core/records/enemy_state_access.h"
 #include "enemy/step.h"
 #include "math/fixed.h"
-#include "modes/enemy_kinds.h"
+#include "records/enemy_kinds.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

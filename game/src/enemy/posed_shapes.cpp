@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
-#include "enemy/enemy_tuning.h"
+#include "content/enemy_tuning.h"
 #include "enemy/kilnmaw_pose.h"
 #include "enemy/lien_strike.h"
 #include "enemy/umbra_regent_ops.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

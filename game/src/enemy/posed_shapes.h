@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/records/enemy_record.h"
-#include "enemy/hit_geometry.h"
+#include "content/hit_geometry.h"
 #include "math/vec.h"
+#include "records/enemy_record.h"
 #include "records/shape.h"
 
 namespace hv::enemy {

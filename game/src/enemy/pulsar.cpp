@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/records/birth_overrides.h"
+#include "base/random.h"
+#include "content/enemy_tuning.h"
 #include "enemy/context.h"
-#include "enemy/enemy_tuning.h"
 #include "enemy/shared_ops.h"
 #include "math/fixed.h"
-#include "modules/random.h"
+#include "records/birth_overrides.h"
 
 namespace hv::enemy {
 

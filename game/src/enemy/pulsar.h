@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/records/enemy_record.h"
 #include "math/vec.h"
+#include "records/enemy_record.h"
 
 namespace hv::enemy {
 

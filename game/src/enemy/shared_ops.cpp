@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "content/enemy_tuning.h"
 #include "enemy/arrive.h"
-#include "enemy/enemy_tuning.h"
-#include "math/geometry.h"
 #include "math/fixed.h"
+#include "math/geometry.h"
+#include "pilot/environment/bounds_contact.h"
 
 namespace hv::enemy {
 

@@ -1,8 +1,8 @@
 #include "enemy/siege_ops.h"
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <map>
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
-#include "enemy/enemy_tuning.h"
+#include "content/enemy_tuning.h"
 #include "enemy/kilnmaw_pose.h"
 #include "enemy/lien_strike.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/siege_ops.h"
 #include "enemy/umbra_regent_ops.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

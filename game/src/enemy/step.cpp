@@ -6,18 +6,18 @@
 #include <string>
 #include <utility>
 
-#include "core/geometry/hull_contact.h"
-#include "core/geometry/placed_shape.h"
+#include "base/combat_report.h"
+#include "base/fatal.h"
+#include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
 #include "enemy/culverin.h"
-#include "enemy/enemy_tuning.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
 #include "enemy/siege_parts.h"
+#include "geometry/hull_contact.h"
+#include "geometry/placed_shape.h"
 #include "math/fixed.h"
 #include "pilot/environment/gravity.h"
-#include "presentation/combat_report.h"
-#include "presentation/fatal.h"
 
 namespace hv::enemy {
 

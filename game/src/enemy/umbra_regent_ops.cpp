@@ -1,11 +1,11 @@
 #include "enemy/umbra_regent_ops.h"
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
-#include "enemy/enemy_tuning.h"
+#include "content/enemy_tuning.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
+#include "content/enemy_tuning.h"
 #include "enemy/chimera_shards.h"
-#include "enemy/enemy_tuning.h"
 #include "enemy/lien_strike.h"
 #include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 

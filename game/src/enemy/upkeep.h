@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/records/enemy_record.h"
-#include "enemy/spawn_request.h"
+#include "records/enemy_record.h"
+#include "records/spawn_request.h"
 #include "records/telegraph.h"
 
 namespace hv::enemy {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/records/make_enemy.h"
-#include "core/value/ratio.h"
-#include "enemy/enemy_tuning.h"
+#include "base/fatal.h"
+#include "content/enemy_tuning.h"
 #include "math/fixed.h"
-#include "presentation/fatal.h"
+#include "records/make_enemy.h"
+#include "value/ratio.h"
 
 namespace hv {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/records/enemy_record.h"
-#include "tick/step_output.h"
+#include "records/enemy_record.h"
+#include "records/step_output.h"
 
 namespace hv::enemy {
 struct EnemyTuning;

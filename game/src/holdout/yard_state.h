@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/value/native_value.h"
-#include "modes/enemy_kinds.h"
-#include "presentation/native_lists.h"
-#include "tick/encounter_state.h"
+#include "records/encounter_state.h"
+#include "records/enemy_kinds.h"
+#include "records/native_lists.h"
+#include "value/native_value.h"
 
 namespace hv {
 

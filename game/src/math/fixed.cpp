@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/fatal.h"
 #include "math/trig_table_data.h"
-#include "presentation/fatal.h"
 
 namespace hv {
 

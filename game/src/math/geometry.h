@@ -5,12 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "core/geometry/edge.h"
+#include "math/edge.h"
 #include "math/vec.h"
 
 namespace hv {
 
-struct ArenaBounds;
 
 // A line segment with its direction, length and bounding box precomputed.
 struct Segment {
@@ -77,12 +76,5 @@ std::optional<Vec> body_push_out(const CollisionBody& body, Vec p, int64_t r);
 // velocity part that runs into them. Returns whether anything was touched.
 bool resolve_overlaps(Vec& pos, Vec& vel, int64_t r, std::span<const CollisionBody> bodies);
 PolygonDistance polygon_distance(Vec p, std::span<const Edge> edges);
-// Whether p is within margin of the arena's wall; normal then points inward.
-// A point exactly on a polygon wall has no contact. Unbounded arenas and
-// bounds of another family answer false.
-bool bounds_wall_contact(Vec p, const ArenaBounds& bounds, int64_t margin, Vec& normal);
-// Keeps a circle of radius margin inside the arena: false when p may stay,
-// else true with the moved point in out.
-bool bounds_clamp(Vec p, int64_t margin, const ArenaBounds& bounds, Vec& out);
 
 } // namespace hv

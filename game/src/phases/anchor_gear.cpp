@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "core/geometry/anchor.h"
+#include "content/flight_units.h"
+#include "geometry/anchor.h"
 #include "math/fixed.h"
-#include "pilot/flight_units.h"
 
 namespace hv {
 

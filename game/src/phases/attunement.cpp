@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/flight_units.h"
 #include "math/fixed.h"
-#include "pilot/flight_units.h"
 #include "racing/upgrades.h"
 
 namespace hv {

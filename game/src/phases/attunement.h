@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "content/flight_units.h"
 #include "phases/respawn.h"
-#include "pilot/flight_units.h"
 #include "records/world_bodies.h"
 
 namespace hv {

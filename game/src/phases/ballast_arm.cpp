@@ -7,12 +7,12 @@
 #include <cstring>
 #include <map>
 
-#include "core/geometry/anchor.h"
+#include "content/flight_units.h"
+#include "geometry/anchor.h"
 #include "math/fixed.h"
 #include "pilot/environment/bounds.h"
 #include "pilot/environment/current.h"
 #include "pilot/environment/gravity.h"
-#include "pilot/flight_units.h"
 
 namespace hv {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/geometry/placed_shape.h"
+#include "geometry/placed_shape.h"
 #include "math/geometry.h"
 #include "math/vec.h"
 

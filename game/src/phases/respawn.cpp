@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/flight_units.h"
 #include "math/fixed.h"
-#include "pilot/flight_units.h"
 
 namespace hv {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/records/ship_input.h"
+#include "content/flight_units.h"
 #include "math/vec.h"
-#include "phases/respawn_rule.h"
-#include "pilot/flight_units.h"
+#include "records/respawn_rule.h"
+#include "records/ship_input.h"
 #include "records/ship_record.h"
 
 namespace hv {

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include "core/geometry/hull_contact.h"
-#include "core/geometry/placed_shape.h"
+#include "content/flight_units.h"
+#include "geometry/hull_contact.h"
+#include "geometry/placed_shape.h"
 #include "math/fixed.h"
-#include "pilot/flight_units.h"
 
 namespace hv {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "records/ship_record.h"
 #include "records/shape.h"
+#include "records/ship_record.h"
 
 namespace hv {
 

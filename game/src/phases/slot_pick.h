@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "modules/random.h"
+#include "base/random.h"
 
 namespace hv {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "content/flight_units.h"
 #include "math/fixed.h"
-#include "pilot/flight_units.h"
 
 namespace hv {
 

@@ -1,8 +1,8 @@
 #include "pilot/effective_guns.h"
 
-#include "core/tick/prepared.h"
-#include "pilot/flight_units.h"
 #include "combat/upgrade_effects.h"
+#include "content/flight_units.h"
+#include "content/prepared.h"
 #include "pilot/upgrades.h"
 #include "records/ship_record.h"
 

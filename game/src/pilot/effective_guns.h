@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pilot/gun_units.h"
+#include "content/gun_units.h"
 
 namespace hv {
 struct ShipRecord;

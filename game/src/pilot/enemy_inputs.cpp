@@ -1,11 +1,11 @@
 #include "pilot/enemy_inputs.h"
 
-#include "core/records/death_record.h"
-#include "core/records/enemy_record.h"
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
-#include "enemy/enemy_tuning.h"
+#include "content/enemy_tuning.h"
 #include "math/fixed.h"
+#include "records/death_record.h"
+#include "records/enemy_record.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 #include "records/world_bodies.h"
 
 namespace hv::pilot {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "math/vec.h"
-#include "pilot/pilot_frame.h"
+#include "records/pilot_frame.h"
 
 namespace hv {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pilot/pilot_frame.h"
+#include "records/pilot_frame.h"
 
 namespace hv {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "pilot/flight_units.h"
-#include "pilot/gun_units.h"
+#include "content/flight_units.h"
+#include "content/gun_units.h"
 
 namespace hv {
 struct ShipRun;

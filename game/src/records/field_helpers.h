@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
 #include "records/shape.h"
+#include "value/native_value.h"
 
 namespace hv {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
+#include "value/native_value.h"
 
 namespace hv {
 

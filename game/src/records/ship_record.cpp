@@ -1,10 +1,10 @@
 #include "records/ship_record.h"
 
-#include "presentation/native_lists.h"
+#include "records/native_lists.h"
 
 #include <utility>
 
-#include "presentation/fatal.h"
+#include "base/fatal.h"
 #include "records/field_helpers.h"
 
 namespace hv {

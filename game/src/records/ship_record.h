@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/records/kind_extras.h"
-#include "core/value/native_value.h"
 #include "math/vec.h"
+#include "records/kind_extras.h"
 #include "records/shape.h"
-#include "racing/track_item.h"
+#include "records/track_item.h"
+#include "value/native_value.h"
 
 namespace hv {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/records/kind_extras.h"
-#include "core/value/native_value.h"
 #include "records/field_helpers.h"
-#include "presentation/native_lists.h"
+#include "records/kind_extras.h"
+#include "records/native_lists.h"
+#include "value/native_value.h"
 
 namespace hv {
 

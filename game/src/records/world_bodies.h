@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/records/kind_extras.h"
 #include "records/field_helpers.h"
+#include "records/kind_extras.h"
 
 namespace hv {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
+#include "game/support/phase_world.h"
 #include "math/fixed.h"
-#include "phase_world.h"
 #include "pilot/environment/gravity.h"
 
 namespace hv::combat {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
+#include "base/random.h"
 #include "combat/frame.h"
 #include "combat/frame_records.h"
-#include "combat_fixture.h"
-#include "modules/random.h"
+#include "game/support/combat_fixture.h"
 #include "pilot/environment/bounds.h"
 
 namespace hv::combat {

@@ -4,7 +4,7 @@
 #include "combat/frame_records.h"
 #include "combat/hit_index.h"
 #include "combat/hit_shapes.h"
-#include "combat_fixture.h"
+#include "game/support/combat_fixture.h"
 #include "math/fixed.h"
 #include "phases/collision_bodies.h"
 

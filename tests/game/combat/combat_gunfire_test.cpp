@@ -2,7 +2,7 @@
 
 #include "combat/gunfire_hits.h"
 #include "combat/upgrade_effects.h"
-#include "combat_fixture.h"
+#include "game/support/combat_fixture.h"
 
 namespace hv::combat {
 namespace {

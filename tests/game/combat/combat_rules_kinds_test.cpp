@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
 #include "combat/kind_rules.h"
 #include "combat/ship_damage.h"
-#include "combat_fixture.h"
+#include "game/support/combat_fixture.h"
 
 namespace hv::combat {
 namespace {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "combat/collision_world.h"
 #include "combat/frame.h"
-#include "combat_fixture.h"
-#include "core/tick/prepared.h"
-#include "core/tick/step_records.h"
-#include "modules/random.h"
+#include "content/prepared.h"
+#include "game/support/combat_fixture.h"
+#include "module_api/module.h"
 #include "pilot/environment/bounds.h"
-#include "tick/module.h"
+#include "world/step_records.h"
 
 namespace hv::combat {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "phase_world.h"
+#include "game/support/phase_world.h"
 
 namespace hv::combat {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../tick/test_module.h"
 #include "combat/event_derivation.h"
-#include "core/records/enemy_state.h"
-#include "core/tick/prepared.h"
-#include "core/tick/step_records.h"
+#include "content/prepared.h"
+#include "game/support/test_module.h"
+#include "records/enemy_state.h"
+#include "world/step_records.h"
 
 namespace hv::tick {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "combat/run_step.h"
 #include "combat/upgrade_pool.h"
-#include "core/records/ship_input.h"
-#include "core/tick/prepared.h"
-#include "core/tick/step_records.h"
-#include "modules/random.h"
+#include "content/prepared.h"
+#include "records/ship_input.h"
+#include "world/step_records.h"
 
 namespace hv::tick {
 namespace {

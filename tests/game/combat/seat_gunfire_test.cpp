@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "combat/combat_fail.h"
+#include "base/combat_fail.h"
 #include "combat/seat_gunfire.h"
+#include "game/support/phase_world.h"
 #include "math/fixed.h"
-#include "phase_world.h"
 
 namespace hv::combat {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "combat/splash_fragments.h"
+#include "game/support/phase_world.h"
 #include "math/fixed.h"
-#include "phase_world.h"
 
 namespace hv::combat {
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "combat/tally_step.h"
-#include "core/records/enemy_record.h"
-#include "core/records/enemy_state.h"
-#include "core/records/enemy_state_access.h"
-#include "enemy/enemy_tuning.h"
+#include "content/enemy_tuning.h"
+#include "records/enemy_record.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
 #include "records/ship_record.h"
 
 namespace hv::tally {

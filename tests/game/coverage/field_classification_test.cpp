@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/value/json.h"
 #include "coverage/field_classification.h"
+#include "value/json.h"
 
 namespace hv {
 namespace {

@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/value/json.h"
 #include "coverage/coverage_registry.h"
 #include "coverage/native_coverage.h"
+#include "value/json.h"
 
 namespace hv {
 namespace {

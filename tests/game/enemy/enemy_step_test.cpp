@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "core/records/enemy_state.h"
-#include "test_bounds.h"
+#include "base/random.h"
+#include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
 #include "enemy/context.h"
-#include "enemy/enemy_tuning.h"
 #include "enemy/shared_ops.h"
 #include "enemy/step.h"
-#include "modules/random.h"
-#include "phases/solid_bodies.h"
+#include "game/support/test_bounds.h"
+#include "geometry/solid_bodies.h"
+#include "records/enemy_state.h"
 
 namespace hv {
 namespace {

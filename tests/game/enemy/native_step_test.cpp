@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/records/enemy_record.h"
-#include "core/records/enemy_state.h"
 #include "enemy/context.h"
 #include "enemy/native_step.h"
 #include "enemy/step.h"
+#include "records/enemy_record.h"
+#include "records/enemy_state.h"
 
 namespace hv {
 namespace {

@@ -3,19 +3,19 @@
 #include <optional>
 #include <vector>
 
-#include "core/records/enemy_record.h"
-#include "core/records/enemy_state.h"
-#include "test_bounds.h"
+#include "base/random.h"
+#include "content/enemy_tuning.h"
 #include "enemy/arrive.h"
 #include "enemy/context.h"
-#include "enemy/enemy_tuning.h"
 #include "enemy/pulsar.h"
 #include "enemy/shared_ops.h"
-#include "pilot/environment/bounds.h"
 #include "enemy/step.h"
+#include "game/support/test_bounds.h"
+#include "geometry/solid_bodies.h"
 #include "math/fixed.h"
-#include "modules/random.h"
-#include "phases/solid_bodies.h"
+#include "pilot/environment/bounds.h"
+#include "records/enemy_record.h"
+#include "records/enemy_state.h"
 
 namespace hv {
 namespace {

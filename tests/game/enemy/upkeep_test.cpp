@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/records/enemy_state.h"
+#include "content/enemy_tuning.h"
 #include "enemy/chimera_shards.h"
-#include "enemy/enemy_tuning.h"
 #include "enemy/lien_strike.h"
 #include "enemy/upkeep.h"
+#include "records/enemy_state.h"
 
 namespace hv::enemy {
 namespace {

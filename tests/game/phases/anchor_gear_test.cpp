@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry/anchor.h"
+#include "geometry/anchor.h"
 #include "phases/anchor_gear.h"
 #include "records/ship_record.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "content/flight_units.h"
 #include "phases/attunement.h"
 #include "phases/respawn.h"
-#include "pilot/flight_units.h"
 #include "records/ship_record.h"
 #include "records/world_bodies.h"
 

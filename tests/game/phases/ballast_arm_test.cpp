@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "content/flight_units.h"
 #include "math/fixed.h"
 #include "math/geometry.h"
 #include "phases/ballast_arm.h"
 #include "racing/upgrades.h"
-#include "pilot/flight_units.h"
 #include "records/ship_record.h"
 #include "records/world_bodies.h"
 

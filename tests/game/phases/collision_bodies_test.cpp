@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/solid_bodies.h"
 #include "math/geometry.h"
 #include "phases/collision_bodies.h"
-#include "phases/solid_bodies.h"
 #include "records/shape.h"
 #include "records/solid_record.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/records/ship_input.h"
-#include "core/value/native_value.h"
+#include "content/flight_units.h"
 #include "phases/respawn.h"
-#include "pilot/flight_units.h"
+#include "records/ship_input.h"
 #include "records/ship_record.h"
+#include "value/native_value.h"
 
 namespace hv {
 namespace {

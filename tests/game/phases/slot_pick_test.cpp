@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modules/random.h"
+#include "base/random.h"
 #include "phases/slot_pick.h"
 
 namespace hv {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "content/flight_units.h"
 #include "phases/zone_hold.h"
-#include "pilot/flight_units.h"
 #include "records/ship_record.h"
 #include "records/world_bodies.h"
 

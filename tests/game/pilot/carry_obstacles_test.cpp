@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "game/support/pilot_fixture.h"
+#include "geometry/obstacles.h"
 #include "math/fixed.h"
 #include "pilot/enemy_inputs.h"
-#include "pilot/obstacles.h"
-#include "pilot_fixture.h"
 
 namespace hv {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/support/pilot_fixture.h"
 #include "pilot/effective_guns.h"
-#include "pilot_fixture.h"
 
 namespace hv {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "core/records/ship_input.h"
+#include "game/support/pilot_fixture.h"
+#include "geometry/obstacles.h"
 #include "math/fixed.h"
-#include "pilot/obstacles.h"
-#include "records/tagged_text.h"
-#include "pilot_fixture.h"
+#include "records/ship_input.h"
+#include "value/stored_tagged_text.h"
 
 namespace hv {
 namespace {

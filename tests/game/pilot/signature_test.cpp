@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "pilot_fixture.h"
+#include "game/support/pilot_fixture.h"
 
 namespace hv {
 namespace {

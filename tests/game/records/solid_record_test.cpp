@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records/kind_extras.h"
+#include "records/kind_extras.h"
 #include "records/solid_record.h"
 
 namespace hv {

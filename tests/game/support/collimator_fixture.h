@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/value/native_value.h"
-#include "game/prepared_tree_sample.h"
+#include "game/support/prepared_tree_sample.h"
 #include "math/vec.h"
 #include "records/shape.h"
 #include "records/solid_record.h"
+#include "value/native_value.h"
 
 namespace hv::collimator_fixture {
 

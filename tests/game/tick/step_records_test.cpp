@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/tick/prepared.h"
-#include "core/tick/step_records.h"
-#include "modules/random.h"
-#include "test_module.h"
+#include "base/random.h"
+#include "content/prepared.h"
+#include "game/support/test_module.h"
+#include "world/step_records.h"
 
 namespace hv::tick {
 namespace {

@@ -4,26 +4,26 @@
 #include <typeinfo>
 #include <utility>
 
+#include "base/fatal.h"
 #include "combat/ship_damage.h"
+#include "content/gun_units.h"
 #include "content/opening_layout.h"
-#include "core/tick/step_records.h"
-#include "core/tick/world_state.h"
-#include "holdout/spawner_layout.h"
+#include "content/spawner_layout.h"
+#include "geometry/solid_bodies.h"
 #include "math/fixed.h"
 #include "modes/collimator/collimator_state.h"
-#include "modes/laser_walls.h"
+#include "modes/collimator/laser_walls.h"
+#include "module_api/spawner_step.h"
 #include "phases/respawn.h"
-#include "phases/respawn_rule.h"
-#include "phases/solid_bodies.h"
 #include "pilot/environment/bounds.h"
 #include "pilot/environment/current.h"
 #include "pilot/environment/gravity.h"
-#include "pilot/gun_units.h"
-#include "presentation/fatal.h"
 #include "records/field_helpers.h"
+#include "records/respawn_rule.h"
 #include "records/shape.h"
-#include "tick/spawner_step.h"
-#include "tick/step_output.h"
+#include "records/step_output.h"
+#include "world/step_records.h"
+#include "world/world_state.h"
 
 namespace hv::collimator {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
+#include "module_api/module.h"
 #include "records/ship_record.h"
 #include "records/solid_record.h"
-#include "tick/module.h"
+#include "value/native_value.h"
 
 namespace hv::collimator {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "tick/encounter_state.h"
+#include "records/encounter_state.h"
 
 namespace hv::collimator {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "core/geometry/hull_collide.h"
+#include "geometry/hull_collide.h"
+#include "geometry/obstacles.h"
 #include "math/fixed.h"
 #include "pilot/environment/field_readers.h"
-#include "pilot/obstacles.h"
 
 namespace hv {
 

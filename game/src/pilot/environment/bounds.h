@@ -5,11 +5,11 @@
 #include <optional>
 #include <span>
 
-#include "core/geometry/edge_set.h"
-#include "core/geometry/penetration.h"
-#include "core/geometry/placed_shape.h"
-#include "core/value/native_value.h"
+#include "geometry/edge_set.h"
+#include "geometry/penetration.h"
+#include "geometry/placed_shape.h"
 #include "math/vec.h"
+#include "value/native_value.h"
 
 namespace hv {
 

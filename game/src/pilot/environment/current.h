@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
 #include "pilot/environment/eddy.h"
 #include "pilot/environment/flow.h"
+#include "value/native_value.h"
 
 namespace hv {
 

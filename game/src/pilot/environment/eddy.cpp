@@ -1,5 +1,5 @@
 #include "pilot/environment/eddy.h"
-#include "presentation/native_lists.h"
+#include "records/native_lists.h"
 
 #include <utility>
 #include <vector>

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
+#include "value/native_value.h"
 
 namespace hv {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
+#include "value/native_value.h"
 
 // Typed field lookups shared by the current, flow and eddy readers. They never
 // throw for bad content: false (or null) is the reader's cue to refuse.

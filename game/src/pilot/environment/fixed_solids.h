@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
 #include "records/shape.h"
 #include "records/solid_record.h"
+#include "value/native_value.h"
 
 namespace hv {
 

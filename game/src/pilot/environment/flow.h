@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
+#include "value/native_value.h"
 
 namespace hv {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/value/native_value.h"
 #include "math/vec.h"
 #include "pilot/environment/eddy.h"
+#include "value/native_value.h"
 
 namespace hv {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "arena_values.h"
-#include "pilot/obstacles.h"
+#include "game/support/arena_values.h"
+#include "geometry/obstacles.h"
 
 namespace hv {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "current_values.h"
+#include "game/support/current_values.h"
 #include "pilot/environment/current.h"
 
 namespace hv {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "current_values.h"
+#include "game/support/current_values.h"
 #include "pilot/environment/eddy.h"
 
 namespace hv {

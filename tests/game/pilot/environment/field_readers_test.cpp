@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arena_values.h"
+#include "game/support/arena_values.h"
 
 namespace hv {
 namespace {

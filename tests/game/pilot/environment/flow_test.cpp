@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "current_values.h"
+#include "game/support/current_values.h"
 #include "pilot/environment/flow.h"
 
 namespace hv {

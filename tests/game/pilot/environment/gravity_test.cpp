@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "arena_values.h"
+#include "game/support/arena_values.h"
 
 namespace hv {
 namespace {

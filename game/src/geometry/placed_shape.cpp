@@ -1,0 +1,37 @@
+#include "geometry/placed_shape.h"
+
+#include <cstddef>
+
+#include "math/fixed.h"
+#include "records/shape.h"
+
+namespace hv {
+
+Vec rotate_by_facing(Vec v, Vec facing) {
+    return {wrap_sub(fixed_mul(v.x, facing.x), fixed_mul(v.y, facing.y)),
+            wrap_add(fixed_mul(v.y, facing.x), fixed_mul(v.x, facing.y))};
+}
+
+void place_shape_into(PlacedShape& out, Vec position, Vec facing, const Shape& shape) {
+    out.center = position;
+    out.boundR = shape.boundR;
+    out.rel.resize(shape.verts.size());
+    out.normals.resize(shape.normals.size());
+    for (std::size_t i = 0; i < shape.verts.size(); ++i) out.rel[i] = rotate_by_facing(shape.verts[i], facing);
+    for (std::size_t i = 0; i < shape.normals.size(); ++i) out.normals[i] = rotate_by_facing(shape.normals[i], facing);
+}
+
+PlacedShape place_shape(Vec position, Vec facing, const Shape& shape) {
+    PlacedShape placed;
+    place_shape_into(placed, position, facing, shape);
+    return placed;
+}
+
+std::vector<PlacedShape> place_shapes(Vec position, Vec facing, const std::vector<Shape>& shapes) {
+    std::vector<PlacedShape> hull;
+    hull.reserve(shapes.size());
+    for (const Shape& s : shapes) hull.push_back(place_shape(position, facing, s));
+    return hull;
+}
+
+} // namespace hv

@@ -1,0 +1,7 @@
+#include "records/encounter_state.h"
+
+namespace hv {
+
+EncounterState::~EncounterState() = default;
+
+} // namespace hv

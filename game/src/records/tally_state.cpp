@@ -1,0 +1,146 @@
+#include "records/native_lists.h"
+#include "records/tally_state.h"
+
+#include "records/extra_fields.h"
+
+namespace hv::tally {
+
+namespace {
+
+constexpr size_t kFreshRows = 16;
+
+bool take_int(const NativeValue& map, const char* key, int64_t& out) {
+    const NativeValue* v = map.find(key);
+    if (!v || v->kind != ValueKind::INTEGER) return false;
+    out = v->num;
+    return true;
+}
+
+bool read_row(const NativeValue& item, SeatTally& row) {
+    if (item.kind != ValueKind::MAP) return false;
+    row = SeatTally{};
+    if (!take_int(item, "dealt", row.dealt) || !take_int(item, "taken", row.taken) ||
+        !take_int(item, "kills", row.kills) || !take_int(item, "deaths", row.deaths) ||
+        !take_int(item, "revives", row.revives) || !take_int(item, "shots", row.shots) ||
+        !take_int(item, "hits", row.hits) || !take_int(item, "score", row.score) ||
+        !take_int(item, "mult", row.mult) || !take_int(item, "charge", row.charge) ||
+        !take_int(item, "touchTick", row.touchTick) || !take_int(item, "multTick", row.multTick) ||
+        !take_int(item, "capTick", row.capTick)) {
+        return false;
+    }
+    const NativeValue* marks = item.find("marks");
+    if (!marks || marks->kind != ValueKind::ARRAY) return false;
+    row.marks.clear();
+    for (const NativeValue& m : marks->items) {
+        if (m.kind != ValueKind::INTEGER) return false;
+        row.marks.push_back(m.num);
+    }
+    collect_extra_fields(item,
+                         {"dealt", "taken", "kills", "deaths", "revives", "shots", "hits", "score", "mult", "charge",
+                          "touchTick", "multTick", "capTick", "marks"},
+                         row.extras);
+    return true;
+}
+
+NativeValue write_row(const SeatTally& row) {
+    NativeValue out = NativeValue::map();
+    out.fields = row.extras;
+    out.append_field("dealt", NativeValue::integer(row.dealt));
+    out.append_field("taken", NativeValue::integer(row.taken));
+    out.append_field("kills", NativeValue::integer(row.kills));
+    out.append_field("deaths", NativeValue::integer(row.deaths));
+    out.append_field("revives", NativeValue::integer(row.revives));
+    out.append_field("shots", NativeValue::integer(row.shots));
+    out.append_field("hits", NativeValue::integer(row.hits));
+    out.append_field("score", NativeValue::integer(row.score));
+    out.append_field("mult", NativeValue::integer(row.mult));
+    out.append_field("charge", NativeValue::integer(row.charge));
+    out.append_field("touchTick", NativeValue::integer(row.touchTick));
+    out.append_field("multTick", NativeValue::integer(row.multTick));
+    out.append_field("capTick", NativeValue::integer(row.capTick));
+    out.append_field("marks", native_list_from_integers(row.marks));
+    out.sort_fields();
+    return out;
+}
+
+} // namespace
+
+TallyState TallyState::make() {
+    TallyState state;
+    state.ships.resize(kFreshRows);
+    return state;
+}
+
+void TallyState::resize_ships(size_t count) { ships.resize(count); }
+
+bool read_seat_tallies(const NativeValue& value, std::vector<SeatTally>& rows) {
+    const NativeValue* ships = value.find("ships");
+    if (!ships || ships->kind != ValueKind::ARRAY) return false;
+    rows.clear();
+    for (const NativeValue& item : ships->items) {
+        SeatTally row;
+        if (!read_row(item, row)) return false;
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+NativeValue write_seat_tallies(const std::vector<SeatTally>& rows) {
+    NativeValue out = NativeValue::array();
+    for (const SeatTally& row : rows) out.items.push_back(write_row(row));
+    return out;
+}
+
+bool TallyState::read(const NativeValue& value, TallyState& out) {
+    if (value.kind != ValueKind::MAP) return false;
+    if (!read_seat_tallies(value, out.ships)) return false;
+    const NativeValue* show = value.find("show");
+    if (!show || show->kind != ValueKind::BOOLEAN) return false;
+    out.show = show->flag != 0;
+    const NativeValue* over = value.find("over");
+    if (!over || over->kind != ValueKind::BOOLEAN) return false;
+    out.over = over->flag != 0;
+    out.settleFrom.reset();
+    if (const NativeValue* settle = value.find("settleFrom")) {
+        if (settle->kind != ValueKind::INTEGER) return false;
+        out.settleFrom = settle->num;
+    }
+    const NativeValue* legs = value.find("legs");
+    if (!legs || legs->kind != ValueKind::ARRAY) return false;
+    out.legs.clear();
+    for (const NativeValue& item : legs->items) {
+        if (item.kind != ValueKind::MAP) return false;
+        LegTally leg;
+        const NativeValue* id = item.find("id");
+        if (!id || id->kind != ValueKind::STRING) return false;
+        leg.id = id->str;
+        if (!read_seat_tallies(item, leg.ships)) return false;
+        collect_extra_fields(item, {"id", "ships"}, leg.extras);
+        out.legs.push_back(std::move(leg));
+    }
+    collect_extra_fields(value, {"ships", "legs", "show", "over", "settleFrom"}, out.extras);
+    return true;
+}
+
+NativeValue TallyState::write(const TallyState& state) {
+    NativeValue out = NativeValue::map();
+    out.fields = state.extras;
+    out.append_field("ships", write_seat_tallies(state.ships));
+    NativeValue legs = NativeValue::array();
+    for (const LegTally& leg : state.legs) {
+        NativeValue map = NativeValue::map();
+        map.fields = leg.extras;
+        map.append_field("id", NativeValue::text(leg.id));
+        map.append_field("ships", write_seat_tallies(leg.ships));
+        map.sort_fields();
+        legs.items.push_back(std::move(map));
+    }
+    out.append_field("legs", std::move(legs));
+    out.append_field("show", NativeValue::boolean(state.show));
+    out.append_field("over", NativeValue::boolean(state.over));
+    if (state.settleFrom) out.append_field("settleFrom", NativeValue::integer(*state.settleFrom));
+    out.sort_fields();
+    return out;
+}
+
+} // namespace hv::tally

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "value/native_value.h"
+
+namespace hv::racing {
+
+// A racer's item and progress state. Ticks are -1 until set; the item kind
+// codes (kind, active, useKind) lie in 0..8.
+struct TrackItem {
+    bool held = false;
+    bool ward = false;
+    int64_t kind = 0;
+    int64_t wardUntil = -1;
+    int64_t active = 0;
+    int64_t until = -1;
+    int64_t gotTick = -1;
+    int64_t useTick = -1;
+    int64_t useKind = 0;
+    int64_t winchTarget = -1;
+    int64_t winchX = 0;
+    int64_t winchY = 0;
+    int64_t spinUntil = -1;
+    int64_t lockUntil = -1;
+    int64_t hitId = -1;
+    int64_t claim = -1;
+    int64_t claimD = 0;
+    int64_t nextGate = 1;
+    int64_t laps = 0;
+    int64_t recoveredAt = -1;
+    std::optional<int64_t> wallHitTick;
+    std::optional<int64_t> surface;
+    std::optional<int64_t> finishTick;
+    std::optional<std::string> hitKey;
+
+    static constexpr int64_t kItemKindMax = 8;
+
+    // The twenty required keys, the four optional ones, nothing else; out is
+    // replaced only on success.
+    static bool read(const NativeValue& value, TrackItem& out);
+    static NativeValue write(const TrackItem& item);
+
+    friend bool operator==(const TrackItem&, const TrackItem&) = default;
+};
+
+} // namespace hv::racing

@@ -1,7 +1,0 @@
-#include "tick/encounter_state.h"
-
-namespace hv {
-
-EncounterState::~EncounterState() = default;
-
-} // namespace hv

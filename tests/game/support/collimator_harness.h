@@ -1,0 +1,127 @@
+#pragma once
+
+// Builds collimator modules from the fixture and runs single steps.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/random.h"
+#include "content/combat_rules.h"
+#include "content/enemy_tuning.h"
+#include "game/support/collimator_fixture.h"
+#include "modes/collimator/collimator_module.h"
+#include "modes/collimator/collimator_state.h"
+#include "module_api/module.h"
+#include "phases/respawn.h"
+#include "records/step_output.h"
+#include "world/step_records.h"
+#include "world/world_state.h"
+
+namespace hv::collimator::test {
+
+inline constexpr int64_t kOne = collimator_fixture::kOne;
+
+inline NativeValue root_of(NativeValue module) {
+    NativeValue root = NativeValue::map();
+    root.append_field("module", std::move(module));
+    return root;
+}
+
+inline std::unique_ptr<tick::Module> build(const NativeValue& module) {
+    std::string error;
+    std::unique_ptr<tick::Module> m = make_collimator_module(root_of(module), error);
+    EXPECT_NE(m, nullptr) << error;
+    return m;
+}
+
+inline std::string build_error(const NativeValue& module) {
+    std::string error;
+    EXPECT_EQ(make_collimator_module(root_of(module), error), nullptr);
+    return error;
+}
+
+// Field at a dotted path under the module map.
+inline NativeValue& at(NativeValue& module, std::string_view path) { return sample::at(module, path); }
+
+inline ShipRecord ship_at(int64_t seat, Vec pos) {
+    ShipRecord s = make_ship(100 + seat, seat, 1000, 0, pos, Vec{kOne, 0}, ShipRun(), "bastion");
+    return s;
+}
+
+inline Vec units(int64_t x, int64_t y) { return Vec{x * kOne, y * kOne}; }
+
+inline EnemyRecord enemy(int64_t id, std::optional<int64_t> gone = std::nullopt) {
+    EnemyRecord e;
+    e.id = id;
+    e.gone = gone;
+    return e;
+}
+
+inline std::shared_ptr<CollimatorState> fresh_state(size_t pockets) {
+    auto s = std::make_shared<CollimatorState>();
+    s->awakePockets.assign(pockets, false);
+    s->waveSeen.assign(pockets, false);
+    s->openedAt.assign(pockets, -1);
+    return s;
+}
+
+// Everything one step reads; fill the members, then call step().
+struct StepHarness {
+    WorldState world;
+    SeatList seats;  // after the pilot step
+    std::vector<EnemyRecord> enemies;
+    std::vector<ZoneRecord> zones;
+    std::vector<CellRecord> cells;
+    std::vector<TelegraphRecord> telegraphs;
+    std::vector<BoltRecord> bolts;
+    std::optional<RespawnColumns> respawn;
+    std::vector<bool> restart;
+    std::vector<bool> edges;
+    std::vector<EmpRecord> emps;
+    std::vector<int64_t> input_list;
+    std::vector<SolidRecord> fixed;
+    Random random;
+    combat::CombatRules rules;
+    enemy::EnemyTuning tuning;
+    int64_t tick = 1;
+
+    StepOutput step(const tick::Module& module) {
+        const tick::StepContext context{.pilot_records = nullptr,
+                                        .combat_frame = nullptr,
+                                        .world = world,
+                                        .seats = seats,
+                                        .enemies = enemies,
+                                        .zones = zones,
+                                        .cells = cells,
+                                        .telegraphs = telegraphs,
+                                        .telegraph_extras = nullptr,
+                                        .enemy_bolts = bolts,
+                                        .respawn_extras = respawn ? &*respawn : nullptr,
+                                        .restart = restart,
+                                        .tick = tick,
+                                        .next_id = 0,
+                                        .input_flag = 0,
+                                        .reward_pending = false,
+                                        .random = random,
+                                        .combat_rules = rules,
+                                        .enemy_data = tuning,
+                                        .combat_step_input = nullptr,
+                                        .input_record = nullptr,
+                                        .zone_extras = nullptr,
+                                        .interact_edges = edges,
+                                        .emps = emps,
+                                        .input_list = input_list,
+                                        .fixed_solids = fixed};
+        return module.step_tick(context);
+    }
+};
+
+inline const CollimatorState& state_of(const StepOutput& out) {
+    return dynamic_cast<const CollimatorState&>(*out.state);
+}
+
+} // namespace hv::collimator::test
