@@ -226,6 +226,23 @@ Error FileAccess::_create_exclusive(const String &p_path, int p_mode_flags) {
 	return ERR_UNAVAILABLE;
 }
 
+// A count from get_buffer above what was asked for comes from a failed read (or a
+// driver that signals failure with a negative count): nothing was delivered.
+static uint64_t _delivered(uint64_t p_count, uint64_t p_asked) {
+	return p_count <= p_asked ? p_count : 0;
+}
+
+// Whether the file reports an error other than having reached its end.
+static bool _read_failed(const FileAccess *p_file) {
+	const Error err = p_file->get_error();
+	return err != OK && err != ERR_FILE_EOF;
+}
+
+// Whether the readers that loop must stop: the end was reached or reading failed.
+static bool _reading_over(const FileAccess *p_file) {
+	return p_file->eof_reached() || _read_failed(p_file);
+}
+
 // Typed reads. Bytes that were not delivered count as 0.
 
 uint8_t FileAccess::get_8() const {
@@ -340,7 +357,7 @@ Vector<uint8_t> FileAccess::get_buffer(int64_t p_length) const {
 	const Error err = data.resize(p_length);
 	ERR_FAIL_COND_V_MSG(err != OK, data, "Can't resize data to " + String::itos(p_length) + " elements.");
 
-	const uint64_t len = get_buffer(data.ptrw(), uint64_t(p_length));
+	const uint64_t len = _delivered(get_buffer(data.ptrw(), uint64_t(p_length)), uint64_t(p_length));
 	if (len < uint64_t(p_length)) {
 		data.resize(int64_t(len));
 	}
@@ -396,7 +413,7 @@ public:
 String FileAccess::get_line() const {
 	LineBuffer line;
 	uint8_t c = get_8();
-	if (eof_reached()) {
+	if (_reading_over(this)) {
 		return String();
 	}
 	while (true) {
@@ -406,19 +423,16 @@ String FileAccess::get_line() const {
 		if (c == '\r') {
 			const uint64_t after_cr = get_position();
 			c = get_8();
-			if (c != '\n') {
+			if (c != '\n' && !_read_failed(this)) {
 				// A lone CR ends the line; leave what follows it unread.
 				const_cast<FileAccess *>(this)->seek(after_cr - 1);
 				get_8();
 			}
 			break;
 		}
-		if (get_error() != OK) {
-			break;
-		}
 		line.push(c);
 		c = get_8();
-		if (eof_reached()) {
+		if (_reading_over(this)) {
 			break;
 		}
 	}
@@ -428,10 +442,22 @@ String FileAccess::get_line() const {
 String FileAccess::get_token() const {
 	LineBuffer token;
 	bool collecting = false;
+	// A file that delivers nothing without reaching its end (closed, or opened for
+	// writing only) would otherwise keep the whitespace skip going for ever.
+	bool missed = false;
 	while (true) {
-		const uint8_t c = get_8();
-		if (eof_reached()) {
+		uint8_t c = 0;
+		const bool delivered = _delivered(get_buffer(&c, 1), 1) == 1;
+		if (_reading_over(this)) {
 			break;
+		}
+		if (!delivered) {
+			if (missed) {
+				break;
+			}
+			missed = true;
+		} else {
+			missed = false;
 		}
 		if (c <= ' ') {
 			if (collecting) {
@@ -451,7 +477,7 @@ String FileAccess::get_as_utf8_string() const {
 	if (buffer.resize(int64_t(len) + 1) != OK) {
 		ERR_FAIL_V_MSG(String(), "Can't resize data to " + String::num_uint64(len + 1) + " elements.");
 	}
-	const uint64_t r = get_buffer(buffer.ptrw(), len);
+	const uint64_t r = _delivered(get_buffer(buffer.ptrw(), len), len);
 	ERR_FAIL_COND_V(r != len, String());
 	buffer.write(int64_t(len)) = 0;
 
@@ -541,7 +567,7 @@ Vector<String> FileAccess::get_csv_line(const String &p_delim) const {
 
 	String line;
 	// A quoted field may hold line ends: read on until the quotes pair up.
-	while (!eof_reached()) {
+	while (!_reading_over(this)) {
 		line += get_line() + "\n";
 		int quotes = 0;
 		for (int i = 0; i < line.length(); i++) {
@@ -617,11 +643,17 @@ String FileAccess::get_pascal_string() {
 			"Length-prefixed string of " + String::num_uint64(size) + " bytes, but only " +
 					String::num_uint64(remaining) + " remain in the file.");
 
+	if (size == 0) {
+		return String();
+	}
 	Vector<uint8_t> buffer;
-	ERR_FAIL_COND_V(buffer.resize(int64_t(size) + 1) != OK, String());
-	const uint64_t read = get_buffer(buffer.ptrw(), size);
+	ERR_FAIL_COND_V(buffer.resize(int64_t(size)) != OK, String());
+	const uint64_t read = _delivered(get_buffer(buffer.ptrw(), size), size);
+	ERR_FAIL_COND_V_MSG(read != size, String(),
+			"Length-prefixed string of " + String::num_uint64(size) + " bytes, but only " +
+					String::num_uint64(read) + " could be read.");
 	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(read));
+	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(size));
 	return s;
 }
 
@@ -756,7 +788,7 @@ Vector<uint8_t> FileAccess::get_file_as_bytes(const String &p_path, Error *r_err
 		}
 		ERR_FAIL_V_MSG(Vector<uint8_t>(), "Can't resize data to " + String::num_uint64(length) + " elements.");
 	}
-	const uint64_t read = f->get_buffer(data.ptrw(), length);
+	const uint64_t read = _delivered(f->get_buffer(data.ptrw(), length), length);
 	// A file that shrank meanwhile gives only what was read, not trailing zeros.
 	if (read < length) {
 		data.resize(int64_t(read));
@@ -786,12 +818,12 @@ static void _hash_file(FileAccess *p_file, Feed p_feed) {
 	static constexpr uint64_t CHUNK = 32768;
 	uint8_t step[CHUNK];
 	while (true) {
-		const uint64_t br = p_file->get_buffer(step, CHUNK);
+		const uint64_t br = _delivered(p_file->get_buffer(step, CHUNK), CHUNK);
 		if (br == 0) {
 			break;
 		}
 		p_feed(step, br);
-		if (br < 4096) {
+		if (br < 4096 || _reading_over(p_file)) {
 			break;
 		}
 	}

@@ -38,7 +38,7 @@ class FileAccessCompressed : public FileAccess {
 	Vector<ReadBlock> read_blocks;
 	uint64_t read_total = 0;
 	// False after a block failed to load: `buffer` holds no valid block then, and the
-	// next access loads `read_block` again.
+	// next seek (or the next read after a failed seek) loads `read_block` again.
 	mutable bool block_loaded = false;
 	// The last block load failed (reported through get_error).
 	mutable bool read_corrupt = false;
@@ -52,6 +52,9 @@ class FileAccessCompressed : public FileAccess {
 	// Reads, decompresses and checks block p_block; on success it becomes the current
 	// block with read position 0. On failure nothing but block_loaded changes.
 	bool _load_block(uint64_t p_block) const;
+	// After a block failed to load while reading: the end of the file is reached and
+	// get_error reports the damage.
+	void _stop_at_corrupt_block() const;
 	void _finish_write();
 	void _close();
 

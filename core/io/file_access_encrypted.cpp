@@ -101,11 +101,17 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 		const uint32_t magic = p_base->get_32();
 		ERR_FAIL_COND_V(magic != ENCRYPTED_HEADER_MAGIC, ERR_FILE_UNRECOGNIZED);
 	}
-	uint8_t md5d[16];
-	p_base->get_buffer(md5d, 16);
-	length = p_base->get_64();
+	// A header cut short leaves nothing to compare: the digest and IV must be whole.
+	uint8_t md5d[16] = {};
+	ERR_FAIL_COND_V(p_base->get_buffer(md5d, 16) != 16, ERR_FILE_CORRUPT);
+	uint8_t length_bytes[8] = {};
+	ERR_FAIL_COND_V(p_base->get_buffer(length_bytes, 8) != 8, ERR_FILE_CORRUPT);
+	length = 0;
+	for (int i = 0; i < 8; i++) {
+		length |= uint64_t(length_bytes[p_base->is_big_endian() ? 7 - i : i]) << (8 * i);
+	}
 	iv.resize(16);
-	p_base->get_buffer(iv.ptrw(), 16);
+	ERR_FAIL_COND_V(p_base->get_buffer(iv.ptrw(), 16) != 16, ERR_FILE_CORRUPT);
 	base = p_base->get_position();
 	// Checked without adding, so that a huge announced length cannot wrap.
 	const uint64_t base_length = p_base->get_length();
@@ -220,11 +226,12 @@ bool FileAccessEncrypted::eof_reached() const {
 }
 
 uint64_t FileAccessEncrypted::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
-	ERR_FAIL_COND_V_MSG(writing, uint64_t(-1), "File has not been opened in read mode.");
+	// A count is never negative: a refused read delivers nothing.
+	ERR_FAIL_COND_V_MSG(writing, 0, "File has not been opened in read mode.");
 	if (!p_length) {
 		return 0;
 	}
-	ERR_FAIL_NULL_V(p_dst, uint64_t(-1));
+	ERR_FAIL_NULL_V(p_dst, 0);
 	const uint64_t size = uint64_t(data.size());
 	const uint64_t available = pos < size ? size - pos : 0;
 	const uint64_t to_copy = p_length < available ? p_length : available;

@@ -246,7 +246,9 @@ uint64_t FileAccessUnix::get_position() const {
 	ERR_FAIL_NULL_V_MSG(f, 0, "File must be opened before use.");
 	const off_t pos = ftello(f);
 	if (pos < 0) {
+		// Not a position: a failed query must not read as one near 2^64.
 		check_errors(false);
+		return 0;
 	}
 	return uint64_t(pos);
 }
@@ -269,8 +271,9 @@ bool FileAccessUnix::eof_reached() const {
 }
 
 uint64_t FileAccessUnix::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
-	ERR_FAIL_NULL_V(f, -1);
-	ERR_FAIL_COND_V(!p_dst && p_length > 0, -1);
+	// A count is never negative: a refused read delivers nothing.
+	ERR_FAIL_NULL_V(f, 0);
+	ERR_FAIL_COND_V(!p_dst && p_length > 0, 0);
 	if (_is_update_mode() && last_io == LAST_IO_WRITE) {
 		fflush(f);
 	}
