@@ -3,6 +3,7 @@
 
 #include "core/io/marshalls_internal.h"
 
+#include "core/config/engine.h"
 #include "core/object/object.h"
 #include "core/object/property_info.h"
 #include "core/reporting/error_macros.h"
@@ -20,6 +21,41 @@ Variant load_script(const String &p_path) {
 }
 
 namespace {
+
+// Whether instances of p_class are engine singletons: the class (or a base of it) of
+// an object the engine registered as a singleton, or the name it is registered under.
+// Creating one takes the singleton over, and freeing it leaves none. Singletons that
+// scripts register are ordinary objects of ordinary classes and do not count.
+bool is_engine_singleton_class(const StringName &p_class) {
+	const Engine *engine = Engine::get_singleton();
+	if (engine == nullptr) {
+		return false;
+	}
+	Vector<Engine::SingletonEntry> entries;
+	engine->list_singletons(entries);
+	for (const Engine::SingletonEntry &entry : entries) {
+		if (entry.user_created) {
+			continue;
+		}
+		StringName classes[3] = { entry.name, entry.class_name, StringName() };
+		if (entry.ptr != nullptr) {
+			classes[2] = entry.ptr->get_class_name();
+		}
+		for (const StringName &singleton_class : classes) {
+			if (singleton_class.is_empty()) {
+				continue;
+			}
+			if (p_class == singleton_class) {
+				return true;
+			}
+			if (variant_object_bridge.is_parent_class &&
+					variant_object_bridge.is_parent_class(p_class, singleton_class)) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
 
 Error decode_object_as_id(Reader &r, Variant &r_value) {
 	if (!r.need(8, "len < 8")) {
@@ -116,6 +152,10 @@ Error decode_object(Reader &r, Variant &r_value) {
 	if (!can_instantiate) {
 		return report("decode_variant", __LINE__, "!ClassDB::can_instantiate(str)", "ERR_INVALID_DATA",
 				ERR_INVALID_DATA);
+	}
+	if (is_engine_singleton_class(class_name)) {
+		return report("decode_variant", __LINE__, "is_engine_singleton_class(str)", "ERR_UNAUTHORIZED", ERR_UNAUTHORIZED,
+				"Objects of class \"" + str + "\" are engine singletons and can't be decoded.");
 	}
 	Object *obj = variant_object_bridge.instantiate ? variant_object_bridge.instantiate(class_name) : nullptr;
 	if (obj == nullptr) {
