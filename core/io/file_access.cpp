@@ -664,14 +664,16 @@ bool FileAccess::store_var(const Variant &p_var, bool p_full_objects) {
 
 	Vector<uint8_t> buff;
 	ERR_FAIL_COND_V(buff.resize(len) != OK, false);
+	// Bounded: a value that grew since the size pass is refused, not written past the
+	// buffer; one that shrank is stored at its written size.
 	int written = 0;
-	err = encode_variant(p_var, buff.ptrw(), written, p_full_objects);
+	err = encode_variant_to_buffer(p_var, buff.ptrw(), len, written, p_full_objects);
 	ERR_FAIL_COND_V_MSG(err != OK, false, "Error when trying to encode Variant.");
 
-	if (!store_32(uint32_t(len))) {
+	if (!store_32(uint32_t(written))) {
 		return false;
 	}
-	return len == 0 || store_buffer(buff.ptr(), uint64_t(len));
+	return written == 0 || store_buffer(buff.ptr(), uint64_t(written));
 }
 
 Variant FileAccess::get_var(bool p_allow_objects) const {

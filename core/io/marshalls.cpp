@@ -18,19 +18,19 @@ void EncodedObjectAsID::_bind_methods() {
 
 namespace marshalls_internal {
 
-Error report(const char *p_function, int p_line, const String &p_condition, const char *p_returning, Error p_code,
-		const String &p_message) {
+Error report(const char *p_function, const char *p_file, int p_line, const String &p_condition,
+		const char *p_returning, Error p_code, const String &p_message) {
 	const String text = "Condition \"" + p_condition + "\" is true. Returning: " + String(p_returning);
 	if (p_message.is_empty()) {
-		error_report_string(p_function, __FILE__, p_line, text);
+		error_report_string(p_function, p_file, p_line, text);
 	} else {
-		error_report_string_with_string_message(p_function, __FILE__, p_line, text, p_message);
+		error_report_string_with_string_message(p_function, p_file, p_line, text, p_message);
 	}
 	return p_code;
 }
 
-Error report_failed(const char *p_function, int p_line, const char *p_returning, Error p_code) {
-	error_report_string(p_function, __FILE__, p_line, "Method/function failed. Returning: " + String(p_returning));
+Error report_failed(const char *p_function, const char *p_file, int p_line, const char *p_returning, Error p_code) {
+	error_report_string(p_function, p_file, p_line, "Method/function failed. Returning: " + String(p_returning));
 	return p_code;
 }
 
@@ -46,7 +46,7 @@ String real_size_text(bool p_wide, int p_count) {
 
 bool Reader::need(int p_bytes, const String &p_text) {
 	if (len < p_bytes) {
-		report("decode_variant", __LINE__, p_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		report("decode_variant", __FILE__, __LINE__, p_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
 		return false;
 	}
 	if (r_len) {
@@ -92,24 +92,24 @@ void read_int32s(const uint8_t *p_buf, int p_count, int32_t *r_out) {
 
 Error decode_string(Reader &r, String &r_string) {
 	if (r.len < 4) {
-		return report("_decode_string", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("_decode_string", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	const int32_t strlen = int32_t(decode_uint32(r.buf));
 	const int32_t pad = (strlen % 4) ? 4 - (strlen % 4) : 0;
 	r.buf += 4;
 	r.len -= 4;
 	if (pad < 0 || strlen < 0 || strlen > 2147483647 - pad) {
-		return report("_decode_string", __LINE__,
+		return report("_decode_string", __FILE__, __LINE__,
 				"((int32_t)(pad)) < 0 || ((int32_t)(strlen)) < 0 || ((int32_t)(strlen)) > 2147483647 - ((int32_t)(pad))",
 				"ERR_FILE_EOF", ERR_FILE_EOF);
 	}
 	if (strlen + pad > r.len) {
-		return report("_decode_string", __LINE__, "strlen < 0 || strlen + pad > len", "ERR_FILE_EOF", ERR_FILE_EOF);
+		return report("_decode_string", __FILE__, __LINE__, "strlen < 0 || strlen + pad > len", "ERR_FILE_EOF", ERR_FILE_EOF);
 	}
 
 	String str;
 	if (string_parse_utf8(str, reinterpret_cast<const char *>(r.buf), strlen) != OK) {
-		return report("_decode_string", __LINE__, "str.append_utf8((const char *)buf, strlen) != OK",
+		return report("_decode_string", __FILE__, __LINE__, "str.append_utf8((const char *)buf, strlen) != OK",
 				"ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	r_string = str;
@@ -404,7 +404,7 @@ Error encode_payload(const Variant &p_variant, Writer &w) {
 
 Error encode_record(const Variant &p_variant, Writer &w) {
 	if (w.depth > ENCODED_VARIANT_MAX_DEPTH) {
-		return report("encode_variant", __LINE__, "p_depth > Variant::MAX_RECURSION_DEPTH", "ERR_OUT_OF_MEMORY",
+		return report("encode_variant", __FILE__, __LINE__, "p_depth > Variant::MAX_RECURSION_DEPTH", "ERR_OUT_OF_MEMORY",
 				ERR_OUT_OF_MEMORY, "Potential infinite recursion detected. Bailing.");
 	}
 
@@ -446,7 +446,7 @@ using namespace marshalls_internal;
 Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects,
 		int p_depth) {
 	if (p_depth > ENCODED_VARIANT_MAX_DEPTH) {
-		return report("decode_variant", __LINE__, "p_depth > Variant::MAX_RECURSION_DEPTH", "ERR_OUT_OF_MEMORY",
+		return report("decode_variant", __FILE__, __LINE__, "p_depth > Variant::MAX_RECURSION_DEPTH", "ERR_OUT_OF_MEMORY",
 				ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
 	}
 	const uint8_t *buf = p_buffer;
@@ -477,14 +477,44 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 	return OK;
 }
 
-Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects, int p_depth) {
+namespace {
+
+Error encode_bounded(const Variant &p_variant, uint8_t *r_buffer, const uint8_t *p_end, int &r_len,
+		bool p_full_objects, int p_depth) {
 	bool overflow = false;
 	Writer w;
 	w.buf = r_buffer;
+	w.end = p_end;
 	w.overflow = &overflow;
 	w.full_objects = p_full_objects;
 	w.depth = p_depth;
 	const Error err = encode_record(p_variant, w);
+	if (w.count > INT32_MAX) {
+		// Record lengths are ints everywhere they are read back.
+		r_len = 0;
+		return report("encode_variant", __FILE__, __LINE__, "r_len > INT32_MAX", "ERR_OUT_OF_MEMORY", ERR_OUT_OF_MEMORY,
+				"A value record of " + String::num_int64(w.count) + " bytes is too big to encode.");
+	}
 	r_len = int(w.count);
+	if (err == OK && overflow) {
+		return report("encode_variant", __FILE__, __LINE__, "r_len > p_buffer_size", "ERR_OUT_OF_MEMORY", ERR_OUT_OF_MEMORY,
+				"The value needs " + String::num_int64(w.count) + " bytes, more than the buffer holds.");
+	}
 	return err;
+}
+
+} // namespace
+
+Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects, int p_depth) {
+	return encode_bounded(p_variant, r_buffer, nullptr, r_len, p_full_objects, p_depth);
+}
+
+Error encode_variant_to_buffer(const Variant &p_variant, uint8_t *r_buffer, int p_buffer_size, int &r_len,
+		bool p_full_objects) {
+	if (r_buffer == nullptr || p_buffer_size < 0) {
+		r_len = 0;
+		return report("encode_variant_to_buffer", __FILE__, __LINE__, "r_buffer == nullptr || p_buffer_size < 0",
+				"ERR_INVALID_PARAMETER", ERR_INVALID_PARAMETER);
+	}
+	return encode_bounded(p_variant, r_buffer, r_buffer + p_buffer_size, r_len, p_full_objects, 0);
 }

@@ -17,7 +17,7 @@ Error decode_container_type(Reader &r, uint32_t p_kind, DecodedType &r_type) {
 			return OK;
 		case CONTAINER_TYPE_KIND_BUILTIN: {
 			if (r.len < 4) {
-				return report("_decode_container_type", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+				return report("_decode_container_type", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 			}
 			const uint32_t bt = decode_uint32(r.buf);
 			r.consume(4);
@@ -54,13 +54,13 @@ Error decode_container_type(Reader &r, uint32_t p_kind, DecodedType &r_type) {
 				return OK;
 			}
 			if (!script_path_usable(path)) {
-				return report("_decode_container_type", __LINE__,
+				return report("_decode_container_type", __FILE__, __LINE__,
 						"path.is_empty() || !path.begins_with(\"res://\") || !ResourceLoader::exists(path, \"Script\")",
 						"ERR_INVALID_DATA", ERR_INVALID_DATA, "Invalid script path \"" + path + "\".");
 			}
 			const Variant script = load_script(path);
 			if (script.get_validated_object() == nullptr) {
-				return report("_decode_container_type", __LINE__, "r_type.script.is_null()", "ERR_INVALID_DATA",
+				return report("_decode_container_type", __FILE__, __LINE__, "r_type.script.is_null()", "ERR_INVALID_DATA",
 						ERR_INVALID_DATA, "Can't load script at path \"" + path + "\".");
 			}
 			r_type.script = script;
@@ -114,7 +114,7 @@ Error encode_container_type(Writer &w, uint32_t p_builtin, const StringName &p_c
 					variant_object_bridge.get_script_path(p_script.get_validated_object()) :
 					String();
 			if (path.is_empty() || !path.begins_with("res://")) {
-				return report("_encode_container_type", __LINE__, "path.is_empty() || !path.begins_with(\"res://\")",
+				return report("_encode_container_type", __FILE__, __LINE__, "path.is_empty() || !path.begins_with(\"res://\")",
 						"ERR_UNAVAILABLE", ERR_UNAVAILABLE, "Failed to encode a path to a custom script for a container type.");
 			}
 			w.string(path);
@@ -145,7 +145,7 @@ uint32_t array_header_flags(const Variant &p_value, bool p_full_objects) {
 // The element count of an Array or Dictionary (bit 31 is not part of it).
 static bool read_element_count(Reader &r, uint32_t &r_count) {
 	if (r.len < 4) {
-		report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 		return false;
 	}
 	r_count = decode_uint32(r.buf) & 0x7FFFFFFF;
@@ -157,7 +157,7 @@ static bool read_element_count(Reader &r, uint32_t &r_count) {
 static Error read_element(Reader &r, Variant &r_value) {
 	const Error err = r.nested(r_value, r.allow_objects);
 	if (err != OK) {
-		return report("decode_variant", __LINE__, "err != OK", "err", err, "Error when trying to decode Variant.");
+		return report("decode_variant", __FILE__, __LINE__, "err != OK", "err", err, "Error when trying to decode Variant.");
 	}
 	return OK;
 }
@@ -246,11 +246,11 @@ Error encode_dictionary(Writer &w, const Variant &p_value) {
 	for (const Variant *key = d.next(); key; key = d.next(key)) {
 		err = w.nested(*key, w.full_objects);
 		if (err) {
-			return report("encode_variant", __LINE__, "err", "err", err);
+			return report("encode_variant", __FILE__, __LINE__, "err", "err", err);
 		}
 		err = w.nested(d[*key], w.full_objects);
 		if (err) {
-			return report("encode_variant", __LINE__, "err", "err", err);
+			return report("encode_variant", __FILE__, __LINE__, "err", "err", err);
 		}
 	}
 	return OK;
@@ -266,7 +266,7 @@ Error encode_array(Writer &w, const Variant &p_value) {
 	for (int i = 0; i < a.size(); i++) {
 		err = w.nested(a[i], w.full_objects);
 		if (err) {
-			return report("encode_variant", __LINE__, "err", "err", err);
+			return report("encode_variant", __FILE__, __LINE__, "err", "err", err);
 		}
 	}
 	return OK;
@@ -281,7 +281,7 @@ template <typename T>
 Error decode_packed(Reader &r, bool p_wide, int p_components, bool p_is_float_vector, const char *p_overflow_text,
 		const char *p_length_text, Variant &r_value) {
 	if (r.len < 4) {
-		return report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	const uint8_t *buf = r.buf + 4;
 	const int len = r.len - 4;
@@ -289,11 +289,11 @@ Error decode_packed(Reader &r, bool p_wide, int p_components, bool p_is_float_ve
 	const int32_t number_size = p_is_float_vector ? (p_wide ? 8 : 4) : int32_t(sizeof(T) / p_components);
 	const int32_t element_size = number_size * p_components;
 	if (count < 0 || count > 2147483647 / element_size) {
-		return report("decode_variant", __LINE__, p_overflow_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, p_overflow_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	// Checked before anything is allocated for the elements.
 	if (int64_t(count) * element_size > len) {
-		return report("decode_variant", __LINE__, p_length_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, p_length_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	Vector<T> data;
 	if (count) {
@@ -337,12 +337,12 @@ Error decode_packed(Reader &r, bool p_wide, int p_components, bool p_is_float_ve
 
 Error decode_packed_byte_array(Reader &r, Variant &r_value) {
 	if (r.len < 4) {
-		return report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	const int32_t count = int32_t(decode_uint32(r.buf));
 	const int len = r.len - 4;
 	if (count < 0 || count > len) {
-		return report("decode_variant", __LINE__, "count < 0 || count > len", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, "count < 0 || count > len", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	PackedByteArray data;
 	if (count) {
@@ -385,7 +385,7 @@ Error decode_packed_float64_array(Reader &r, Variant &r_value) {
 
 Error decode_packed_string_array(Reader &r, Variant &r_value) {
 	if (r.len < 4) {
-		return report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	const int32_t count = int32_t(decode_uint32(r.buf));
 	r.consume(4);

@@ -31,10 +31,10 @@ enum ContainerTypeKind {
 };
 
 // A condition report in the engine's form, in the name of p_function; returns p_code.
-Error report(const char *p_function, int p_line, const String &p_condition, const char *p_returning, Error p_code,
-		const String &p_message = String());
+Error report(const char *p_function, const char *p_file, int p_line, const String &p_condition,
+		const char *p_returning, Error p_code, const String &p_message = String());
 // "Method/function failed." in the name of p_function; returns p_code.
-Error report_failed(const char *p_function, int p_line, const char *p_returning, Error p_code);
+Error report_failed(const char *p_function, const char *p_file, int p_line, const char *p_returning, Error p_code);
 
 // "sizeof(float) * n" or "sizeof(double) * n" (just the sizeof for one number).
 String real_size_text(bool p_wide, int p_count);

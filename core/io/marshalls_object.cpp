@@ -76,18 +76,18 @@ Error decode_object_as_id(Reader &r, Variant &r_value) {
 // A "script" property: the path of a script that exists, attached to p_object.
 Error attach_script(Object *p_object, const Variant &p_property) {
 	if (p_property.get_type() != Variant::TYPE_STRING) {
-		return report("decode_variant", __LINE__, "value.get_type() != Variant::STRING", "ERR_INVALID_DATA",
+		return report("decode_variant", __FILE__, __LINE__, "value.get_type() != Variant::STRING", "ERR_INVALID_DATA",
 				ERR_INVALID_DATA, "Invalid value for \"script\" property, expected script path as String.");
 	}
 	const String path = p_property;
 	if (!script_path_usable(path)) {
-		return report("decode_variant", __LINE__,
+		return report("decode_variant", __FILE__, __LINE__,
 				"path.is_empty() || !path.begins_with(\"res://\") || !ResourceLoader::exists(path, \"Script\")",
 				"ERR_INVALID_DATA", ERR_INVALID_DATA, "Invalid script path \"" + path + "\".");
 	}
 	const Variant script = load_script(path);
 	if (script.get_validated_object() == nullptr) {
-		return report("decode_variant", __LINE__, "script.is_null()", "ERR_INVALID_DATA", ERR_INVALID_DATA,
+		return report("decode_variant", __FILE__, __LINE__, "script.is_null()", "ERR_INVALID_DATA", ERR_INVALID_DATA,
 				"Can't load script at path \"" + path + "\".");
 	}
 	if (variant_object_bridge.set_script) {
@@ -99,7 +99,7 @@ Error attach_script(Object *p_object, const Variant &p_property) {
 // The stored properties that follow the class name, set on p_object.
 Error read_properties(Reader &r, Object *p_object) {
 	if (r.len < 4) {
-		return report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	const int32_t count = int32_t(decode_uint32(r.buf));
 	r.consume(4);
@@ -134,7 +134,7 @@ Error decode_object(Reader &r, Variant &r_value) {
 		return decode_object_as_id(r, r_value);
 	}
 	if (!r.allow_objects) {
-		return report("decode_variant", __LINE__, "!p_allow_objects", "ERR_UNAUTHORIZED", ERR_UNAUTHORIZED);
+		return report("decode_variant", __FILE__, __LINE__, "!p_allow_objects", "ERR_UNAUTHORIZED", ERR_UNAUTHORIZED);
 	}
 
 	String str;
@@ -150,11 +150,11 @@ Error decode_object(Reader &r, Variant &r_value) {
 	const bool can_instantiate =
 			variant_object_bridge.can_instantiate && variant_object_bridge.can_instantiate(class_name);
 	if (!can_instantiate) {
-		return report("decode_variant", __LINE__, "!ClassDB::can_instantiate(str)", "ERR_INVALID_DATA",
+		return report("decode_variant", __FILE__, __LINE__, "!ClassDB::can_instantiate(str)", "ERR_INVALID_DATA",
 				ERR_INVALID_DATA);
 	}
 	if (is_engine_singleton_class(class_name)) {
-		return report("decode_variant", __LINE__, "is_engine_singleton_class(str)", "ERR_UNAUTHORIZED", ERR_UNAUTHORIZED,
+		return report("decode_variant", __FILE__, __LINE__, "is_engine_singleton_class(str)", "ERR_UNAUTHORIZED", ERR_UNAUTHORIZED,
 				"Objects of class \"" + str + "\" are engine singletons and can't be decoded.");
 	}
 	Object *obj = variant_object_bridge.instantiate ? variant_object_bridge.instantiate(class_name) : nullptr;
@@ -186,7 +186,7 @@ Error encode_object(Writer &w, const Variant &p_value) {
 	}
 	const StringName class_name = obj->get_class_name();
 	if (!(variant_object_bridge.can_instantiate && variant_object_bridge.can_instantiate(class_name))) {
-		return report("encode_variant", __LINE__, "!ClassDB::can_instantiate(obj->get_class())", "ERR_INVALID_PARAMETER",
+		return report("encode_variant", __FILE__, __LINE__, "!ClassDB::can_instantiate(obj->get_class())", "ERR_INVALID_PARAMETER",
 				ERR_INVALID_PARAMETER);
 	}
 	w.string(String(class_name));
@@ -214,7 +214,7 @@ Error encode_object(Writer &w, const Variant &p_value) {
 				const String path =
 						variant_object_bridge.get_script_path ? variant_object_bridge.get_script_path(script) : String();
 				if (path.is_empty() || !path.begins_with("res://")) {
-					return report("encode_variant", __LINE__, "path.is_empty() || !path.begins_with(\"res://\")",
+					return report("encode_variant", __FILE__, __LINE__, "path.is_empty() || !path.begins_with(\"res://\")",
 							"ERR_UNAVAILABLE", ERR_UNAVAILABLE, "Failed to encode a path to a custom script.");
 				}
 				value = path;
@@ -224,7 +224,7 @@ Error encode_object(Writer &w, const Variant &p_value) {
 		}
 		const Error err = w.nested(value, true);
 		if (err) {
-			return report("encode_variant", __LINE__, "err", "err", err);
+			return report("encode_variant", __FILE__, __LINE__, "err", "err", err);
 		}
 	}
 	return OK;

@@ -256,15 +256,15 @@ Error decode_color(Reader &r, Variant &r_value) {
 
 Error decode_node_path(Reader &r, Variant &r_value) {
 	if (r.len < 4) {
-		return report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	const uint32_t first = decode_uint32(r.buf);
 	// A first word without bit 31 belongs to an older layout.
 	if (!(first & 0x80000000)) {
-		return report_failed("decode_variant", __LINE__, "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report_failed("decode_variant", __FILE__, __LINE__, "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	if (r.len < 12) {
-		return report("decode_variant", __LINE__, "len < 12", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		return report("decode_variant", __FILE__, __LINE__, "len < 12", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 	}
 	const uint32_t namecount = first & 0x7FFFFFFF;
 	uint32_t subnamecount = decode_uint32(r.buf + 4);
