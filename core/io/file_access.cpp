@@ -226,6 +226,14 @@ Error FileAccess::_create_exclusive(const String &p_path, int p_mode_flags) {
 	return ERR_UNAVAILABLE;
 }
 
+// Text from a file's bytes: bytes that are not UTF-8 are reported by the parser and
+// come out as replacement characters, which is what the text readers return.
+static String _text_from_utf8(const char *p_data, int64_t p_length) {
+	String s;
+	(void)string_parse_utf8(s, p_data, p_length);
+	return s;
+}
+
 // A count from get_buffer above what was asked for comes from a failed read (or a
 // driver that signals failure with a negative count): nothing was delivered.
 static uint64_t _delivered(uint64_t p_count, uint64_t p_asked) {
@@ -359,7 +367,7 @@ Vector<uint8_t> FileAccess::get_buffer(int64_t p_length) const {
 
 	const uint64_t len = _delivered(get_buffer(data.ptrw(), uint64_t(p_length)), uint64_t(p_length));
 	if (len < uint64_t(p_length)) {
-		data.resize(int64_t(len));
+		ERR_FAIL_COND_V(data.resize(int64_t(len)) != OK, Vector<uint8_t>());
 	}
 	return data;
 }
@@ -403,11 +411,7 @@ public:
 		}
 		data[written++] = p_byte;
 	}
-	String decode() const {
-		String s;
-		string_parse_utf8(s, reinterpret_cast<const char *>(data), int64_t(written));
-		return s;
-	}
+	String decode() const { return _text_from_utf8(reinterpret_cast<const char *>(data), int64_t(written)); }
 };
 
 String FileAccess::get_line() const {
@@ -481,9 +485,7 @@ String FileAccess::get_as_utf8_string() const {
 	ERR_FAIL_COND_V(r != len, String());
 	buffer.write(int64_t(len)) = 0;
 
-	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(len));
-	return s;
+	return _text_from_utf8(reinterpret_cast<const char *>(buffer.ptr()), int64_t(len));
 }
 
 String FileAccess::get_as_text() const {
@@ -652,9 +654,7 @@ String FileAccess::get_pascal_string() {
 	ERR_FAIL_COND_V_MSG(read != size, String(),
 			"Length-prefixed string of " + String::num_uint64(size) + " bytes, but only " +
 					String::num_uint64(read) + " could be read.");
-	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(size));
-	return s;
+	return _text_from_utf8(reinterpret_cast<const char *>(buffer.ptr()), int64_t(size));
 }
 
 bool FileAccess::store_var(const Variant &p_var, bool p_full_objects) {
@@ -792,8 +792,11 @@ Vector<uint8_t> FileAccess::get_file_as_bytes(const String &p_path, Error *r_err
 	}
 	const uint64_t read = _delivered(f->get_buffer(data.ptrw(), length), length);
 	// A file that shrank meanwhile gives only what was read, not trailing zeros.
-	if (read < length) {
-		data.resize(int64_t(read));
+	if (read < length && data.resize(int64_t(read)) != OK) {
+		if (r_error) {
+			*r_error = ERR_OUT_OF_MEMORY;
+		}
+		ERR_FAIL_V_MSG(Vector<uint8_t>(), "Can't resize data to " + String::num_uint64(read) + " elements.");
 	}
 	return data;
 }
@@ -810,9 +813,7 @@ String FileAccess::get_file_as_string(const String &p_path, Error *r_error) {
 		}
 		ERR_FAIL_V_MSG(String(), "Can't get file as string from path '" + p_path + "'.");
 	}
-	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
-	return s;
+	return _text_from_utf8(reinterpret_cast<const char *>(data.ptr()), data.size());
 }
 
 template <typename Feed>
@@ -928,11 +929,7 @@ Vector<uint8_t> FileAccess::get_extended_attribute(const String &p_file, const S
 String FileAccess::get_extended_attribute_string(const String &p_file, const String &p_attribute_name) {
 	FA_FOR_PATH_OR_FAIL(String(), "String()");
 	const Vector<uint8_t> data = fa->_get_extended_attribute(p_file, p_attribute_name);
-	String s;
-	if (!data.is_empty()) {
-		string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
-	}
-	return s;
+	return data.is_empty() ? String() : _text_from_utf8(reinterpret_cast<const char *>(data.ptr()), data.size());
 }
 
 Error FileAccess::set_extended_attribute(const String &p_file, const String &p_attribute_name,
@@ -946,7 +943,7 @@ Error FileAccess::set_extended_attribute_string(const String &p_file, const Stri
 	FA_FOR_PATH_OR_FAIL(ERR_CANT_CREATE, "ERR_CANT_CREATE");
 	const CharString cs = string_to_utf8(p_data);
 	Vector<uint8_t> data;
-	data.resize(cs.length() + 1);
+	ERR_FAIL_COND_V(data.resize(cs.length() + 1) != OK, ERR_OUT_OF_MEMORY);
 	memcpy(data.ptrw(), cs.get_data(), size_t(cs.length()));
 	data.write(cs.length()) = 0;
 	return fa->_set_extended_attribute(p_file, p_attribute_name, data);

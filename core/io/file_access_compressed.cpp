@@ -73,7 +73,9 @@ Error FileAccessCompressed::open_internal(const String &p_path, int p_mode_flags
 	}
 
 	uint8_t rmagic[4] = {};
-	base->get_buffer(rmagic, 4);
+	if (base->get_buffer(rmagic, 4) != 4) {
+		return ERR_FILE_UNRECOGNIZED;
+	}
 	for (int i = 0; i < 4; i++) {
 		if (char32_t(rmagic[i]) != magic[i]) {
 			return ERR_FILE_UNRECOGNIZED;

@@ -46,7 +46,8 @@ String real_size_text(bool p_wide, int p_count) {
 
 bool Reader::need(int p_bytes, const String &p_text) {
 	if (len < p_bytes) {
-		report("decode_variant", __FILE__, __LINE__, p_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		// The caller returns the code the report names.
+		(void)report("decode_variant", __FILE__, __LINE__, p_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
 		return false;
 	}
 	if (r_len) {

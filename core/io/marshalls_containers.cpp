@@ -145,7 +145,8 @@ uint32_t array_header_flags(const Variant &p_value, bool p_full_objects) {
 // The element count of an Array or Dictionary (bit 31 is not part of it).
 static bool read_element_count(Reader &r, uint32_t &r_count) {
 	if (r.len < 4) {
-		report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+		// The caller returns the code the report names.
+		(void)report("decode_variant", __FILE__, __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 		return false;
 	}
 	r_count = decode_uint32(r.buf) & 0x7FFFFFFF;
