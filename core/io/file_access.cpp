@@ -569,7 +569,7 @@ Vector<String> FileAccess::get_csv_line(const String &p_delim) const {
 
 	String line;
 	// A quoted field may hold line ends: read on until the quotes pair up.
-	while (!_reading_over(this)) {
+	while (!eof_reached()) {
 		line += get_line() + "\n";
 		int quotes = 0;
 		for (int i = 0; i < line.length(); i++) {
@@ -577,7 +577,8 @@ Vector<String> FileAccess::get_csv_line(const String &p_delim) const {
 				quotes++;
 			}
 		}
-		if (quotes % 2 == 0) {
+		// A read error ends the record as the end of the file does.
+		if (quotes % 2 == 0 || _read_failed(this)) {
 			break;
 		}
 	}
