@@ -488,6 +488,27 @@ TEST_F(MarshallsTest, WholeObjectsThroughTheClassDatabaseHooks) {
 	variant_object_bridge = saved;
 }
 
+TEST_F(MarshallsTest, HugeCountsFailAtTheFirstMissingElement) {
+	// Counts near 2^31 with nothing behind them: refused at the first element that is
+	// not there, without allocating or looping for the count.
+	const std::vector<Bytes> records = {
+		cat({ u32(28), u32(0x7fffffff) }), // Array
+		cat({ u32(27), u32(0x7fffffff) }), // Dictionary
+		cat({ u32(34), u32(0x7fffffff) }), // PackedStringArray
+		cat({ u32(22), u32(0xffffffff), u32(0xffffffff), u32(2) }), // NodePath
+		cat({ u32(24), u32(1), Bytes{ 'X', 0, 0, 0 }, u32(0x7fffffff) }), // object, refused before its count
+		cat({ u32(29), u32(0x7fffffff), u32(0) }), // PackedByteArray
+		cat({ u32(32), u32(0x1fffffff), u32(0) }), // PackedFloat32Array
+	};
+	for (size_t i = 0; i < records.size(); i++) {
+		ReportCapture capture;
+		Variant v = "unchanged";
+		EXPECT_NE(decode(records[i], v, nullptr, true), OK) << "case " << i;
+		EXPECT_EQ(utf8(String(v)), "unchanged") << "case " << i;
+		EXPECT_FALSE(capture.reports.empty()) << "case " << i;
+	}
+}
+
 // Bounded writes.
 
 TEST_F(MarshallsTest, BoundedWritesNeverPassTheBuffer) {
