@@ -226,6 +226,31 @@ Error FileAccess::_create_exclusive(const String &p_path, int p_mode_flags) {
 	return ERR_UNAVAILABLE;
 }
 
+// Text from a file's bytes: bytes that are not UTF-8 are reported by the parser and
+// come out as replacement characters, which is what the text readers return.
+static String _text_from_utf8(const char *p_data, int64_t p_length) {
+	String s;
+	(void)string_parse_utf8(s, p_data, p_length);
+	return s;
+}
+
+// A count from get_buffer above what was asked for comes from a failed read (or a
+// driver that signals failure with a negative count): nothing was delivered.
+static uint64_t _delivered(uint64_t p_count, uint64_t p_asked) {
+	return p_count <= p_asked ? p_count : 0;
+}
+
+// Whether the file reports an error other than having reached its end.
+static bool _read_failed(const FileAccess *p_file) {
+	const Error err = p_file->get_error();
+	return err != OK && err != ERR_FILE_EOF;
+}
+
+// Whether the readers that loop must stop: the end was reached or reading failed.
+static bool _reading_over(const FileAccess *p_file) {
+	return p_file->eof_reached() || _read_failed(p_file);
+}
+
 // Typed reads. Bytes that were not delivered count as 0.
 
 uint8_t FileAccess::get_8() const {
@@ -340,9 +365,9 @@ Vector<uint8_t> FileAccess::get_buffer(int64_t p_length) const {
 	const Error err = data.resize(p_length);
 	ERR_FAIL_COND_V_MSG(err != OK, data, "Can't resize data to " + String::itos(p_length) + " elements.");
 
-	const uint64_t len = get_buffer(data.ptrw(), uint64_t(p_length));
+	const uint64_t len = _delivered(get_buffer(data.ptrw(), uint64_t(p_length)), uint64_t(p_length));
 	if (len < uint64_t(p_length)) {
-		data.resize(int64_t(len));
+		ERR_FAIL_COND_V(data.resize(int64_t(len)) != OK, Vector<uint8_t>());
 	}
 	return data;
 }
@@ -386,17 +411,13 @@ public:
 		}
 		data[written++] = p_byte;
 	}
-	String decode() const {
-		String s;
-		string_parse_utf8(s, reinterpret_cast<const char *>(data), int64_t(written));
-		return s;
-	}
+	String decode() const { return _text_from_utf8(reinterpret_cast<const char *>(data), int64_t(written)); }
 };
 
 String FileAccess::get_line() const {
 	LineBuffer line;
 	uint8_t c = get_8();
-	if (eof_reached()) {
+	if (_reading_over(this)) {
 		return String();
 	}
 	while (true) {
@@ -406,19 +427,16 @@ String FileAccess::get_line() const {
 		if (c == '\r') {
 			const uint64_t after_cr = get_position();
 			c = get_8();
-			if (c != '\n') {
+			if (c != '\n' && !_read_failed(this)) {
 				// A lone CR ends the line; leave what follows it unread.
 				const_cast<FileAccess *>(this)->seek(after_cr - 1);
 				get_8();
 			}
 			break;
 		}
-		if (get_error() != OK) {
-			break;
-		}
 		line.push(c);
 		c = get_8();
-		if (eof_reached()) {
+		if (_reading_over(this)) {
 			break;
 		}
 	}
@@ -428,10 +446,22 @@ String FileAccess::get_line() const {
 String FileAccess::get_token() const {
 	LineBuffer token;
 	bool collecting = false;
+	// A file that delivers nothing without reaching its end (closed, or opened for
+	// writing only) would otherwise keep the whitespace skip going for ever.
+	bool missed = false;
 	while (true) {
-		const uint8_t c = get_8();
-		if (eof_reached()) {
+		uint8_t c = 0;
+		const bool delivered = _delivered(get_buffer(&c, 1), 1) == 1;
+		if (_reading_over(this)) {
 			break;
+		}
+		if (!delivered) {
+			if (missed) {
+				break;
+			}
+			missed = true;
+		} else {
+			missed = false;
 		}
 		if (c <= ' ') {
 			if (collecting) {
@@ -451,13 +481,11 @@ String FileAccess::get_as_utf8_string() const {
 	if (buffer.resize(int64_t(len) + 1) != OK) {
 		ERR_FAIL_V_MSG(String(), "Can't resize data to " + String::num_uint64(len + 1) + " elements.");
 	}
-	const uint64_t r = get_buffer(buffer.ptrw(), len);
+	const uint64_t r = _delivered(get_buffer(buffer.ptrw(), len), len);
 	ERR_FAIL_COND_V(r != len, String());
 	buffer.write(int64_t(len)) = 0;
 
-	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(len));
-	return s;
+	return _text_from_utf8(reinterpret_cast<const char *>(buffer.ptr()), int64_t(len));
 }
 
 String FileAccess::get_as_text() const {
@@ -549,7 +577,8 @@ Vector<String> FileAccess::get_csv_line(const String &p_delim) const {
 				quotes++;
 			}
 		}
-		if (quotes % 2 == 0) {
+		// A read error ends the record as the end of the file does.
+		if (quotes % 2 == 0 || _read_failed(this)) {
 			break;
 		}
 	}
@@ -617,12 +646,16 @@ String FileAccess::get_pascal_string() {
 			"Length-prefixed string of " + String::num_uint64(size) + " bytes, but only " +
 					String::num_uint64(remaining) + " remain in the file.");
 
+	if (size == 0) {
+		return String();
+	}
 	Vector<uint8_t> buffer;
-	ERR_FAIL_COND_V(buffer.resize(int64_t(size) + 1) != OK, String());
-	const uint64_t read = get_buffer(buffer.ptrw(), size);
-	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(read));
-	return s;
+	ERR_FAIL_COND_V(buffer.resize(int64_t(size)) != OK, String());
+	const uint64_t read = _delivered(get_buffer(buffer.ptrw(), size), size);
+	ERR_FAIL_COND_V_MSG(read != size, String(),
+			"Length-prefixed string of " + String::num_uint64(size) + " bytes, but only " +
+					String::num_uint64(read) + " could be read.");
+	return _text_from_utf8(reinterpret_cast<const char *>(buffer.ptr()), int64_t(size));
 }
 
 bool FileAccess::store_var(const Variant &p_var, bool p_full_objects) {
@@ -632,14 +665,16 @@ bool FileAccess::store_var(const Variant &p_var, bool p_full_objects) {
 
 	Vector<uint8_t> buff;
 	ERR_FAIL_COND_V(buff.resize(len) != OK, false);
+	// Bounded: a value that grew since the size pass is refused, not written past the
+	// buffer; one that shrank is stored at its written size.
 	int written = 0;
-	err = encode_variant(p_var, buff.ptrw(), written, p_full_objects);
+	err = encode_variant_to_buffer(p_var, buff.ptrw(), len, written, p_full_objects);
 	ERR_FAIL_COND_V_MSG(err != OK, false, "Error when trying to encode Variant.");
 
-	if (!store_32(uint32_t(len))) {
+	if (!store_32(uint32_t(written))) {
 		return false;
 	}
-	return len == 0 || store_buffer(buff.ptr(), uint64_t(len));
+	return written == 0 || store_buffer(buff.ptr(), uint64_t(written));
 }
 
 Variant FileAccess::get_var(bool p_allow_objects) const {
@@ -756,10 +791,13 @@ Vector<uint8_t> FileAccess::get_file_as_bytes(const String &p_path, Error *r_err
 		}
 		ERR_FAIL_V_MSG(Vector<uint8_t>(), "Can't resize data to " + String::num_uint64(length) + " elements.");
 	}
-	const uint64_t read = f->get_buffer(data.ptrw(), length);
+	const uint64_t read = _delivered(f->get_buffer(data.ptrw(), length), length);
 	// A file that shrank meanwhile gives only what was read, not trailing zeros.
-	if (read < length) {
-		data.resize(int64_t(read));
+	if (read < length && data.resize(int64_t(read)) != OK) {
+		if (r_error) {
+			*r_error = ERR_OUT_OF_MEMORY;
+		}
+		ERR_FAIL_V_MSG(Vector<uint8_t>(), "Can't resize data to " + String::num_uint64(read) + " elements.");
 	}
 	return data;
 }
@@ -776,9 +814,7 @@ String FileAccess::get_file_as_string(const String &p_path, Error *r_error) {
 		}
 		ERR_FAIL_V_MSG(String(), "Can't get file as string from path '" + p_path + "'.");
 	}
-	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
-	return s;
+	return _text_from_utf8(reinterpret_cast<const char *>(data.ptr()), data.size());
 }
 
 template <typename Feed>
@@ -786,12 +822,12 @@ static void _hash_file(FileAccess *p_file, Feed p_feed) {
 	static constexpr uint64_t CHUNK = 32768;
 	uint8_t step[CHUNK];
 	while (true) {
-		const uint64_t br = p_file->get_buffer(step, CHUNK);
+		const uint64_t br = _delivered(p_file->get_buffer(step, CHUNK), CHUNK);
 		if (br == 0) {
 			break;
 		}
 		p_feed(step, br);
-		if (br < 4096) {
+		if (br < 4096 || _reading_over(p_file)) {
 			break;
 		}
 	}
@@ -894,11 +930,7 @@ Vector<uint8_t> FileAccess::get_extended_attribute(const String &p_file, const S
 String FileAccess::get_extended_attribute_string(const String &p_file, const String &p_attribute_name) {
 	FA_FOR_PATH_OR_FAIL(String(), "String()");
 	const Vector<uint8_t> data = fa->_get_extended_attribute(p_file, p_attribute_name);
-	String s;
-	if (!data.is_empty()) {
-		string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
-	}
-	return s;
+	return data.is_empty() ? String() : _text_from_utf8(reinterpret_cast<const char *>(data.ptr()), data.size());
 }
 
 Error FileAccess::set_extended_attribute(const String &p_file, const String &p_attribute_name,
@@ -912,7 +944,7 @@ Error FileAccess::set_extended_attribute_string(const String &p_file, const Stri
 	FA_FOR_PATH_OR_FAIL(ERR_CANT_CREATE, "ERR_CANT_CREATE");
 	const CharString cs = string_to_utf8(p_data);
 	Vector<uint8_t> data;
-	data.resize(cs.length() + 1);
+	ERR_FAIL_COND_V(data.resize(cs.length() + 1) != OK, ERR_OUT_OF_MEMORY);
 	memcpy(data.ptrw(), cs.get_data(), size_t(cs.length()));
 	data.write(cs.length()) = 0;
 	return fa->_set_extended_attribute(p_file, p_attribute_name, data);

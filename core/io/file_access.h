@@ -137,7 +137,7 @@ protected:
 	// The host form of a path for this object's access kind. An empty result means the
 	// path names nothing this kind may reach.
 	virtual String fix_path(const String &p_path) const;
-	virtual Error open_internal(const String &p_path, int p_mode_flags) = 0;
+	[[nodiscard]] virtual Error open_internal(const String &p_path, int p_mode_flags) = 0;
 	virtual uint64_t _get_modified_time(const String &p_file) = 0;
 	virtual uint64_t _get_access_time(const String &p_file) = 0;
 	virtual int64_t _get_size(const String &p_file) = 0;
@@ -145,10 +145,10 @@ protected:
 	// Creates p_path, which must not exist yet (not even as a link), readable and
 	// writable by the owner only, and leaves it open with the mode flags. A name that
 	// is already taken gives ERR_ALREADY_EXISTS. Used for temporary files.
-	virtual Error _create_exclusive(const String &p_path, int p_mode_flags);
+	[[nodiscard]] virtual Error _create_exclusive(const String &p_path, int p_mode_flags);
 
 public:
-	virtual bool is_open() const = 0;
+	[[nodiscard]] virtual bool is_open() const = 0;
 	virtual String get_path() const { return String(); }
 	virtual String get_path_absolute() const { return String(); }
 
@@ -156,7 +156,7 @@ public:
 	virtual void seek_end(int64_t p_position = 0) = 0;
 	virtual uint64_t get_position() const = 0;
 	virtual uint64_t get_length() const = 0;
-	virtual bool eof_reached() const = 0;
+	[[nodiscard]] virtual bool eof_reached() const = 0;
 
 	virtual uint8_t get_8() const;
 	virtual uint16_t get_16() const;
@@ -177,7 +177,7 @@ public:
 	bool is_big_endian() const { return big_endian; }
 	void set_real_is_double(bool p_real_is_double) { real_is_double = p_real_is_double; }
 
-	virtual Error get_error() const = 0;
+	[[nodiscard]] virtual Error get_error() const = 0;
 	virtual Error resize(int64_t p_length) = 0;
 	virtual void flush() = 0;
 
@@ -204,8 +204,8 @@ public:
 	virtual bool store_buffer(const uint8_t *p_src, uint64_t p_length) = 0;
 
 	virtual void close() = 0;
-	virtual bool file_exists(const String &p_name) = 0;
-	virtual Error reopen(const String &p_path, int p_mode_flags);
+	[[nodiscard]] virtual bool file_exists(const String &p_name) = 0;
+	[[nodiscard]] virtual Error reopen(const String &p_path, int p_mode_flags);
 
 	// Byte-vector forms (not virtual).
 	Vector<uint8_t> get_buffer(int64_t p_length) const;
@@ -222,11 +222,11 @@ public:
 		set_create_func(p_access, _create_builtin<T>);
 	}
 
-	static bool exists(const String &p_name);
+	[[nodiscard]] static bool exists(const String &p_name);
 	static Ref<FileAccess> open(const String &p_path, int p_mode_flags, Error *r_error = nullptr);
 	// The opener that scripts reach: keeps the code for get_open_error.
 	static Ref<FileAccess> _open_scripted(const String &p_path, int p_mode_flags);
-	static Error get_open_error();
+	[[nodiscard]] static Error get_open_error();
 	// A block-compressed file with the magic "QCPF" and 4096-byte blocks; p_compress_mode
 	// is used for writing (readers take the mode from the file). Keeps the code for
 	// get_open_error.

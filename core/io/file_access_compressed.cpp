@@ -73,7 +73,9 @@ Error FileAccessCompressed::open_internal(const String &p_path, int p_mode_flags
 	}
 
 	uint8_t rmagic[4] = {};
-	base->get_buffer(rmagic, 4);
+	if (base->get_buffer(rmagic, 4) != 4) {
+		return ERR_FILE_UNRECOGNIZED;
+	}
 	for (int i = 0; i < 4; i++) {
 		if (char32_t(rmagic[i]) != magic[i]) {
 			return ERR_FILE_UNRECOGNIZED;
@@ -332,21 +334,23 @@ uint64_t FileAccessCompressed::get_buffer(uint8_t *p_dst, uint64_t p_length) con
 	if (p_length == 0) {
 		return 0;
 	}
-	ERR_FAIL_NULL_V(p_dst, -1);
-	ERR_FAIL_COND_V_MSG(f.is_null(), -1, "File must be opened before use.");
-	ERR_FAIL_COND_V_MSG(writing, -1, "File has not been opened in read mode.");
+	ERR_FAIL_NULL_V(p_dst, 0);
+	ERR_FAIL_COND_V_MSG(f.is_null(), 0, "File must be opened before use.");
+	ERR_FAIL_COND_V_MSG(writing, 0, "File has not been opened in read mode.");
 
 	if (at_end) {
 		read_eof = true;
 		return 0;
 	}
 
-	int64_t ret = 0;
 	if (!block_loaded) {
-		// A load failed earlier: the current block is read again.
+		// A seek into a damaged block failed earlier: the current block is read again.
 		const uint64_t pos = read_pos;
-		ret = _load_block(read_block) ? 0 : -1;
-		ERR_FAIL_COND_V_MSG(ret == -1, -1, "Compressed file is corrupt.");
+		const bool loaded = _load_block(read_block);
+		if (!loaded) {
+			_stop_at_corrupt_block();
+		}
+		ERR_FAIL_COND_V_MSG(!loaded, 0, "Compressed file is corrupt.");
 		read_pos = pos;
 	}
 
@@ -367,8 +371,12 @@ uint64_t FileAccessCompressed::get_buffer(uint8_t *p_dst, uint64_t p_length) con
 			}
 			return copied;
 		}
-		ret = _load_block(next) ? 0 : -1;
-		ERR_FAIL_COND_V_MSG(ret == -1, -1, "Compressed file is corrupt.");
+		const bool loaded = _load_block(next);
+		if (!loaded) {
+			_stop_at_corrupt_block();
+		}
+		// What came from the blocks before the damaged one is good.
+		ERR_FAIL_COND_V_MSG(!loaded, copied, "Compressed file is corrupt.");
 		uint64_t n = p_length - copied;
 		if (n > read_block_size) {
 			n = read_block_size;
@@ -378,6 +386,13 @@ uint64_t FileAccessCompressed::get_buffer(uint8_t *p_dst, uint64_t p_length) con
 		copied += n;
 	}
 	return copied;
+}
+
+void FileAccessCompressed::_stop_at_corrupt_block() const {
+	// Reading ends here: readers that loop until the end of the file or an error stop,
+	// and nothing is decompressed again until a seek.
+	at_end = true;
+	read_eof = true;
 }
 
 void FileAccessCompressed::seek(uint64_t p_position) {

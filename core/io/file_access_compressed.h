@@ -38,7 +38,7 @@ class FileAccessCompressed : public FileAccess {
 	Vector<ReadBlock> read_blocks;
 	uint64_t read_total = 0;
 	// False after a block failed to load: `buffer` holds no valid block then, and the
-	// next access loads `read_block` again.
+	// next seek (or the next read after a failed seek) loads `read_block` again.
 	mutable bool block_loaded = false;
 	// The last block load failed (reported through get_error).
 	mutable bool read_corrupt = false;
@@ -51,7 +51,10 @@ class FileAccessCompressed : public FileAccess {
 	uint64_t _block_length(uint64_t p_block) const;
 	// Reads, decompresses and checks block p_block; on success it becomes the current
 	// block with read position 0. On failure nothing but block_loaded changes.
-	bool _load_block(uint64_t p_block) const;
+	[[nodiscard]] bool _load_block(uint64_t p_block) const;
+	// After a block failed to load while reading: the end of the file is reached and
+	// get_error reports the damage.
+	void _stop_at_corrupt_block() const;
 	void _finish_write();
 	void _close();
 
@@ -63,7 +66,7 @@ protected:
 	bool _get_read_only_attribute(const String &p_file) override;
 	Error _set_read_only_attribute(const String &p_file, bool p_ro) override;
 
-	Error open_internal(const String &p_path, int p_mode_flags) override;
+	[[nodiscard]] Error open_internal(const String &p_path, int p_mode_flags) override;
 	uint64_t _get_modified_time(const String &p_file) override;
 	uint64_t _get_access_time(const String &p_file) override;
 	int64_t _get_size(const String &p_file) override;
@@ -78,9 +81,9 @@ public:
 			uint32_t p_block_size = 4096);
 	// For callers that read and compared the magic themselves: reads the rest of the
 	// header from p_base's current position.
-	Error open_after_magic(const Ref<FileAccess> &p_base);
+	[[nodiscard]] Error open_after_magic(const Ref<FileAccess> &p_base);
 
-	bool is_open() const override;
+	[[nodiscard]] bool is_open() const override;
 	String get_path() const override;
 	String get_path_absolute() const override;
 
@@ -88,16 +91,16 @@ public:
 	void seek_end(int64_t p_position = 0) override;
 	uint64_t get_position() const override;
 	uint64_t get_length() const override;
-	bool eof_reached() const override;
+	[[nodiscard]] bool eof_reached() const override;
 
 	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
-	Error get_error() const override;
+	[[nodiscard]] Error get_error() const override;
 	Error resize(int64_t p_length) override;
 	void flush() override;
 	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override;
 
 	void close() override;
-	bool file_exists(const String &p_name) override;
+	[[nodiscard]] bool file_exists(const String &p_name) override;
 
 	FileAccessCompressed() {}
 	~FileAccessCompressed() override;

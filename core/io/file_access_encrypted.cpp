@@ -80,7 +80,7 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 					ERR_FAIL_V_MSG(FAILED, "Failed to initialize random number generator.");
 				}
 			}
-			new_iv.resize(16);
+			ERR_FAIL_COND_V(new_iv.resize(16) != OK, ERR_OUT_OF_MEMORY);
 			const Error err = iv_rng->get_random_bytes(new_iv.ptrw(), 16);
 			ERR_FAIL_COND_V(err != OK, err);
 		}
@@ -101,25 +101,31 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 		const uint32_t magic = p_base->get_32();
 		ERR_FAIL_COND_V(magic != ENCRYPTED_HEADER_MAGIC, ERR_FILE_UNRECOGNIZED);
 	}
-	uint8_t md5d[16];
-	p_base->get_buffer(md5d, 16);
-	length = p_base->get_64();
-	iv.resize(16);
-	p_base->get_buffer(iv.ptrw(), 16);
+	// A header cut short leaves nothing to compare: the digest and IV must be whole.
+	uint8_t md5d[16] = {};
+	ERR_FAIL_COND_V(p_base->get_buffer(md5d, 16) != 16, ERR_FILE_CORRUPT);
+	uint8_t length_bytes[8] = {};
+	ERR_FAIL_COND_V(p_base->get_buffer(length_bytes, 8) != 8, ERR_FILE_CORRUPT);
+	length = 0;
+	for (int i = 0; i < 8; i++) {
+		length |= uint64_t(length_bytes[p_base->is_big_endian() ? 7 - i : i]) << (8 * i);
+	}
+	ERR_FAIL_COND_V(iv.resize(16) != OK, ERR_OUT_OF_MEMORY);
+	ERR_FAIL_COND_V(p_base->get_buffer(iv.ptrw(), 16) != 16, ERR_FILE_CORRUPT);
 	base = p_base->get_position();
 	// Checked without adding, so that a huge announced length cannot wrap.
 	const uint64_t base_length = p_base->get_length();
 	ERR_FAIL_COND_V(base > base_length || length > base_length - base, ERR_FILE_CORRUPT);
 
 	const uint64_t ds = padded_16(length);
-	data.resize(int64_t(ds));
+	ERR_FAIL_COND_V(data.resize(int64_t(ds)) != OK, ERR_OUT_OF_MEMORY);
 	const uint64_t blen = ds ? p_base->get_buffer(data.ptrw(), ds) : 0;
 	ERR_FAIL_COND_V(blen != ds, ERR_FILE_CORRUPT);
 
 	if (ds) {
 		ERR_FAIL_COND_V(aes256_cfb(key, iv, false, data.ptrw(), size_t(ds)) != OK, ERR_FILE_CORRUPT);
 	}
-	data.resize(int64_t(length));
+	ERR_FAIL_COND_V(data.resize(int64_t(length)) != OK, ERR_OUT_OF_MEMORY);
 
 	uint8_t hash[16];
 	ERR_FAIL_COND_V(CryptoCore::md5(data.ptr(), int(data.size()), hash) != OK, ERR_BUG);
@@ -138,7 +144,7 @@ Error FileAccessEncrypted::open_and_parse_password(const Ref<FileAccess> &p_base
 			ERR_BUG);
 	const CharString hex = string_to_ascii(md5_text(hash));
 	Vector<uint8_t> key_bytes;
-	key_bytes.resize(32);
+	ERR_FAIL_COND_V(key_bytes.resize(32) != OK, ERR_OUT_OF_MEMORY);
 	for (int i = 0; i < 32; i++) {
 		key_bytes.ptrw()[i] = uint8_t(hex[i]);
 	}
@@ -162,24 +168,35 @@ void FileAccessEncrypted::_close() {
 			file.unref();
 			return;
 		}
+		// Encrypted before anything is written: a failure must not leave plain content
+		// (or a header without its content) in the file.
 		const uint64_t len = padded_16(uint64_t(data.size()));
-		Vector<uint8_t> compressed;
-		compressed.resize(int64_t(len));
+		Vector<uint8_t> encrypted;
+		if (encrypted.resize(int64_t(len)) != OK) {
+			ERR_PRINT("Failed to allocate the encrypted content.");
+			data.clear();
+			file.unref();
+			return;
+		}
 		if (len) {
-			memset(compressed.ptrw(), 0, size_t(len));
-			memcpy(compressed.ptrw(), data.ptr(), size_t(data.size()));
+			memset(encrypted.ptrw(), 0, size_t(len));
+			memcpy(encrypted.ptrw(), data.ptr(), size_t(data.size()));
+			if (aes256_cfb(key, iv, true, encrypted.ptrw(), size_t(len)) != OK) {
+				ERR_PRINT("Failed to encrypt the file content.");
+				data.clear();
+				file.unref();
+				return;
+			}
 		}
-		if (use_magic) {
-			file->store_32(ENCRYPTED_HEADER_MAGIC);
-		}
-		file->store_buffer(hash, 16);
-		file->store_64(uint64_t(data.size()));
-		file->store_buffer(iv.ptr(), 16);
-		if (len) {
-			aes256_cfb(key, iv, true, compressed.ptrw(), size_t(len));
-			file->store_buffer(compressed.ptr(), len);
-		}
+		bool stored = !use_magic || file->store_32(ENCRYPTED_HEADER_MAGIC);
+		stored = stored && file->store_buffer(hash, 16);
+		stored = stored && file->store_64(uint64_t(data.size()));
+		stored = stored && file->store_buffer(iv.ptr(), 16);
+		stored = stored && (len == 0 || file->store_buffer(encrypted.ptr(), len));
 		data.clear();
+		if (!stored) {
+			ERR_PRINT("Failed to write the encrypted file.");
+		}
 	}
 	file.unref();
 }
@@ -220,11 +237,12 @@ bool FileAccessEncrypted::eof_reached() const {
 }
 
 uint64_t FileAccessEncrypted::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
-	ERR_FAIL_COND_V_MSG(writing, uint64_t(-1), "File has not been opened in read mode.");
+	// A count is never negative: a refused read delivers nothing.
+	ERR_FAIL_COND_V_MSG(writing, 0, "File has not been opened in read mode.");
 	if (!p_length) {
 		return 0;
 	}
-	ERR_FAIL_NULL_V(p_dst, uint64_t(-1));
+	ERR_FAIL_NULL_V(p_dst, 0);
 	const uint64_t size = uint64_t(data.size());
 	const uint64_t available = pos < size ? size - pos : 0;
 	const uint64_t to_copy = p_length < available ? p_length : available;

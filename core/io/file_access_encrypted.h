@@ -42,7 +42,7 @@ protected:
 	Error _set_read_only_attribute(const String &p_file, bool p_ro) override;
 
 	// Opened only through open_and_parse.
-	Error open_internal(const String &p_path, int p_mode_flags) override;
+	[[nodiscard]] Error open_internal(const String &p_path, int p_mode_flags) override;
 	uint64_t _get_modified_time(const String &p_file) override;
 	uint64_t _get_access_time(const String &p_file) override;
 	int64_t _get_size(const String &p_file) override;
@@ -53,14 +53,14 @@ public:
 
 	// Takes over p_base, opened by the caller in the matching direction. The key must
 	// be 32 bytes; a write IV must be empty (a random one is made) or 16 bytes.
-	Error open_and_parse(const Ref<FileAccess> &p_base, const Vector<uint8_t> &p_key, Mode p_mode,
+	[[nodiscard]] Error open_and_parse(const Ref<FileAccess> &p_base, const Vector<uint8_t> &p_key, Mode p_mode,
 			bool p_with_magic = true, const Vector<uint8_t> &p_iv = Vector<uint8_t>());
 	// The key is the 32 lower-case hex characters of the MD5 of the password's UTF-8.
-	Error open_and_parse_password(const Ref<FileAccess> &p_base, const String &p_key, Mode p_mode);
+	[[nodiscard]] Error open_and_parse_password(const Ref<FileAccess> &p_base, const String &p_key, Mode p_mode);
 
 	Vector<uint8_t> get_iv() const { return iv; }
 
-	bool is_open() const override;
+	[[nodiscard]] bool is_open() const override;
 	String get_path() const override;
 	String get_path_absolute() const override;
 
@@ -68,16 +68,16 @@ public:
 	void seek_end(int64_t p_position = 0) override;
 	uint64_t get_position() const override;
 	uint64_t get_length() const override;
-	bool eof_reached() const override;
+	[[nodiscard]] bool eof_reached() const override;
 
 	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
-	Error get_error() const override;
+	[[nodiscard]] Error get_error() const override;
 	Error resize(int64_t p_length) override;
 	void flush() override;
 	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override;
 
 	void close() override;
-	bool file_exists(const String &p_name) override;
+	[[nodiscard]] bool file_exists(const String &p_name) override;
 
 	FileAccessEncrypted() {}
 	~FileAccessEncrypted() override;

@@ -88,9 +88,16 @@ constexpr int ENCODED_VARIANT_MAX_DEPTH = 1024;
 
 // Reads one value record of at most p_len bytes. r_len receives the bytes the record
 // occupies (padding included). On failure r_variant keeps its previous value.
-Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len = nullptr,
+[[nodiscard]] Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len = nullptr,
 		bool p_allow_objects = false, int p_depth = 0);
 // Writes one value record; with a null buffer only r_len is computed (the size pass).
 // The buffer must hold at least the size pass's count for the same unchanged value.
+// A record of 2 GiB or more is refused with ERR_OUT_OF_MEMORY.
 Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects = false,
 		int p_depth = 0);
+// The write pass into a buffer of p_buffer_size bytes, which it never writes past. A
+// record that does not fit (a value that grew since the size pass, through a property
+// getter or another thread) fails with ERR_OUT_OF_MEMORY and r_len gives the size it
+// needs. r_len may also come out smaller than the size pass said.
+[[nodiscard]] Error encode_variant_to_buffer(const Variant &p_variant, uint8_t *r_buffer, int p_buffer_size, int &r_len,
+		bool p_full_objects = false);

@@ -60,9 +60,9 @@ String FileAccessUnix::to_native_path(const String &p_path) const {
 	}
 	if (!path.begins_with("/")) {
 		char cwd[PATH_MAX];
-		if (getcwd(cwd, sizeof(cwd))) {
-			String dir;
-			string_parse_utf8(dir, cwd);
+		String dir;
+		// A working folder whose name is not UTF-8 cannot prefix the path faithfully.
+		if (getcwd(cwd, sizeof(cwd)) && string_parse_utf8(dir, cwd) == OK) {
 			path = dir.ends_with("/") ? dir + path : dir + "/" + path;
 		}
 	}
@@ -246,7 +246,9 @@ uint64_t FileAccessUnix::get_position() const {
 	ERR_FAIL_NULL_V_MSG(f, 0, "File must be opened before use.");
 	const off_t pos = ftello(f);
 	if (pos < 0) {
+		// Not a position: a failed query must not read as one near 2^64.
 		check_errors(false);
+		return 0;
 	}
 	return uint64_t(pos);
 }
@@ -269,8 +271,9 @@ bool FileAccessUnix::eof_reached() const {
 }
 
 uint64_t FileAccessUnix::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
-	ERR_FAIL_NULL_V(f, -1);
-	ERR_FAIL_COND_V(!p_dst && p_length > 0, -1);
+	// A count is never negative: a refused read delivers nothing.
+	ERR_FAIL_NULL_V(f, 0);
+	ERR_FAIL_COND_V(!p_dst && p_length > 0, 0);
 	if (_is_update_mode() && last_io == LAST_IO_WRITE) {
 		fflush(f);
 	}
@@ -422,11 +425,12 @@ Vector<uint8_t> FileAccessUnix::_get_extended_attribute(const String &p_file, co
 		if (size <= 0) {
 			return Vector<uint8_t>();
 		}
-		data.resize(size);
+		if (data.resize(size) != OK) {
+			return Vector<uint8_t>();
+		}
 		const ssize_t got = getxattr(path.get_data(), name.get_data(), data.ptrw(), size_t(size));
 		if (got >= 0) {
-			data.resize(got);
-			return data;
+			return data.resize(got) == OK ? data : Vector<uint8_t>();
 		}
 		if (errno != ERANGE) {
 			break;
@@ -464,7 +468,9 @@ Vector<String> FileAccessUnix::_get_extended_attributes_list(const String &p_fil
 		return ret;
 	}
 	Vector<char> names;
-	names.resize(size);
+	if (names.resize(size) != OK) {
+		return ret;
+	}
 	const ssize_t got = listxattr(path.get_data(), names.ptrw(), size_t(size));
 	if (got <= 0) {
 		return ret;
@@ -476,9 +482,9 @@ Vector<String> FileAccessUnix::_get_extended_attributes_list(const String &p_fil
 			continue;
 		}
 		const char *entry = names.ptr() + start;
-		if (strncmp(entry, "user.", 5) == 0 && entry[5] != 0) {
-			String name;
-			string_parse_utf8(name, entry + 5);
+		String name;
+		// A name that is not UTF-8 could not be passed back to read its attribute.
+		if (strncmp(entry, "user.", 5) == 0 && entry[5] != 0 && string_parse_utf8(name, entry + 5) == OK) {
 			ret.push_back(name);
 		}
 		start = i + 1;

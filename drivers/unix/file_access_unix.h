@@ -45,17 +45,17 @@ protected:
 	Error _remove_extended_attribute(const String &p_file, const String &p_attribute_name) override;
 	Vector<String> _get_extended_attributes_list(const String &p_file) override;
 
-	Error open_internal(const String &p_path, int p_mode_flags) override;
+	[[nodiscard]] Error open_internal(const String &p_path, int p_mode_flags) override;
 	uint64_t _get_modified_time(const String &p_file) override;
 	uint64_t _get_access_time(const String &p_file) override;
 	int64_t _get_size(const String &p_file) override;
-	Error _create_exclusive(const String &p_path, int p_mode_flags) override;
+	[[nodiscard]] Error _create_exclusive(const String &p_path, int p_mode_flags) override;
 
 public:
 	using FileAccess::get_buffer;
 	using FileAccess::store_buffer;
 
-	bool is_open() const override { return f != nullptr; }
+	[[nodiscard]] bool is_open() const override { return f != nullptr; }
 	String get_path() const override { return requested_path; }
 	String get_path_absolute() const override { return native_path; }
 
@@ -63,16 +63,16 @@ public:
 	void seek_end(int64_t p_position = 0) override;
 	uint64_t get_position() const override;
 	uint64_t get_length() const override;
-	bool eof_reached() const override;
+	[[nodiscard]] bool eof_reached() const override;
 
 	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
-	Error get_error() const override { return last_error_code; }
+	[[nodiscard]] Error get_error() const override { return last_error_code; }
 	Error resize(int64_t p_length) override;
 	void flush() override;
 	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override;
 
 	void close() override { _close(); }
-	bool file_exists(const String &p_path) override;
+	[[nodiscard]] bool file_exists(const String &p_path) override;
 
 	// Makes this class the file access of the resource, user-data and file-system kinds.
 	static void make_default_for_disk();

@@ -105,7 +105,9 @@ public:
 			return Array();
 		}
 		Variant value;
-		decode_variant(value, payload.data(), int(payload.size()));
+		if (decode_variant(value, payload.data(), int(payload.size())) != OK) {
+			return Array();
+		}
 		return value;
 	}
 };

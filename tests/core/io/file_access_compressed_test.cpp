@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -26,7 +29,7 @@ const Compression::Mode MODES[] = { Compression::MODE_FASTLZ, Compression::MODE_
 
 String from_utf8(const std::string &p_str) {
 	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
+	EXPECT_EQ(string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size())), OK);
 	return s;
 }
 
@@ -102,7 +105,7 @@ Bytes read_all(FileAccess *p_file, uint64_t p_chunk) {
 	std::vector<uint8_t> chunk(p_chunk);
 	while (true) {
 		const uint64_t n = p_file->get_buffer(chunk.data(), p_chunk);
-		if (n == uint64_t(-1)) {
+		if (n > p_chunk || p_file->get_error() == ERR_FILE_CORRUPT) {
 			ADD_FAILURE() << "read failed";
 			break;
 		}
@@ -524,7 +527,7 @@ TEST_F(FileAccessCompressedTest, OperationsReportTheirMisuse) {
 	EXPECT_EQ(c->get_position(), 0u);
 	EXPECT_EQ(c->get_length(), 0u);
 	EXPECT_FALSE(c->eof_reached());
-	EXPECT_EQ(c->get_buffer(&byte, 1), uint64_t(-1));
+	EXPECT_EQ(c->get_buffer(&byte, 1), 0u);
 	EXPECT_FALSE(c->store_buffer(&byte, 1));
 	c->seek(0);
 	c->flush();
@@ -532,7 +535,7 @@ TEST_F(FileAccessCompressedTest, OperationsReportTheirMisuse) {
 								"Condition \"f.is_null()\" is true. Returning: 0",
 								"Condition \"f.is_null()\" is true. Returning: 0",
 								"Condition \"f.is_null()\" is true. Returning: false",
-								"Condition \"f.is_null()\" is true. Returning: -1",
+								"Condition \"f.is_null()\" is true. Returning: 0",
 								"Condition \"f.is_null()\" is true. Returning: false",
 								"Condition \"f.is_null()\" is true.",
 								"Condition \"f.is_null()\" is true.",
@@ -546,7 +549,7 @@ TEST_F(FileAccessCompressedTest, OperationsReportTheirMisuse) {
 	Ref<FileAccessCompressed> r = open_read("u.bin");
 	EXPECT_FALSE(r->store_buffer(&byte, 1));
 	r->flush();
-	EXPECT_EQ(r->get_buffer(nullptr, 1), uint64_t(-1));
+	EXPECT_EQ(r->get_buffer(nullptr, 1), 0u);
 	EXPECT_EQ(r->get_buffer(nullptr, 0), 0u);
 	EXPECT_EQ(errors(), (Strings{ "Condition \"!writing\" is true. Returning: false", "Condition \"!writing\" is true.",
 								"Parameter \"p_dst\" is null." }));
@@ -556,8 +559,8 @@ TEST_F(FileAccessCompressedTest, OperationsReportTheirMisuse) {
 
 	Ref<FileAccessCompressed> w = make("QCMP", Compression::MODE_FASTLZ, 4096);
 	ASSERT_EQ(w->reopen(path("w.bin"), FileAccess::WRITE), OK);
-	EXPECT_EQ(w->get_buffer(&byte, 1), uint64_t(-1));
-	EXPECT_EQ(errors(), Strings{ "Condition \"writing\" is true. Returning: -1" });
+	EXPECT_EQ(w->get_buffer(&byte, 1), 0u);
+	EXPECT_EQ(errors(), Strings{ "Condition \"writing\" is true. Returning: 0" });
 	EXPECT_EQ(messages(), Strings{ "File has not been opened in read mode." });
 	EXPECT_TRUE(w->file_exists(path("u.bin")));
 	EXPECT_FALSE(w->file_exists(path("nothing.bin")));
@@ -676,17 +679,26 @@ TEST_F(FileAccessCompressedTest, DamagedLaterBlockIsAnErrorNeverGarbage) {
 			Ref<FileAccessCompressed> r = open_read("d.bin");
 			ASSERT_TRUE(r->is_open());
 
-			// Sequential read into block 1.
+			// Sequential read into block 1: what block 0 held arrives, then reading ends
+			// with the error set.
 			Bytes got(100);
 			r->seek(10);
-			EXPECT_EQ(r->get_buffer(got.data(), 100), uint64_t(-1));
+			EXPECT_EQ(r->get_buffer(got.data(), 100), 54u);
+			EXPECT_EQ(Bytes(got.begin(), got.begin() + 54), Bytes(content.begin() + 10, content.begin() + 64));
 			ASSERT_FALSE(capture->reports.empty());
-			EXPECT_EQ(capture->reports.back().error, "Condition \"ret == -1\" is true. Returning: -1");
+			EXPECT_EQ(capture->reports.back().error, "Condition \"!loaded\" is true. Returning: copied");
 			EXPECT_EQ(capture->reports.back().message, "Compressed file is corrupt.");
 			EXPECT_EQ(r->get_error(), ERR_FILE_CORRUPT);
-			// The failure is sticky: a retry fails the same way instead of skipping the block.
+			EXPECT_TRUE(r->eof_reached());
+			// The failure is sticky: a retry delivers nothing, neither skipping the block
+			// nor decompressing and reporting it again.
 			EXPECT_EQ(r->get_position(), 64u);
-			EXPECT_EQ(r->get_buffer(got.data(), 1), uint64_t(-1));
+			EXPECT_EQ(r->get_buffer(got.data(), 1), 0u);
+			EXPECT_EQ(r->get_8(), 0);
+			const Strings reported = messages();
+			EXPECT_EQ(std::count(reported.begin(), reported.end(), "Compressed file is corrupt."), 1);
+			EXPECT_EQ(r->get_error(), ERR_FILE_CORRUPT);
+			EXPECT_TRUE(r->eof_reached());
 
 			// A seek into it reports and keeps the position.
 			capture->clear();
@@ -706,6 +718,144 @@ TEST_F(FileAccessCompressedTest, DamagedLaterBlockIsAnErrorNeverGarbage) {
 			r->seek(0);
 			EXPECT_EQ(r->get_8(), content[0]);
 		}
+	}
+}
+
+// Damaged files found by fuzzing: a valid first block, then one that does not
+// decompress. Every reader returns at once with the error set.
+
+// Ends a reader that keeps reading after the file stopped delivering: past MAX_READS
+// reads the file claims its end, so a reader that would hang returns and the test
+// fails on runaway() instead.
+class BoundedCompressedFile : public FileAccessCompressed {
+public:
+	static constexpr uint64_t MAX_READS = 20000;
+	mutable uint64_t reads = 0;
+
+	using FileAccessCompressed::get_buffer;
+	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override {
+		if (++reads > MAX_READS) {
+			return 0;
+		}
+		return FileAccessCompressed::get_buffer(p_dst, p_length);
+	}
+	bool eof_reached() const override { return runaway() || FileAccessCompressed::eof_reached(); }
+	bool runaway() const { return reads > MAX_READS; }
+};
+
+Ref<BoundedCompressedFile> open_bounded(const String &p_path, int p_mode = FileAccess::READ) {
+	Ref<BoundedCompressedFile> f;
+	f.instantiate();
+	f->configure("QCPF", Compression::MODE_FASTLZ, 4096);
+	EXPECT_EQ(f->reopen(p_path, p_mode), OK);
+	return f;
+}
+
+// Runs p_read and fails when it reads on without end or takes long.
+void expect_prompt(const BoundedCompressedFile &p_file, const std::function<void()> &p_read) {
+	const auto start = std::chrono::steady_clock::now();
+	p_read();
+	const auto elapsed = std::chrono::steady_clock::now() - start;
+	EXPECT_FALSE(p_file.runaway()) << "the reader kept reading after the file stopped delivering";
+	EXPECT_LT(elapsed, std::chrono::seconds(5));
+}
+
+String regression_file(const char *p_name) {
+	return from_utf8(std::string(HV_TEST_DATA) + "/fuzz/regressions/file_access_compressed/" + p_name);
+}
+
+TEST_F(FileAccessCompressedTest, ReadersStopAtADamagedBlockWithTheErrorSet) {
+	struct Case {
+		const char *file;
+		std::function<bool(FileAccess *)> read_is_empty;
+	};
+	const Case cases[] = {
+		{ "pascal_string_overread.qcpf", [](FileAccess *f) { return f->get_pascal_string().is_empty(); } },
+		{ "token_hang.qcpf", [](FileAccess *f) { return f->get_token().is_empty(); } },
+		{ "csv_hang.qcpf",
+				[](FileAccess *f) {
+					const Vector<String> fields = f->get_csv_line(",");
+					return fields.size() == 1 && fields[0].is_empty();
+				} },
+		{ "var_uninit.qcpf", [](FileAccess *f) { return f->get_var().get_type() == Variant::TYPE_NIL; } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.file);
+		capture->clear();
+		Ref<BoundedCompressedFile> f = open_bounded(regression_file(c.file));
+		ASSERT_TRUE(f->is_open());
+		bool empty = false;
+		expect_prompt(*f.ptr(), [&] { empty = c.read_is_empty(f.ptr()); });
+		EXPECT_TRUE(empty);
+		EXPECT_EQ(f->get_error(), ERR_FILE_CORRUPT);
+		EXPECT_TRUE(f->eof_reached());
+		// The damaged block is decompressed and reported once, not once per retry.
+		const Strings reported = messages();
+		EXPECT_EQ(std::count(reported.begin(), reported.end(), "Compressed file is corrupt."), 1);
+		// Reading stays over until a seek.
+		uint8_t byte = 7;
+		EXPECT_EQ(f->get_buffer(&byte, 1), 0u);
+		EXPECT_EQ(f->get_error(), ERR_FILE_CORRUPT);
+	}
+}
+
+TEST_F(FileAccessCompressedTest, EveryReaderStopsAtADamagedBlock) {
+	// A line, a token and an unclosed quoted field that all run into the damaged block 1.
+	const std::string text = std::string(10, 'a') + "\"" + std::string(53, 'a');
+	const Bytes b0 = compress_block(reinterpret_cast<const uint8_t *>(text.data()), 64, Compression::MODE_FASTLZ);
+	const Bytes b2 = compress_block(b0.data(), 0, Compression::MODE_FASTLZ);
+	write_bytes("t.bin", assemble("QCPF", uint32_t(Compression::MODE_FASTLZ), 64, 128, { b0, Bytes(20, 0xFF), b2 }));
+	const String whole = from_utf8(text);
+	const struct {
+		const char *name;
+		std::function<void(FileAccess *)> read;
+	} readers[] = {
+		{ "line", [&](FileAccess *f) { EXPECT_EQ(f->get_line(), whole); } },
+		{ "token", [&](FileAccess *f) { EXPECT_EQ(f->get_token(), whole); } },
+		{ "csv", [&](FileAccess *f) { EXPECT_EQ(f->get_csv_line(",").size(), 1); } },
+		{ "utf8", [](FileAccess *f) { EXPECT_TRUE(f->get_as_utf8_string().is_empty()); } },
+		{ "buffer", [](FileAccess *f) { EXPECT_EQ(f->get_buffer(100).size(), 64); } },
+		{ "u64s",
+				[](FileAccess *f) {
+					int count = 0;
+					while (!f->eof_reached() && count < 1000) {
+						f->get_64();
+						count++;
+					}
+					EXPECT_EQ(count, 9);
+				} },
+	};
+	for (const auto &reader : readers) {
+		SCOPED_TRACE(reader.name);
+		Ref<BoundedCompressedFile> f = open_bounded(path("t.bin"));
+		ASSERT_TRUE(f->is_open());
+		expect_prompt(*f.ptr(), [&] { reader.read(f.ptr()); });
+		EXPECT_EQ(f->get_error(), ERR_FILE_CORRUPT);
+		EXPECT_TRUE(f->eof_reached());
+		EXPECT_LE(f->reads, 70u);
+	}
+
+	// The whole text is refused; the position it restores is a good one.
+	Ref<BoundedCompressedFile> f = open_bounded(path("t.bin"));
+	f->seek(5);
+	expect_prompt(*f.ptr(), [&] { EXPECT_TRUE(f->get_as_text().is_empty()); });
+	EXPECT_EQ(f->get_position(), 5u);
+	EXPECT_EQ(f->get_8(), uint8_t('a'));
+}
+
+TEST_F(FileAccessCompressedTest, TextReadersReturnOnAFileThatDeliversNothing) {
+	write_compressed("n.bin", "QCPF", Compression::MODE_FASTLZ, 4096, pattern(10));
+	Ref<BoundedCompressedFile> closed = open_bounded(path("n.bin"));
+	closed->close();
+	Ref<BoundedCompressedFile> writer = open_bounded(path("w.bin"), FileAccess::WRITE);
+	for (BoundedCompressedFile *f : { closed.ptr(), writer.ptr() }) {
+		expect_prompt(*f, [&] {
+			EXPECT_EQ(f->get_line(), "");
+			EXPECT_EQ(f->get_token(), "");
+			EXPECT_EQ(f->get_csv_line(",").size(), 1);
+			EXPECT_EQ(f->get_pascal_string(), "");
+			EXPECT_EQ(f->get_var().get_type(), Variant::TYPE_NIL);
+		});
 	}
 }
 

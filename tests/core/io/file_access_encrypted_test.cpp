@@ -168,6 +168,28 @@ TEST_F(FileAccessEncryptedTest, WrongKeyAndShortFilesAreCorrupt) {
 	testing::internal::GetCapturedStderr();
 }
 
+TEST_F(FileAccessEncryptedTest, EveryCutInTheHeaderIsCorrupt) {
+	// An empty content: the header (magic, digest, length, IV) is the whole file, and
+	// a cut anywhere in it must fail the open rather than compare unread bytes.
+	write("e.bin", Bytes(), nist_key, nist_iv);
+	const Bytes full = disk("e.bin");
+	ASSERT_EQ(full.size(), 44u);
+	testing::internal::CaptureStderr();
+	for (size_t cut = 4; cut < full.size(); cut++) {
+		SCOPED_TRACE(cut);
+		std::ofstream(root + "/cut.bin", std::ios::binary)
+				.write(reinterpret_cast<const char *>(full.data()), std::streamsize(cut));
+		capture->clear();
+		EXPECT_TRUE(FileAccess::open_encrypted(path("cut.bin"), FileAccess::READ, nist_key).is_null());
+		EXPECT_EQ(FileAccess::get_open_error(), ERR_FILE_CORRUPT);
+		ASSERT_FALSE(capture->reports.empty());
+		EXPECT_TRUE(capture->reports.back().error.find("get_buffer") != std::string::npos)
+				<< capture->reports.back().error;
+	}
+	testing::internal::GetCapturedStderr();
+	EXPECT_TRUE(FileAccess::open_encrypted(path("e.bin"), FileAccess::READ, nist_key).is_valid());
+}
+
 TEST_F(FileAccessEncryptedTest, BadKeyAndIVLengths) {
 	testing::internal::CaptureStderr();
 	EXPECT_TRUE(FileAccess::open_encrypted(path("a.bin"), FileAccess::WRITE, vec(Bytes(31, 1))).is_null());
@@ -201,7 +223,7 @@ TEST_F(FileAccessEncryptedTest, SeekReadAndWriteInPlace) {
 	EXPECT_TRUE(f->store_buffer(xy, 2)); // grows
 	testing::internal::CaptureStderr();
 	uint8_t dummy[2];
-	EXPECT_EQ(f->get_buffer(dummy, 2), uint64_t(-1));
+	EXPECT_EQ(f->get_buffer(dummy, 2), 0u);
 	testing::internal::GetCapturedStderr();
 	EXPECT_EQ(capture->reports.back().message, "File has not been opened in read mode.");
 	f->close();

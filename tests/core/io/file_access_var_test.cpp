@@ -5,6 +5,7 @@
 #include "core/string/string_name.h"
 #include "core/support/report_capture.h"
 #include "core/support/temp_folder.h"
+#include "core/variant/object_bridge.h"
 #include "core/variant/variant.h"
 #include "drivers/unix/file_access_unix.h"
 
@@ -148,6 +149,57 @@ TEST_F(FileAccessVarTest, EncodingFailureStoresNothing) {
 	EXPECT_EQ(capture.reports.back().error, "Condition \"err != OK\" is true. Returning: false");
 	EXPECT_EQ(capture.reports.back().message, "Error when trying to encode Variant.");
 	self.clear();
+}
+
+// Stands in for an object whose stored property changes on every read.
+class ChangingProbe : public Object {
+	QNCLASS(ChangingProbe, Object);
+};
+
+TEST_F(FileAccessVarTest, AValueThatChangesBetweenTheTwoPassesNeverOverrunsTheRecord) {
+	VariantObjectBridge saved = variant_object_bridge;
+	variant_object_bridge.can_instantiate = [](const StringName &) { return true; };
+	variant_object_bridge.get_property_list = [](const Object *, Vector<StringName> &r_names, Vector<uint32_t> &r_usage) {
+		r_names.push_back("label");
+		r_usage.push_back(6);
+	};
+	static int reads = 0;
+	static int step = 0;
+	variant_object_bridge.get_property = [](const Object *, const StringName &, bool *) -> Variant {
+		reads++;
+		return String(std::string(size_t(20 + step * reads), 'x').c_str());
+	};
+	Object *obj = memnew(ChangingProbe);
+	ReportCapture capture;
+
+	// Growing: refused, and nothing reaches the file.
+	reads = 0;
+	step = 8;
+	{
+		Ref<FileAccess> f = FileAccess::open(path("grow.bin"), FileAccess::WRITE);
+		EXPECT_FALSE(f->store_var(Variant(obj), true));
+	}
+	EXPECT_TRUE(read_bytes("grow.bin").empty());
+	ASSERT_FALSE(capture.reports.empty());
+	EXPECT_EQ(capture.reports.back().message, "Error when trying to encode Variant.");
+
+	// Shrinking: the record is stored at the size actually written, without stale bytes.
+	reads = 0;
+	step = -8;
+	{
+		Ref<FileAccess> f = FileAccess::open(path("shrink.bin"), FileAccess::WRITE);
+		EXPECT_TRUE(f->store_var(Variant(obj), true));
+	}
+	const Bytes stored = read_bytes("shrink.bin");
+	ASSERT_GE(stored.size(), 4u);
+	const uint32_t prefix = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 | uint32_t(stored[2]) << 16 |
+			uint32_t(stored[3]) << 24;
+	EXPECT_EQ(prefix, stored.size() - 4);
+	// Header, class name, count, "label", then a String of 20 - 8 * 2 = 4 bytes.
+	EXPECT_EQ(stored.back(), 'x');
+
+	object_memdelete(obj);
+	variant_object_bridge = saved;
 }
 
 } // namespace

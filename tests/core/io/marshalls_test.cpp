@@ -488,4 +488,104 @@ TEST_F(MarshallsTest, WholeObjectsThroughTheClassDatabaseHooks) {
 	variant_object_bridge = saved;
 }
 
+TEST_F(MarshallsTest, HugeCountsFailAtTheFirstMissingElement) {
+	// Counts near 2^31 with nothing behind them: refused at the first element that is
+	// not there, without allocating or looping for the count.
+	const std::vector<Bytes> records = {
+		cat({ u32(28), u32(0x7fffffff) }), // Array
+		cat({ u32(27), u32(0x7fffffff) }), // Dictionary
+		cat({ u32(34), u32(0x7fffffff) }), // PackedStringArray
+		cat({ u32(22), u32(0xffffffff), u32(0xffffffff), u32(2) }), // NodePath
+		cat({ u32(24), u32(1), Bytes{ 'X', 0, 0, 0 }, u32(0x7fffffff) }), // object, refused before its count
+		cat({ u32(29), u32(0x7fffffff), u32(0) }), // PackedByteArray
+		cat({ u32(32), u32(0x1fffffff), u32(0) }), // PackedFloat32Array
+	};
+	for (size_t i = 0; i < records.size(); i++) {
+		ReportCapture capture;
+		Variant v = "unchanged";
+		EXPECT_NE(decode(records[i], v, nullptr, true), OK) << "case " << i;
+		EXPECT_EQ(utf8(String(v)), "unchanged") << "case " << i;
+		EXPECT_FALSE(capture.reports.empty()) << "case " << i;
+	}
+}
+
+// Bounded writes.
+
+TEST_F(MarshallsTest, BoundedWritesNeverPassTheBuffer) {
+	Array nested({ 1, "two", Array({ 3.5, Vector3(1, 2, 3) }) });
+	Dictionary dict;
+	dict["k"] = nested;
+	PackedStringArray strings;
+	strings.push_back("héllo");
+	PackedByteArray five;
+	for (uint8_t b : { 1, 2, 3, 4, 5 }) {
+		five.push_back(b);
+	}
+	NodePath np("/root/a:b");
+	const std::vector<Variant> values = { "abcdef", int64_t(1) << 40, Transform3D(), nested, dict, strings, five, np };
+	for (const Variant &value : values) {
+		SCOPED_TRACE(utf8(value.stringify()));
+		const Bytes whole = encode(value);
+		const int size = int(whole.size());
+		for (int room = 0; room <= size; room++) {
+			Bytes out(size_t(size) + 8, 0xEE);
+			int written = -1;
+			ReportCapture capture;
+			const Error err = encode_variant_to_buffer(value, out.data(), room, written);
+			EXPECT_EQ(written, size) << room;
+			if (room < size) {
+				EXPECT_EQ(err, ERR_OUT_OF_MEMORY) << room;
+				ASSERT_EQ(capture.reports.size(), 1u) << room;
+				EXPECT_EQ(capture.reports[0].error,
+						"Condition \"r_len > p_buffer_size\" is true. Returning: ERR_OUT_OF_MEMORY");
+			} else {
+				EXPECT_EQ(err, OK);
+				EXPECT_EQ(Bytes(out.begin(), out.begin() + size), whole);
+				EXPECT_TRUE(capture.reports.empty());
+			}
+			for (size_t i = size_t(room); i < out.size(); i++) {
+				ASSERT_EQ(out[i], 0xEE) << "room " << room << " byte " << i;
+			}
+		}
+	}
+
+	ReportCapture capture;
+	int written = 0;
+	EXPECT_EQ(encode_variant_to_buffer(Variant(1), nullptr, 8, written), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(written, 0);
+}
+
+TEST_F(MarshallsTest, AValueThatGrowsAfterTheSizePassIsRefusedNotOverrun) {
+	VariantObjectBridge saved = variant_object_bridge;
+	variant_object_bridge.can_instantiate = [](const StringName &p_class) { return p_class == StringName("ProbeBase"); };
+	variant_object_bridge.get_property_list = [](const Object *, Vector<StringName> &r_names, Vector<uint32_t> &r_usage) {
+		r_names.push_back("label");
+		r_usage.push_back(6);
+	};
+	// Longer on every read, as a getter that reports a growing log would be.
+	static int reads = 0;
+	reads = 0;
+	variant_object_bridge.get_property = [](const Object *, const StringName &, bool *) -> Variant {
+		reads++;
+		return String(std::string(size_t(reads) * 5, 'x').c_str());
+	};
+
+	Object *obj = memnew(ProbeBase);
+	int size = 0;
+	ASSERT_EQ(encode_variant(Variant(obj), nullptr, size, true), OK);
+	Bytes out(size_t(size) + 16, 0xEE);
+	int written = 0;
+	ReportCapture capture;
+	EXPECT_EQ(encode_variant_to_buffer(Variant(obj), out.data(), size, written, true), ERR_OUT_OF_MEMORY);
+	EXPECT_GT(written, size);
+	for (size_t i = size_t(size); i < out.size(); i++) {
+		ASSERT_EQ(out[i], 0xEE) << i;
+	}
+	ASSERT_FALSE(capture.reports.empty());
+	EXPECT_EQ(capture.reports.back().function, "encode_variant");
+
+	object_memdelete(obj);
+	variant_object_bridge = saved;
+}
+
 } // namespace

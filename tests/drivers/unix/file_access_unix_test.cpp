@@ -600,6 +600,31 @@ TEST_F(FileAccessUnixTest, PascalStringsCheckTheirLength) {
 	}
 }
 
+TEST_F(FileAccessUnixTest, FailedQueriesAndRefusedReadsGiveNoWrappedCounts) {
+	// A FIFO has no position: the failed query reads as 0, not as 2^64 - 1.
+	const std::string fifo = root + "/fifo";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	{
+		Ref<FileAccess> f = FileAccess::open(path("fifo"), FileAccess::READ_WRITE);
+		ASSERT_TRUE(f.is_valid());
+		EXPECT_EQ(f->get_position(), 0u);
+	}
+
+	// A closed file delivers nothing, and the readers that loop return at once.
+	ReportCapture capture;
+	Ref<FileAccess> f = reader({ 'a', ' ', 'b' });
+	f->close();
+	uint8_t byte = 7;
+	EXPECT_EQ(f->get_buffer(&byte, 1), 0u);
+	EXPECT_EQ(byte, 7);
+	EXPECT_EQ(f->get_token(), String());
+	EXPECT_EQ(f->get_line(), String());
+	EXPECT_EQ(f->get_csv_line(",").size(), 1);
+	EXPECT_EQ(f->get_var().get_type(), Variant::TYPE_NIL);
+	ASSERT_FALSE(capture.reports.empty());
+	EXPECT_EQ(capture.reports[0].error, "Parameter \"f\" is null.");
+}
+
 // Whole files and digests.
 
 TEST_F(FileAccessUnixTest, WholeFiles) {
@@ -645,7 +670,7 @@ TEST_F(FileAccessUnixTest, Digests) {
 	write_bytes("big.bin", big);
 	String whole;
 	Vector<uint8_t> bytes;
-	bytes.resize(int64_t(big.size()));
+	ASSERT_EQ(bytes.resize(int64_t(big.size())), OK);
 	memcpy(bytes.ptrw(), big.data(), big.size());
 	unsigned char hash[16];
 	ASSERT_EQ(CryptoCore::md5(bytes.ptr(), int(bytes.size()), hash), OK);
