@@ -284,7 +284,8 @@ Resource::~Resource() {
 bool Resource::_call_override(const StringName &p_method, const Variant **p_args, int p_argcount,
 		Variant &r_ret) const {
 	// Only an attached script can answer: these methods are not in the class database's table.
-	if (variant_object_bridge.get_script == nullptr || variant_object_bridge.get_script(this) == nullptr) {
+	ERR_FAIL_NULL_BRIDGE_V(get_script, false);
+	if (variant_object_bridge.get_script(this) == nullptr) {
 		return false;
 	}
 	Callable::CallError error;
@@ -737,26 +738,8 @@ void Resource::_end_value_duplication() {
 	}
 }
 
-namespace {
-
-Variant duplicate_resource_value(const Variant &p_resource, bool p_deep, int p_deep_subresources_mode,
-		int p_recursion_count) {
-	const Resource *resource = Object::cast_to<Resource>(p_resource.get_validated_object());
-	if (resource == nullptr) {
-		return p_resource;
-	}
-	return resource->_duplicate_from_value(p_deep, p_deep_subresources_mode, p_recursion_count);
-}
-
-} // namespace
-
 void Resource::register_extras() {
 	ClassDB::register_resource_extension("res", "Resource");
-}
-
-void Resource::register_value_duplication() {
-	variant_object_bridge.duplicate_resource = duplicate_resource_value;
-	variant_object_bridge.end_resource_duplication = _end_value_duplication;
 }
 
 // Script interface.
@@ -805,6 +788,4 @@ void Resource::_bind_methods() {
 	ADD_PROPERTY(PropertyInfo(Variant::TYPE_STRING, "resource_scene_unique_id", PROPERTY_HINT_NONE, "",
 						 PROPERTY_USAGE_NONE),
 			"set_scene_unique_id", "get_scene_unique_id");
-
-	register_value_duplication();
 }

@@ -711,7 +711,8 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_deep_subresources_
 			const Variant key = E.key.recursive_duplicate(true, p_deep_subresources_mode, p_recursion_count + 1);
 			result._p->variant_map[key] = value;
 		}
-		if (p_recursion_count == 0 && variant_object_bridge.end_resource_duplication) {
+		if (p_recursion_count == 0) {
+			ERR_FAIL_NULL_BRIDGE_V(end_resource_duplication, result);
 			variant_object_bridge.end_resource_duplication();
 		}
 	} else {

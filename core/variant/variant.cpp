@@ -10,8 +10,6 @@
 
 #include <mutex>
 
-VariantObjectBridge variant_object_bridge;
-
 // Pooled blocks of the large math types.
 namespace {
 struct alignas(8) Block24 {

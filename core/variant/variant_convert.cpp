@@ -403,7 +403,8 @@ Variant::operator RID() const {
 	}
 	if (type == TYPE_OBJECT) {
 		Object *object = get_validated_object();
-		if (object && variant_object_bridge.callp) {
+		if (object) {
+			ERR_FAIL_NULL_BRIDGE_V(callp, RID());
 			Variant ret;
 			Callable::CallError ce;
 			variant_object_bridge.callp(object, StringName("get_rid"), nullptr, 0, ret, ce);
@@ -1230,9 +1231,10 @@ Variant Variant::duplicate(bool p_deep) const {
 Variant Variant::recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int p_recursion_count) const {
 	switch (type) {
 		case TYPE_OBJECT: {
-			if (variant_object_bridge.duplicate_resource && (p_deep_subresources_mode != 0 || p_recursion_count == 0)) {
+			if (p_deep_subresources_mode != 0 || p_recursion_count == 0) {
 				Object *object = get_validated_object();
 				if (object && object->has_ancestry(Object::AncestralClass::RESOURCE)) {
+					ERR_FAIL_NULL_BRIDGE_V(duplicate_resource, *this);
 					return variant_object_bridge.duplicate_resource(*this, p_deep, p_deep_subresources_mode, p_recursion_count);
 				}
 			}
