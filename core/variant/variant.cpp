@@ -5,7 +5,6 @@
 #include "core/os/mutex.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/paged_allocator.h"
-#include "core/variant/object_bridge.h"
 #include "core/variant/variant_internal.h"
 
 #include <mutex>

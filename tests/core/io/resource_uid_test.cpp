@@ -42,7 +42,7 @@ String from_utf8(const std::string &p_str) {
 	return s;
 }
 
-// Little-endian pieces of a cache file.
+// Little-endian fields of a cache file.
 void put_32(Bytes &r_out, uint32_t p_value) {
 	for (int i = 0; i < 4; i++) {
 		r_out.push_back(uint8_t(p_value >> (8 * i)));
