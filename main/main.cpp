@@ -204,7 +204,7 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 
 	String execpath = os->get_executable_path();
 	if (execpath.is_empty() && p_execpath) {
-		string_parse_utf8(execpath, p_execpath);
+		(void)string_parse_utf8(execpath, p_execpath); // bad bytes are replaced and reported
 	}
 	// The project is the executable's folder; this layer keeps no working directory
 	// of its own, so relative paths resolve against the project root instead.
@@ -227,7 +227,7 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	Vector<String> args;
 	for (int i = 0; i < p_argc; i++) {
 		String arg;
-		string_parse_utf8(arg, p_argv[i]);
+		(void)string_parse_utf8(arg, p_argv[i]); // bad bytes are replaced and reported
 		args.push_back(arg.strip_edges().replace("%20", " "));
 	}
 	Vector<String> main_args;
@@ -284,8 +284,9 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	initialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_CORE);
 
 	if (uids) {
-		// A project without a cache yet has nothing to load.
-		uids->load_from_cache(true);
+		// A project without a cache yet has nothing to load; a damaged cache is reported
+		// by the loader and start-up goes on without it.
+		(void)uids->load_from_cache(true);
 	}
 
 	// Debugger limits (ranges "256,4096,1,or_greater", "128,8192,1,or_greater",
@@ -359,7 +360,7 @@ void Main::cleanup(bool p_force) {
 	OS *os = OS::get_singleton();
 
 	if (message_queue) {
-		message_queue->flush();
+		(void)message_queue->flush(); // shut-down goes on whatever the calls left
 	}
 	if (os) {
 		os->delete_main_loop();
@@ -393,7 +394,7 @@ void Main::cleanup(bool p_force) {
 	}
 
 	if (message_queue) {
-		message_queue->flush();
+		(void)message_queue->flush(); // shut-down goes on whatever the calls left
 		memdelete(message_queue);
 		message_queue = nullptr;
 	}

@@ -339,7 +339,9 @@ int32_t Compression::decompress_dynamic(Vector<uint8_t> *p_dst_list, int64_t p_m
 	}
 
 	const int64_t total = int64_t(strm.total_out);
+	if (p_dst_list->resize(total) != OK) {
+		return fail(Z_MEM_ERROR);
+	}
 	inflateEnd(&strm);
-	p_dst_list->resize(total);
 	return 0;
 }

@@ -342,7 +342,7 @@ Vector<uint8_t> FileAccess::get_buffer(int64_t p_length) const {
 
 	const uint64_t len = get_buffer(data.ptrw(), uint64_t(p_length));
 	if (len < uint64_t(p_length)) {
-		data.resize(int64_t(len));
+		ERR_FAIL_COND_V(data.resize(int64_t(len)) != OK, Vector<uint8_t>());
 	}
 	return data;
 }
@@ -388,7 +388,8 @@ public:
 	}
 	String decode() const {
 		String s;
-		string_parse_utf8(s, reinterpret_cast<const char *>(data), int64_t(written));
+		// Bad bytes are replaced and reported.
+		(void)string_parse_utf8(s, reinterpret_cast<const char *>(data), int64_t(written));
 		return s;
 	}
 };
@@ -456,7 +457,8 @@ String FileAccess::get_as_utf8_string() const {
 	buffer.write(int64_t(len)) = 0;
 
 	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(len));
+	// Bad bytes are replaced and reported.
+	(void)string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(len));
 	return s;
 }
 
@@ -621,7 +623,8 @@ String FileAccess::get_pascal_string() {
 	ERR_FAIL_COND_V(buffer.resize(int64_t(size) + 1) != OK, String());
 	const uint64_t read = get_buffer(buffer.ptrw(), size);
 	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(read));
+	// Bad bytes are replaced and reported.
+	(void)string_parse_utf8(s, reinterpret_cast<const char *>(buffer.ptr()), int64_t(read));
 	return s;
 }
 
@@ -759,7 +762,7 @@ Vector<uint8_t> FileAccess::get_file_as_bytes(const String &p_path, Error *r_err
 	const uint64_t read = f->get_buffer(data.ptrw(), length);
 	// A file that shrank meanwhile gives only what was read, not trailing zeros.
 	if (read < length) {
-		data.resize(int64_t(read));
+		ERR_FAIL_COND_V(data.resize(int64_t(read)) != OK, Vector<uint8_t>());
 	}
 	return data;
 }
@@ -777,7 +780,8 @@ String FileAccess::get_file_as_string(const String &p_path, Error *r_error) {
 		ERR_FAIL_V_MSG(String(), "Can't get file as string from path '" + p_path + "'.");
 	}
 	String s;
-	string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
+	// Bad bytes are replaced and reported.
+	(void)string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
 	return s;
 }
 
@@ -896,7 +900,8 @@ String FileAccess::get_extended_attribute_string(const String &p_file, const Str
 	const Vector<uint8_t> data = fa->_get_extended_attribute(p_file, p_attribute_name);
 	String s;
 	if (!data.is_empty()) {
-		string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
+		// Bad bytes are replaced and reported.
+		(void)string_parse_utf8(s, reinterpret_cast<const char *>(data.ptr()), data.size());
 	}
 	return s;
 }
@@ -912,7 +917,7 @@ Error FileAccess::set_extended_attribute_string(const String &p_file, const Stri
 	FA_FOR_PATH_OR_FAIL(ERR_CANT_CREATE, "ERR_CANT_CREATE");
 	const CharString cs = string_to_utf8(p_data);
 	Vector<uint8_t> data;
-	data.resize(cs.length() + 1);
+	ERR_FAIL_COND_V(data.resize(cs.length() + 1) != OK, ERR_OUT_OF_MEMORY);
 	memcpy(data.ptrw(), cs.get_data(), size_t(cs.length()));
 	data.write(cs.length()) = 0;
 	return fa->_set_extended_attribute(p_file, p_attribute_name, data);

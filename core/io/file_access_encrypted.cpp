@@ -80,7 +80,7 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 					ERR_FAIL_V_MSG(FAILED, "Failed to initialize random number generator.");
 				}
 			}
-			new_iv.resize(16);
+			ERR_FAIL_COND_V(new_iv.resize(16) != OK, ERR_OUT_OF_MEMORY);
 			const Error err = iv_rng->get_random_bytes(new_iv.ptrw(), 16);
 			ERR_FAIL_COND_V(err != OK, err);
 		}
@@ -104,7 +104,7 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 	uint8_t md5d[16];
 	p_base->get_buffer(md5d, 16);
 	length = p_base->get_64();
-	iv.resize(16);
+	ERR_FAIL_COND_V(iv.resize(16) != OK, ERR_OUT_OF_MEMORY);
 	p_base->get_buffer(iv.ptrw(), 16);
 	base = p_base->get_position();
 	// Checked without adding, so that a huge announced length cannot wrap.
@@ -112,14 +112,14 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 	ERR_FAIL_COND_V(base > base_length || length > base_length - base, ERR_FILE_CORRUPT);
 
 	const uint64_t ds = padded_16(length);
-	data.resize(int64_t(ds));
+	ERR_FAIL_COND_V(data.resize(int64_t(ds)) != OK, ERR_OUT_OF_MEMORY);
 	const uint64_t blen = ds ? p_base->get_buffer(data.ptrw(), ds) : 0;
 	ERR_FAIL_COND_V(blen != ds, ERR_FILE_CORRUPT);
 
 	if (ds) {
 		ERR_FAIL_COND_V(aes256_cfb(key, iv, false, data.ptrw(), size_t(ds)) != OK, ERR_FILE_CORRUPT);
 	}
-	data.resize(int64_t(length));
+	ERR_FAIL_COND_V(data.resize(int64_t(length)) != OK, ERR_OUT_OF_MEMORY);
 
 	uint8_t hash[16];
 	ERR_FAIL_COND_V(CryptoCore::md5(data.ptr(), int(data.size()), hash) != OK, ERR_BUG);
@@ -138,7 +138,7 @@ Error FileAccessEncrypted::open_and_parse_password(const Ref<FileAccess> &p_base
 			ERR_BUG);
 	const CharString hex = string_to_ascii(md5_text(hash));
 	Vector<uint8_t> key_bytes;
-	key_bytes.resize(32);
+	ERR_FAIL_COND_V(key_bytes.resize(32) != OK, ERR_OUT_OF_MEMORY);
 	for (int i = 0; i < 32; i++) {
 		key_bytes.ptrw()[i] = uint8_t(hex[i]);
 	}
@@ -164,10 +164,19 @@ void FileAccessEncrypted::_close() {
 		}
 		const uint64_t len = padded_16(uint64_t(data.size()));
 		Vector<uint8_t> compressed;
-		compressed.resize(int64_t(len));
+		if (compressed.resize(int64_t(len)) != OK) {
+			file.unref();
+			return;
+		}
 		if (len) {
 			memset(compressed.ptrw(), 0, size_t(len));
 			memcpy(compressed.ptrw(), data.ptr(), size_t(data.size()));
+		}
+		// Encrypted before anything is stored, so that a failure never leaves plain text.
+		if (len && aes256_cfb(key, iv, true, compressed.ptrw(), size_t(len)) != OK) {
+			ERR_PRINT("Failed to encrypt the file.");
+			file.unref();
+			return;
 		}
 		if (use_magic) {
 			file->store_32(ENCRYPTED_HEADER_MAGIC);
@@ -176,7 +185,6 @@ void FileAccessEncrypted::_close() {
 		file->store_64(uint64_t(data.size()));
 		file->store_buffer(iv.ptr(), 16);
 		if (len) {
-			aes256_cfb(key, iv, true, compressed.ptrw(), size_t(len));
 			file->store_buffer(compressed.ptr(), len);
 		}
 		data.clear();

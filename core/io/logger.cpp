@@ -215,7 +215,7 @@ void RotatedFileLogger::clear_old_backups() {
 	if (int64_t(backups.size()) >= int64_t(max_files)) {
 		int64_t to_delete = int64_t(backups.size()) - max_files + 1;
 		for (auto it = backups.begin(); it != backups.end() && to_delete > 0; ++it, --to_delete) {
-			da->remove(*it);
+			(void)da->remove(*it); // a backup that cannot go stays; logging goes on
 		}
 	}
 }
@@ -226,13 +226,13 @@ void RotatedFileLogger::rotate_file() {
 	if (!FileAccess::exists(base_path)) {
 		Ref<DirAccess> da = DirAccess::make_for_kind(DirAccess::ACCESS_USERDATA);
 		if (da.is_valid()) {
-			da->make_dir_recursive(base_path.get_base_dir());
+			(void)da->make_dir_recursive(base_path.get_base_dir()); // opening the log below reports a missing folder
 		}
 	} else if (max_files > 1) {
 		const String backup = backup_name(base_path, _local_datetime_string());
 		Ref<DirAccess> da = DirAccess::open(base_path.get_base_dir());
 		if (da.is_valid()) {
-			da->copy(base_path, backup, -1);
+			(void)da->copy(base_path, backup, -1); // a failed backup must not stop logging
 		}
 		clear_old_backups();
 	}
@@ -267,7 +267,7 @@ void RotatedFileLogger::logv(const char *p_format, va_list p_list, bool p_err) {
 
 	if (len > 0) {
 		String text;
-		string_parse_utf8(text, buf, len);
+		(void)string_parse_utf8(text, buf, len); // bad bytes are replaced and reported
 		file->store_string(strip_escapes(text));
 	}
 	if (buf != static_buf) {

@@ -271,7 +271,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 	// Fixed-size payload check: p_text is the condition as reported.
 	auto need = [&](int p_bytes, const String &p_text) -> bool {
 		if (len < p_bytes) {
-			report("decode_variant", __LINE__, p_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
+			(void)report("decode_variant", __LINE__, p_text, "ERR_INVALID_DATA", ERR_INVALID_DATA);
 			return false;
 		}
 		if (r_len) {
@@ -574,7 +574,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			};
 
 			if (len < 4) {
-				report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
+				(void)report("decode_variant", __LINE__, "len < 4", "ERR_INVALID_DATA", ERR_INVALID_DATA);
 				return fail(ERR_INVALID_DATA);
 			}
 			const int32_t count = int32_t(decode_uint32(buf));
@@ -602,20 +602,20 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				}
 				if (str == "script" && property.get_type() != Variant::TYPE_NIL) {
 					if (property.get_type() != Variant::TYPE_STRING) {
-						report("decode_variant", __LINE__, "value.get_type() != Variant::STRING", "ERR_INVALID_DATA",
+						(void)report("decode_variant", __LINE__, "value.get_type() != Variant::STRING", "ERR_INVALID_DATA",
 								ERR_INVALID_DATA, "Invalid value for \"script\" property, expected script path as String.");
 						return fail(ERR_INVALID_DATA);
 					}
 					const String path = property;
 					if (!script_path_usable(path)) {
-						report("decode_variant", __LINE__,
+						(void)report("decode_variant", __LINE__,
 								"path.is_empty() || !path.begins_with(\"res://\") || !ResourceLoader::exists(path, \"Script\")",
 								"ERR_INVALID_DATA", ERR_INVALID_DATA, "Invalid script path \"" + path + "\".");
 						return fail(ERR_INVALID_DATA);
 					}
 					const Variant script = load_script(path);
 					if (script.get_validated_object() == nullptr) {
-						report("decode_variant", __LINE__, "script.is_null()", "ERR_INVALID_DATA", ERR_INVALID_DATA,
+						(void)report("decode_variant", __LINE__, "script.is_null()", "ERR_INVALID_DATA", ERR_INVALID_DATA,
 								"Can't load script at path \"" + path + "\".");
 						return fail(ERR_INVALID_DATA);
 					}

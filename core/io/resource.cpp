@@ -299,7 +299,7 @@ void Resource::reset_state() {
 }
 
 void Resource::setup_local_to_scene() {
-	emit_signal("setup_local_to_scene_requested");
+	(void)emit_signal("setup_local_to_scene_requested"); // a blocked signal is not an error here
 	Variant ret;
 	_call_override("_setup_local_to_scene", nullptr, 0, ret);
 }
@@ -325,7 +325,7 @@ void Resource::emit_changed() {
 		}
 		return;
 	}
-	emit_signal(StringName("changed"));
+	(void)emit_signal(StringName("changed")); // a blocked signal is not an error here
 }
 
 void Resource::connect_changed(const Callable &p_callable, uint32_t p_flags) {
@@ -336,7 +336,7 @@ void Resource::connect_changed(const Callable &p_callable, uint32_t p_flags) {
 		return;
 	}
 	if ((p_flags & CONNECT_REFERENCE_COUNTED) || !is_connected(StringName("changed"), p_callable)) {
-		connect(StringName("changed"), p_callable, p_flags);
+		(void)connect(StringName("changed"), p_callable, p_flags); // connect reports its own refusals
 	}
 }
 
@@ -393,7 +393,7 @@ void Resource::reload_from_file() {
 	const String remapped = resource_loader_hooks.path_remap ? resource_loader_hooks.path_remap(path) : path;
 	Ref<Resource> loaded = resource_loader_hooks.load_ignoring_cache(remapped, get_class());
 	if (loaded.is_valid()) {
-		copy_from(loaded);
+		ERR_FAIL_COND_MSG(copy_from(loaded) != OK, "Cannot reload '" + path + "' from its file: the loaded resource differs.");
 	}
 }
 
@@ -573,7 +573,7 @@ Variant Resource::_duplicate_value(const Variant &p_value, const DuplicationPara
 			if (source.is_typed()) {
 				copy.set_typed(source.get_typed_builtin(), source.get_typed_class_name(), source.get_typed_script());
 			}
-			copy.resize(source.size());
+			ERR_FAIL_COND_V(copy.resize(source.size()) != OK, p_value);
 			for (int i = 0; i < source.size(); i++) {
 				copy.set(i, _duplicate_value(source.get(i), p_params, 0, p_depth + 1));
 			}

@@ -115,7 +115,7 @@ Array Object::_get_incoming_connections_bind() const {
 }
 
 void Object::notify_property_list_changed() {
-	emit_signal("property_list_changed");
+	(void)emit_signal("property_list_changed"); // a blocked signal is not an error here
 }
 
 void Object::_bind_methods() {

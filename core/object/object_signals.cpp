@@ -258,7 +258,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 			}
 		}
 		if (flags[i] & CONNECT_DEFERRED) {
-			callable.call_deferred_args(args, argcount);
+			(void)callable.call_deferred_args(args, argcount); // the queue reports a call it cannot take
 			continue;
 		}
 		_emitting = true;

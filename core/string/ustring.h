@@ -474,7 +474,7 @@ inline String &String::operator+=(char32_t p_char) {
 			return *this;
 		}
 	}
-	string_append_utf32(*this, &p_char, 1); // grows, or reports and replaces
+	(void)string_append_utf32(*this, &p_char, 1); // grows, or reports and replaces
 	return *this;
 }
 

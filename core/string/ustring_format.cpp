@@ -181,7 +181,7 @@ String String::sprintf(const Variant *p_values, int p_count, bool *r_error) cons
 	bool in_decimals = false;
 	int min_chars = 0;
 	Vector<bool> used;
-	used.resize(p_count < 0 ? 0 : p_count);
+	ERR_FAIL_COND_V(used.resize(p_count < 0 ? 0 : p_count) != OK, String());
 	for (int i = 0; i < p_count; i++) {
 		used.set(i, false);
 	}

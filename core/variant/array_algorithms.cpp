@@ -373,7 +373,7 @@ Array Array::filter(const Callable &p_callable) const {
 			kept++;
 		}
 	}
-	result._p->array.resize(kept);
+	ERR_FAIL_COND_V(result._p->array.resize(kept) != OK, Array());
 	return result;
 }
 

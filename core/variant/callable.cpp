@@ -168,7 +168,7 @@ Variant Callable::callv(const Array &p_arguments) const {
 	Vector<const Variant *> heap_args;
 	const Variant **argptrs = nullptr;
 	if (argcount > MAX_STACK_ARGS) {
-		heap_args.resize(argcount);
+		ERR_FAIL_COND_V(heap_args.resize(argcount) != OK, Variant());
 		argptrs = heap_args.ptrw();
 	} else if (argcount > 0) {
 		argptrs = static_cast<const Variant **>(alloca(sizeof(Variant *) * argcount));
@@ -206,7 +206,7 @@ Error Callable::rpcp(int p_peer_id, const Variant **p_arguments, int p_argcount,
 	}
 	const int argcount = p_argcount + 2;
 	Vector<Variant> args;
-	args.resize(argcount);
+	ERR_FAIL_COND_V(args.resize(argcount) != OK, ERR_OUT_OF_MEMORY);
 	Variant *w = args.ptrw();
 	w[0] = Variant(int64_t(p_peer_id));
 	w[1] = Variant(method);
@@ -214,7 +214,7 @@ Error Callable::rpcp(int p_peer_id, const Variant **p_arguments, int p_argcount,
 		w[i + 2] = *p_arguments[i];
 	}
 	Vector<const Variant *> argptrs;
-	argptrs.resize(argcount);
+	ERR_FAIL_COND_V(argptrs.resize(argcount) != OK, ERR_OUT_OF_MEMORY);
 	for (int i = 0; i < argcount; i++) {
 		argptrs.ptrw()[i] = &args[i];
 	}
@@ -310,7 +310,7 @@ Array Callable::get_bound_arguments() const {
 	Vector<Variant> args;
 	get_bound_arguments_into(args);
 	Array result;
-	result.resize(int(args.size()));
+	ERR_FAIL_COND_V(result.resize(int(args.size())) != OK, Array());
 	for (int64_t i = 0; i < args.size(); i++) {
 		result[int(i)] = args[i];
 	}
@@ -403,7 +403,7 @@ Callable::operator String() const {
 
 Callable Callable::bind_args(const Variant **p_arguments, int p_argcount) const {
 	Vector<Variant> args;
-	args.resize(p_argcount);
+	ERR_FAIL_COND_V(args.resize(p_argcount) != OK, Callable());
 	for (int i = 0; i < p_argcount; i++) {
 		args.ptrw()[i] = *p_arguments[i];
 	}
@@ -415,7 +415,7 @@ Callable Callable::bindv(const Array &p_arguments) const {
 		return *this;
 	}
 	Vector<Variant> args;
-	args.resize(p_arguments.size());
+	ERR_FAIL_COND_V(args.resize(p_arguments.size()) != OK, Callable());
 	for (int i = 0; i < p_arguments.size(); i++) {
 		args.ptrw()[i] = p_arguments[i];
 	}

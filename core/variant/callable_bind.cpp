@@ -97,7 +97,11 @@ void CallableCustomBind::call(const Variant **p_arguments, int p_argcount, Varia
 		Callable::CallError &r_call_error) const {
 	const int total = p_argcount + int(binds.size());
 	Vector<const Variant *> argptrs;
-	argptrs.resize(total);
+	if (argptrs.resize(total) != OK) {
+		// Out of memory, reported by the resize: the call does not happen.
+		r_call_error.error = Callable::CallError::CALL_ERROR_NO_METHOD;
+		return;
+	}
 	const Variant **w = argptrs.ptrw();
 	for (int i = 0; i < p_argcount; i++) {
 		w[i] = p_arguments[i];
@@ -112,7 +116,7 @@ Error CallableCustomBind::rpc(int p_peer_id, const Variant **p_arguments, int p_
 		Callable::CallError &r_call_error) const {
 	const int total = p_argcount + int(binds.size());
 	Vector<const Variant *> argptrs;
-	argptrs.resize(total);
+	ERR_FAIL_COND_V(argptrs.resize(total) != OK, ERR_OUT_OF_MEMORY);
 	const Variant **w = argptrs.ptrw();
 	for (int i = 0; i < p_argcount; i++) {
 		w[i] = p_arguments[i];

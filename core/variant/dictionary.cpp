@@ -390,7 +390,7 @@ Array Dictionary::keys() const {
 	if (is_typed_key()) {
 		result.set_typed(uint32_t(_p->typed_key.type), _p->typed_key.class_name, _p->typed_key.get_script_variant());
 	}
-	result.resize(size());
+	ERR_FAIL_COND_V(result.resize(size()) != OK, Array());
 	int i = 0;
 	for (const KeyValue<Variant, Variant> &E : _p->variant_map) {
 		result[i++] = E.key;
@@ -404,7 +404,7 @@ Array Dictionary::values() const {
 		result.set_typed(uint32_t(_p->typed_value.type), _p->typed_value.class_name,
 				_p->typed_value.get_script_variant());
 	}
-	result.resize(size());
+	ERR_FAIL_COND_V(result.resize(size()) != OK, Array());
 	int i = 0;
 	for (const KeyValue<Variant, Variant> &E : _p->variant_map) {
 		result[i++] = E.value;

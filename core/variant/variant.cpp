@@ -663,7 +663,7 @@ Variant::Variant(const Vector<Plane> &p_array) :
 		type(TYPE_NIL) {
 	_zero_payload();
 	Array array;
-	array.resize(int(p_array.size()));
+	ERR_FAIL_COND(array.resize(int(p_array.size())) != OK);
 	for (int64_t i = 0; i < p_array.size(); i++) {
 		array[int(i)] = Variant(p_array[i]);
 	}
@@ -674,7 +674,7 @@ Variant::Variant(const Vector<RID> &p_array) :
 		type(TYPE_NIL) {
 	_zero_payload();
 	Array array;
-	array.resize(int(p_array.size()));
+	ERR_FAIL_COND(array.resize(int(p_array.size())) != OK);
 	for (int64_t i = 0; i < p_array.size(); i++) {
 		array[int(i)] = Variant(p_array[i]);
 	}
@@ -700,7 +700,7 @@ Variant::Variant(const Vector<Variant> &p_array) :
 		type(TYPE_NIL) {
 	_zero_payload();
 	Array array;
-	array.resize(int(p_array.size()));
+	ERR_FAIL_COND(array.resize(int(p_array.size())) != OK);
 	for (int64_t i = 0; i < p_array.size(); i++) {
 		array[int(i)] = p_array[i];
 	}

@@ -775,7 +775,7 @@ Variant packed_element(const T &p_value) {
 template <typename T>
 Array packed_to_array(const Vector<T> &p_from) {
 	Array array;
-	array.resize(int(p_from.size()));
+	ERR_FAIL_COND_V(array.resize(int(p_from.size())) != OK, Array());
 	for (int64_t i = 0; i < p_from.size(); i++) {
 		array[int(i)] = packed_element(p_from[i]);
 	}

@@ -17,7 +17,7 @@ static CharString _utf8(const String &p_str) {
 }
 
 // Open flags and stream modes of each access mode; other modes are refused.
-static bool _mode_for(int p_mode_flags, int &r_flags, const char *&r_stream_mode) {
+[[nodiscard]] static bool _mode_for(int p_mode_flags, int &r_flags, const char *&r_stream_mode) {
 	switch (p_mode_flags) {
 		case FileAccess::READ:
 			r_flags = O_RDONLY;
@@ -62,7 +62,7 @@ String FileAccessUnix::to_native_path(const String &p_path) const {
 		char cwd[PATH_MAX];
 		if (getcwd(cwd, sizeof(cwd))) {
 			String dir;
-			string_parse_utf8(dir, cwd);
+			(void)string_parse_utf8(dir, cwd); // bad bytes are replaced and reported
 			path = dir.ends_with("/") ? dir + path : dir + "/" + path;
 		}
 	}
@@ -72,7 +72,10 @@ String FileAccessUnix::to_native_path(const String &p_path) const {
 Error FileAccessUnix::_open_stream(int p_fd, int p_mode_flags) {
 	int flags = 0;
 	const char *stream_mode = nullptr;
-	_mode_for(p_mode_flags, flags, stream_mode);
+	if (!_mode_for(p_mode_flags, flags, stream_mode)) {
+		::close(p_fd);
+		return ERR_INVALID_PARAMETER;
+	}
 
 	struct stat st = {};
 	if (fstat(p_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -422,10 +425,10 @@ Vector<uint8_t> FileAccessUnix::_get_extended_attribute(const String &p_file, co
 		if (size <= 0) {
 			return Vector<uint8_t>();
 		}
-		data.resize(size);
+		ERR_FAIL_COND_V(data.resize(size) != OK, Vector<uint8_t>());
 		const ssize_t got = getxattr(path.get_data(), name.get_data(), data.ptrw(), size_t(size));
 		if (got >= 0) {
-			data.resize(got);
+			ERR_FAIL_COND_V(data.resize(got) != OK, Vector<uint8_t>());
 			return data;
 		}
 		if (errno != ERANGE) {
@@ -464,7 +467,7 @@ Vector<String> FileAccessUnix::_get_extended_attributes_list(const String &p_fil
 		return ret;
 	}
 	Vector<char> names;
-	names.resize(size);
+	ERR_FAIL_COND_V(names.resize(size) != OK, ret);
 	const ssize_t got = listxattr(path.get_data(), names.ptrw(), size_t(size));
 	if (got <= 0) {
 		return ret;
@@ -478,7 +481,7 @@ Vector<String> FileAccessUnix::_get_extended_attributes_list(const String &p_fil
 		const char *entry = names.ptr() + start;
 		if (strncmp(entry, "user.", 5) == 0 && entry[5] != 0) {
 			String name;
-			string_parse_utf8(name, entry + 5);
+			(void)string_parse_utf8(name, entry + 5); // bad bytes are replaced and reported
 			ret.push_back(name);
 		}
 		start = i + 1;

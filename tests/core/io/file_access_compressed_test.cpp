@@ -26,7 +26,7 @@ const Compression::Mode MODES[] = { Compression::MODE_FASTLZ, Compression::MODE_
 
 String from_utf8(const std::string &p_str) {
 	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
+	EXPECT_EQ(string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size())), OK);
 	return s;
 }
 

@@ -42,7 +42,7 @@ std::string utf8(const String &p_str) {
 
 String from_utf8(const std::string &p_str) {
 	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
+	EXPECT_EQ(string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size())), OK);
 	return s;
 }
 

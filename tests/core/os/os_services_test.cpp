@@ -30,7 +30,7 @@ std::string utf8(const String &p_str) {
 
 String from_utf8(const char *p_text) {
 	String out;
-	string_parse_utf8(out, p_text);
+	EXPECT_EQ(string_parse_utf8(out, p_text), OK);
 	return out;
 }
 

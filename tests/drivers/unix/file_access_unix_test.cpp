@@ -645,7 +645,7 @@ TEST_F(FileAccessUnixTest, Digests) {
 	write_bytes("big.bin", big);
 	String whole;
 	Vector<uint8_t> bytes;
-	bytes.resize(int64_t(big.size()));
+	EXPECT_EQ(bytes.resize(int64_t(big.size())), OK);
 	memcpy(bytes.ptrw(), big.data(), big.size());
 	unsigned char hash[16];
 	ASSERT_EQ(CryptoCore::md5(bytes.ptr(), int(bytes.size()), hash), OK);

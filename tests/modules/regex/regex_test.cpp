@@ -15,7 +15,7 @@ using RegExTest = ObjectModelTest;
 
 String u(const char *p_utf8) {
 	String s;
-	string_parse_utf8(s, p_utf8, -1);
+	EXPECT_EQ(string_parse_utf8(s, p_utf8, -1), OK);
 	return s;
 }
 
