@@ -45,7 +45,8 @@ TEST_F(ModuleList, CoreLevelBringsUpTheShaderCompiler) {
 }
 
 TEST_F(ModuleList, StartUpAndShutDownInLevelOrder) {
-	// Each level once: 0, 1, 2 up, then 2 and 1 down; level 0 still holds the compiler.
+	// Each level once: core, servers, scene up, then scene and servers down; the core
+	// level still holds the compiler.
 	EXPECT_EXIT(run_and_exit([] {
 		for (int level = CORE; level <= SCENE; level++) {
 			initialize_module_set(Level(level));
@@ -57,8 +58,9 @@ TEST_F(ModuleList, StartUpAndShutDownInLevelOrder) {
 }
 
 TEST_F(ModuleList, OnlyTheCoreLevelReleasesTheCompiler) {
-	// Levels 1 to 3 leave glslang's client count alone both ways: were any of them to
-	// finalise, the last client would be gone and the compile would fail.
+	// The servers, scene and editor levels leave glslang's client count alone both
+	// ways: were any of them to finalise, the last client would be gone and the
+	// compile would fail.
 	EXPECT_EXIT(run_and_exit([] {
 		initialize_module_set(CORE);
 		for (int level = SERVERS; level <= EDITOR; level++) {
