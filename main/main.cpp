@@ -3,6 +3,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/debugger/engine_debugger.h"
+#include "core/extension/qnextension.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/io/logger.h"
@@ -17,11 +18,6 @@
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "modules/register_module_types.h"
-
-// Module levels as the extension interface numbers them.
-static constexpr int LEVEL_CORE = 0;
-static constexpr int LEVEL_SERVERS = 1;
-static constexpr int LEVEL_SCENE = 2;
 
 bool Main::_start_success = false;
 
@@ -46,11 +42,11 @@ bool quiet_option = false;
 
 // Native extensions are not built into this runtime yet: each level has nothing to
 // load, initialise or tear down. The calls stay at their places in the phases.
-void initialize_native_extensions(int p_level) {
+void initialize_native_extensions(QNExtension::InitializationLevel p_level) {
 	(void)p_level;
 }
 
-void deinitialize_native_extensions(int p_level) {
+void deinitialize_native_extensions(QNExtension::InitializationLevel p_level) {
 	(void)p_level;
 }
 
@@ -93,8 +89,8 @@ Error setup_undo(Error p_result) {
 	reset_start_up_state();
 	EngineDebugger::deinitialize();
 	if (core_modules_initialized) {
-		deinitialize_native_extensions(LEVEL_CORE);
-		deinitialize_module_set(LEVEL_CORE);
+		deinitialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_CORE);
+		deinitialize_module_set(QNExtension::INITIALIZATION_LEVEL_CORE);
 		core_modules_initialized = false;
 	}
 	if (globals) {
@@ -208,7 +204,7 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 
 	String execpath = os->get_executable_path();
 	if (execpath.is_empty() && p_execpath) {
-		string_parse_utf8(execpath, p_execpath);
+		(void)string_parse_utf8(execpath, p_execpath); // bad bytes are replaced and reported
 	}
 	// The project is the executable's folder; this layer keeps no working directory
 	// of its own, so relative paths resolve against the project root instead.
@@ -231,7 +227,7 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	Vector<String> args;
 	for (int i = 0; i < p_argc; i++) {
 		String arg;
-		string_parse_utf8(arg, p_argv[i]);
+		(void)string_parse_utf8(arg, p_argv[i]); // bad bytes are replaced and reported
 		args.push_back(arg.strip_edges().replace("%20", " "));
 	}
 	Vector<String> main_args;
@@ -283,13 +279,14 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 
 	register_early_singletons();
 	register_service_singletons();
-	initialize_module_set(LEVEL_CORE);
+	initialize_module_set(QNExtension::INITIALIZATION_LEVEL_CORE);
 	core_modules_initialized = true;
-	initialize_native_extensions(LEVEL_CORE);
+	initialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_CORE);
 
 	if (uids) {
-		// A project without a cache yet has nothing to load.
-		uids->load_from_cache(true);
+		// A project without a cache yet has nothing to load; a damaged cache is reported
+		// by the loader and start-up goes on without it.
+		(void)uids->load_from_cache(true);
 	}
 
 	// Debugger limits (ranges "256,4096,1,or_greater", "128,8192,1,or_greater",
@@ -333,13 +330,13 @@ Error Main::setup2(bool p_with_boot_splash) {
 	Thread::make_main_thread();
 
 	// Servers level: the server classes join here once the servers register them.
-	initialize_module_set(LEVEL_SERVERS);
-	initialize_native_extensions(LEVEL_SERVERS);
+	initialize_module_set(QNExtension::INITIALIZATION_LEVEL_SERVERS);
+	initialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_SERVERS);
 	servers_initialized = true;
 
 	// Scene level, after the scene classes.
-	initialize_module_set(LEVEL_SCENE);
-	initialize_native_extensions(LEVEL_SCENE);
+	initialize_module_set(QNExtension::INITIALIZATION_LEVEL_SCENE);
+	initialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_SCENE);
 	scene_initialized = true;
 
 	_start_success = true;
@@ -363,7 +360,7 @@ void Main::cleanup(bool p_force) {
 	OS *os = OS::get_singleton();
 
 	if (message_queue) {
-		message_queue->flush();
+		(void)message_queue->flush(); // shut-down goes on whatever the calls left
 	}
 	if (os) {
 		os->delete_main_loop();
@@ -375,13 +372,13 @@ void Main::cleanup(bool p_force) {
 	}
 
 	if (scene_initialized) {
-		deinitialize_native_extensions(LEVEL_SCENE);
-		deinitialize_module_set(LEVEL_SCENE);
+		deinitialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_SCENE);
+		deinitialize_module_set(QNExtension::INITIALIZATION_LEVEL_SCENE);
 		scene_initialized = false;
 	}
 	if (servers_initialized) {
-		deinitialize_native_extensions(LEVEL_SERVERS);
-		deinitialize_module_set(LEVEL_SERVERS);
+		deinitialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_SERVERS);
+		deinitialize_module_set(QNExtension::INITIALIZATION_LEVEL_SERVERS);
 		servers_initialized = false;
 	}
 
@@ -397,15 +394,15 @@ void Main::cleanup(bool p_force) {
 	}
 
 	if (message_queue) {
-		message_queue->flush();
+		(void)message_queue->flush(); // shut-down goes on whatever the calls left
 		memdelete(message_queue);
 		message_queue = nullptr;
 	}
 
 	// The core level goes last, after the deferred calls are flushed and gone.
-	deinitialize_native_extensions(LEVEL_CORE);
+	deinitialize_native_extensions(QNExtension::INITIALIZATION_LEVEL_CORE);
 	if (core_modules_initialized) {
-		deinitialize_module_set(LEVEL_CORE);
+		deinitialize_module_set(QNExtension::INITIALIZATION_LEVEL_CORE);
 		core_modules_initialized = false;
 	}
 	if (engine) {

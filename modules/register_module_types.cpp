@@ -7,12 +7,12 @@
 // visual_shader, vorbis, webp, websocket; a module joins at its place once it is built.
 // The level is passed through untested: each module ignores the levels it does not act at.
 
-void initialize_module_set(int p_level) {
+void initialize_module_set(QNExtension::InitializationLevel p_level) {
 	initialize_glslang_module(p_level);
 	initialize_regex_module(p_level);
 }
 
-void deinitialize_module_set(int p_level) {
+void deinitialize_module_set(QNExtension::InitializationLevel p_level) {
 	uninitialize_glslang_module(p_level);
 	uninitialize_regex_module(p_level);
 }

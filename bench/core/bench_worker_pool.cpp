@@ -114,7 +114,9 @@ void BM_WorkerPoolTinyTasks(benchmark::State &state) {
 			ids[size_t(i)] = pool->add_native_task(tiny_task, &slots[size_t(i)], true);
 		}
 		for (WorkerThreadPool::TaskID id : ids) {
-			pool->wait_for_task_completion(id);
+			if (pool->wait_for_task_completion(id) != OK) {
+				state.SkipWithError("a task wait was refused");
+			}
 		}
 	}
 	benchmark::DoNotOptimize(slots.data());

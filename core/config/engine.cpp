@@ -29,7 +29,7 @@ Array names_array(const char *const *p_names) {
 	Array result;
 	for (int i = 0; p_names[i] != nullptr; i++) {
 		String name;
-		string_parse_utf8(name, p_names[i]);
+		(void)string_parse_utf8(name, p_names[i]); // bad bytes are replaced and reported
 		result.push_back(name);
 	}
 	return result;

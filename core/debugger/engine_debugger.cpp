@@ -125,7 +125,8 @@ bool EngineDebugger::route_message(const String &p_name, const Array &p_data, bo
 	if (!has_capture(capture)) {
 		return false;
 	}
-	capture_parse(capture, message, p_data, r_captured);
+	// The capture reports its own failures; r_captured says whether it took the message.
+	(void)capture_parse(capture, message, p_data, r_captured);
 	return true;
 }
 

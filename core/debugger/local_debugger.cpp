@@ -47,7 +47,7 @@ void LocalDebugger::ScriptsProfiler::toggle(bool p_enable, const Array &p_opts) 
 			ScriptRegistry::get_language(i)->profiling_start();
 		}
 		print_line("BEGIN PROFILING");
-		pinfo.resize(PINFO_RECORDS);
+		ERR_FAIL_COND(pinfo.resize(PINFO_RECORDS) != OK);
 	} else {
 		_print_frame_data(true);
 		for (int i = 0; i < ScriptRegistry::get_language_count(); i++) {

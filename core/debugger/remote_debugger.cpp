@@ -120,10 +120,10 @@ void RemoteDebugger::_err_handler(void *p_this, const char *p_func, const char *
 		}
 	}
 	String func, file, err, descr;
-	string_parse_utf8(func, p_func ? p_func : "", -1);
-	string_parse_utf8(file, p_file ? p_file : "", -1);
-	string_parse_utf8(err, p_err ? p_err : "", -1);
-	string_parse_utf8(descr, p_descr ? p_descr : "", -1);
+	(void)string_parse_utf8(func, p_func ? p_func : "", -1); // bad bytes are replaced and reported
+	(void)string_parse_utf8(file, p_file ? p_file : "", -1); // bad bytes are replaced and reported
+	(void)string_parse_utf8(err, p_err ? p_err : "", -1); // bad bytes are replaced and reported
+	(void)string_parse_utf8(descr, p_descr ? p_descr : "", -1); // bad bytes are replaced and reported
 	script_debugger->report_script_error(func, file, p_line, err, descr, p_editor_notify, p_type, stack);
 }
 
@@ -185,12 +185,12 @@ void RemoteDebugger::flush_output() {
 		Array arr;
 		arr.push_back(strings);
 		arr.push_back(types);
-		_put_message("output", arr);
+		(void)_put_message("output", arr); // a refused message is counted as dropped
 		output_strings.clear();
 	}
 
 	while (!errors.empty()) {
-		_put_message("error", errors.front().serialize());
+		(void)_put_message("error", errors.front().serialize()); // a refused message is counted as dropped
 		errors.pop_front();
 	}
 
@@ -222,7 +222,7 @@ Error RemoteDebugger::_put_message(const String &p_message, const Array &p_data)
 void RemoteDebugger::send_message(const String &p_message, const Array &p_args) {
 	MutexLock lock(mutex);
 	if (peer->is_peer_connected()) {
-		_put_message(p_message, p_args);
+		(void)_put_message(p_message, p_args); // a refused message is counted as dropped
 	}
 }
 

@@ -64,7 +64,7 @@ IPAddress _resolve_hostname(const String &p_host) {
 void _try_connect(const Ref<StreamPeerTCP> &p_tcp) {
 	static const int waits[] = { 1, 10, 100, 1000, 1000, 1000 };
 	for (const int ms : waits) {
-		p_tcp->poll();
+		(void)p_tcp->poll(); // the status read next tells the outcome
 		if (p_tcp->get_status() == StreamPeerSocket::STATUS_CONNECTED) {
 			if (is_print_verbose_enabled()) {
 				print_line("Remote Debugger: Connected!");
@@ -124,8 +124,9 @@ Ref<RemoteDebuggerPeer> RemoteDebuggerPeerTCP::create(const String &p_uri) {
 
 RemoteDebuggerPeerTCP::RemoteDebuggerPeerTCP(const Ref<StreamPeerTCP> &p_tcp) {
 	// Both buffers are made once; framing allocates nothing per message.
-	in_buf.resize(IN_BUFFER_SIZE);
-	out_buf.resize(OUT_BUFFER_SIZE);
+	// Without them the peer stays unconnected and starts no thread.
+	ERR_FAIL_COND(in_buf.resize(IN_BUFFER_SIZE) != OK);
+	ERR_FAIL_COND(out_buf.resize(OUT_BUFFER_SIZE) != OK);
 	tcp_stream = p_tcp;
 	connected = true;
 	running = true;
@@ -190,12 +191,15 @@ void RemoteDebuggerPeerTCP::_write_out() {
 			const Error err = encode_variant(message, nullptr, size);
 			ERR_CONTINUE(err != OK || size > out_buf.size() - 4);
 			encode_uint32(uint32_t(size), buf);
-			encode_variant(message, buf + 4, size);
+			ERR_CONTINUE(encode_variant(message, buf + 4, size) != OK);
 			out_left = size + 4;
 			out_pos = 0;
 		}
 		int sent = 0;
-		tcp_stream->put_partial_data(buf + out_pos, out_left, sent);
+		if (tcp_stream->put_partial_data(buf + out_pos, out_left, sent) != OK) {
+			// The stream is failing: the status check of the next poll ends the session.
+			break;
+		}
 		out_left -= sent;
 		out_pos += sent;
 	}
@@ -249,7 +253,7 @@ void RemoteDebuggerPeerTCP::_read_in() {
 }
 
 void RemoteDebuggerPeerTCP::_poll() {
-	tcp_stream->poll();
+	(void)tcp_stream->poll(); // the status read next tells the outcome
 	if (connected) {
 		_write_out();
 		_read_in();

@@ -280,7 +280,7 @@ int32_t Compression::decompress_dynamic(Vector<uint8_t> *p_dst_list, int64_t p_m
 	ERR_FAIL_COND_V(err != 0, -1);
 
 	p_dst_list->clear();
-	// zlib takes at most 4 GiB of input per call; feed longer sources in pieces.
+	// zlib takes at most 4 GiB of input per call; feed longer sources in chunks.
 	const uint8_t *src_next = p_src;
 	int64_t src_left = p_src_size;
 	auto refill = [&]() {
@@ -339,7 +339,9 @@ int32_t Compression::decompress_dynamic(Vector<uint8_t> *p_dst_list, int64_t p_m
 	}
 
 	const int64_t total = int64_t(strm.total_out);
+	if (p_dst_list->resize(total) != OK) {
+		return fail(Z_MEM_ERROR);
+	}
 	inflateEnd(&strm);
-	p_dst_list->resize(total);
 	return 0;
 }

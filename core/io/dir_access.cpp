@@ -183,7 +183,7 @@ Error DirAccess::erase_contents() {
 		}
 		err = erase_contents();
 		if (err != OK) {
-			change_dir("..");
+			(void)change_dir(".."); // best effort: the first error is the one returned
 			return err;
 		}
 		err = change_dir("..");
@@ -230,7 +230,7 @@ Error DirAccess::copy(const String &p_from, const String &p_to, int p_chmod_flag
 	static constexpr uint64_t CHUNK = 65536;
 	const uint64_t buffer_size = size < CHUNK ? size : CHUNK;
 	Vector<uint8_t> buffer;
-	buffer.resize(int64_t(buffer_size));
+	ERR_FAIL_COND_V(buffer.resize(int64_t(buffer_size)) != OK, ERR_OUT_OF_MEMORY);
 
 	while (size > 0) {
 		if (fsrc->get_error() != OK) {
@@ -282,7 +282,9 @@ String DirAccess::get_next() {
 
 Vector<String> DirAccess::list_entries(bool p_directories) {
 	Vector<String> names;
-	list_dir_begin();
+	if (list_dir_begin() != OK) {
+		return names;
+	}
 	String name = get_next();
 	while (!name.is_empty()) {
 		if (current_is_dir() == p_directories) {
@@ -331,10 +333,11 @@ Ref<DirAccess> DirAccess::make_for_kind(AccessType p_access) {
 		return da;
 	}
 	da->access_kind = p_access;
+	// Without its root the access stays where it starts; opening paths reports then.
 	if (p_access == ACCESS_RESOURCES) {
-		da->change_dir("res://");
+		(void)da->change_dir("res://");
 	} else if (p_access == ACCESS_USERDATA) {
-		da->change_dir("user://");
+		(void)da->change_dir("user://");
 	}
 	return da;
 }
@@ -504,7 +507,7 @@ Ref<DirAccess> DirAccess::create_temp(const String &p_prefix, bool p_keep) {
 	err = da->change_dir(name);
 	if (err != OK) {
 		// Nothing else can be in the new folder yet.
-		da->remove(name);
+		(void)da->remove(name); // best-effort cleanup
 		last_dir_open_error = err;
 		return Ref<DirAccess>();
 	}
@@ -531,7 +534,7 @@ void DirAccess::discard_temporary() {
 	err = da->erase_contents();
 	da.unref();
 	if (err == OK) {
-		remove_absolute(temporary_path);
+		(void)remove_absolute(temporary_path); // best-effort cleanup
 	}
 }
 

@@ -14,9 +14,9 @@ private:
 	bool wildcard = false;
 
 	// Exactly four dot-separated decimal octets from p_start on.
-	static bool _parse_ipv4(const String &p_string, int64_t p_start, uint8_t *r_dest);
+	[[nodiscard]] static bool _parse_ipv4(const String &p_string, int64_t p_start, uint8_t *r_dest);
 	// Eight groups, one "::" gap, or the IPv4-mapped dotted tail; writes the 16 bytes.
-	static bool _parse_ipv6(const String &p_string, uint8_t *r_dest);
+	[[nodiscard]] static bool _parse_ipv6(const String &p_string, uint8_t *r_dest);
 
 public:
 	void clear() {

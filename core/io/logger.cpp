@@ -1,7 +1,6 @@
 #include "core/io/logger.h"
 
 #include "core/object/script_backtrace.h"
-#include "modules/regex/regex.h"
 
 #include "core/io/dir_access.h"
 #include "core/object/object.h"
@@ -9,6 +8,7 @@
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,8 +130,21 @@ void TerminalLogger::log_error(const char *p_function, const char *p_file, int p
 	logf_error("\033[0m");
 }
 
+namespace {
+std::atomic<LogEscapeStripper> log_escape_stripper{ nullptr };
+} // namespace
+
+void set_log_escape_stripper(LogEscapeStripper p_stripper) {
+	log_escape_stripper.store(p_stripper, std::memory_order_release);
+}
+
+LogEscapeStripper get_log_escape_stripper() {
+	return log_escape_stripper.load(std::memory_order_acquire);
+}
+
 String RotatedFileLogger::strip_escapes(const String &p_text) const {
-	return strip_regex->sub(p_text, "", true);
+	const LogEscapeStripper stripper = get_log_escape_stripper();
+	return stripper ? stripper(p_text) : p_text;
 }
 
 String RotatedFileLogger::backup_name(const String &p_base_path, const String &p_datetime) {
@@ -202,7 +215,7 @@ void RotatedFileLogger::clear_old_backups() {
 	if (int64_t(backups.size()) >= int64_t(max_files)) {
 		int64_t to_delete = int64_t(backups.size()) - max_files + 1;
 		for (auto it = backups.begin(); it != backups.end() && to_delete > 0; ++it, --to_delete) {
-			da->remove(*it);
+			(void)da->remove(*it); // a backup that cannot go stays; logging goes on
 		}
 	}
 }
@@ -213,13 +226,13 @@ void RotatedFileLogger::rotate_file() {
 	if (!FileAccess::exists(base_path)) {
 		Ref<DirAccess> da = DirAccess::make_for_kind(DirAccess::ACCESS_USERDATA);
 		if (da.is_valid()) {
-			da->make_dir_recursive(base_path.get_base_dir());
+			(void)da->make_dir_recursive(base_path.get_base_dir()); // opening the log below reports a missing folder
 		}
 	} else if (max_files > 1) {
 		const String backup = backup_name(base_path, _local_datetime_string());
 		Ref<DirAccess> da = DirAccess::open(base_path.get_base_dir());
 		if (da.is_valid()) {
-			da->copy(base_path, backup, -1);
+			(void)da->copy(base_path, backup, -1); // a failed backup must not stop logging
 		}
 		clear_old_backups();
 	}
@@ -234,9 +247,6 @@ RotatedFileLogger::RotatedFileLogger(const String &p_base_path, int p_max_files)
 		base_path(p_base_path),
 		max_files(p_max_files < 2 ? 1 : p_max_files) {
 	rotate_file();
-	strip_regex.instantiate();
-	strip_regex->compile("\x1b\\[((?:\\d|;)*)([a-zA-Z])");
-	ObjectDB::remove_instance(strip_regex.ptr());
 }
 
 void RotatedFileLogger::logv(const char *p_format, va_list p_list, bool p_err) {
@@ -257,7 +267,7 @@ void RotatedFileLogger::logv(const char *p_format, va_list p_list, bool p_err) {
 
 	if (len > 0) {
 		String text;
-		string_parse_utf8(text, buf, len);
+		(void)string_parse_utf8(text, buf, len); // bad bytes are replaced and reported
 		file->store_string(strip_escapes(text));
 	}
 	if (buf != static_buf) {

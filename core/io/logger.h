@@ -7,7 +7,6 @@
 
 #include <cstdarg>
 
-class RegEx;
 class ScriptBacktrace;
 
 // A log sink: every print and error report ends in the OS object's loggers.
@@ -61,13 +60,20 @@ public:
 	virtual ~TerminalLogger() {}
 };
 
+// Removes terminal escape sequences from text bound for a log file. The core has no
+// pattern matcher of its own: the regex module installs the stripper while it is
+// initialised, so the core does not depend on the modules.
+using LogEscapeStripper = String (*)(const String &p_text);
+// Null uninstalls. Install before the loggers start writing from other threads.
+void set_log_escape_stripper(LogEscapeStripper p_stripper);
+LogEscapeStripper get_log_escape_stripper();
+
 // Writes the log file. At construction the previous log is kept as a dated backup and
 // the oldest backups are removed so that at most max_files - 1 remain.
 class RotatedFileLogger : public Logger {
 	String base_path;
 	int max_files;
 	Ref<FileAccess> file;
-	Ref<RegEx> strip_regex;
 
 	void clear_old_backups();
 	void rotate_file();
@@ -81,6 +87,7 @@ public:
 	int get_max_files() const { return max_files; }
 
 	// Removes every terminal escape sequence: ESC "[" digits-and-semicolons one-letter.
+	// The work is the installed escape stripper's; without one the text is unchanged.
 	String strip_escapes(const String &p_text) const;
 	// The backup name of p_base_path for a "YYYY-MM-DDTHH:MM:SS" timestamp.
 	static String backup_name(const String &p_base_path, const String &p_datetime);

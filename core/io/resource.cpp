@@ -284,7 +284,8 @@ Resource::~Resource() {
 bool Resource::_call_override(const StringName &p_method, const Variant **p_args, int p_argcount,
 		Variant &r_ret) const {
 	// Only an attached script can answer: these methods are not in the class database's table.
-	if (variant_object_bridge.get_script == nullptr || variant_object_bridge.get_script(this) == nullptr) {
+	ERR_FAIL_NULL_BRIDGE_V(get_script, false);
+	if (variant_object_bridge.get_script(this) == nullptr) {
 		return false;
 	}
 	Callable::CallError error;
@@ -298,7 +299,7 @@ void Resource::reset_state() {
 }
 
 void Resource::setup_local_to_scene() {
-	emit_signal("setup_local_to_scene_requested");
+	(void)emit_signal("setup_local_to_scene_requested"); // a blocked signal is not an error here
 	Variant ret;
 	_call_override("_setup_local_to_scene", nullptr, 0, ret);
 }
@@ -324,7 +325,7 @@ void Resource::emit_changed() {
 		}
 		return;
 	}
-	emit_signal(StringName("changed"));
+	(void)emit_signal(StringName("changed")); // a blocked signal is not an error here
 }
 
 void Resource::connect_changed(const Callable &p_callable, uint32_t p_flags) {
@@ -335,7 +336,7 @@ void Resource::connect_changed(const Callable &p_callable, uint32_t p_flags) {
 		return;
 	}
 	if ((p_flags & CONNECT_REFERENCE_COUNTED) || !is_connected(StringName("changed"), p_callable)) {
-		connect(StringName("changed"), p_callable, p_flags);
+		(void)connect(StringName("changed"), p_callable, p_flags); // connect reports its own refusals
 	}
 }
 
@@ -392,7 +393,7 @@ void Resource::reload_from_file() {
 	const String remapped = resource_loader_hooks.path_remap ? resource_loader_hooks.path_remap(path) : path;
 	Ref<Resource> loaded = resource_loader_hooks.load_ignoring_cache(remapped, get_class());
 	if (loaded.is_valid()) {
-		copy_from(loaded);
+		ERR_FAIL_COND_MSG(copy_from(loaded) != OK, "Cannot reload '" + path + "' from its file: the loaded resource differs.");
 	}
 }
 
@@ -572,7 +573,7 @@ Variant Resource::_duplicate_value(const Variant &p_value, const DuplicationPara
 			if (source.is_typed()) {
 				copy.set_typed(source.get_typed_builtin(), source.get_typed_class_name(), source.get_typed_script());
 			}
-			copy.resize(source.size());
+			ERR_FAIL_COND_V(copy.resize(source.size()) != OK, p_value);
 			for (int i = 0; i < source.size(); i++) {
 				copy.set(i, _duplicate_value(source.get(i), p_params, 0, p_depth + 1));
 			}
@@ -737,26 +738,8 @@ void Resource::_end_value_duplication() {
 	}
 }
 
-namespace {
-
-Variant duplicate_resource_value(const Variant &p_resource, bool p_deep, int p_deep_subresources_mode,
-		int p_recursion_count) {
-	const Resource *resource = Object::cast_to<Resource>(p_resource.get_validated_object());
-	if (resource == nullptr) {
-		return p_resource;
-	}
-	return resource->_duplicate_from_value(p_deep, p_deep_subresources_mode, p_recursion_count);
-}
-
-} // namespace
-
 void Resource::register_extras() {
 	ClassDB::register_resource_extension("res", "Resource");
-}
-
-void Resource::register_value_duplication() {
-	variant_object_bridge.duplicate_resource = duplicate_resource_value;
-	variant_object_bridge.end_resource_duplication = _end_value_duplication;
 }
 
 // Script interface.
@@ -805,6 +788,4 @@ void Resource::_bind_methods() {
 	ADD_PROPERTY(PropertyInfo(Variant::TYPE_STRING, "resource_scene_unique_id", PROPERTY_HINT_NONE, "",
 						 PROPERTY_USAGE_NONE),
 			"set_scene_unique_id", "get_scene_unique_id");
-
-	register_value_duplication();
 }

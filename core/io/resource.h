@@ -171,9 +171,6 @@ public:
 	// After registration: "res" is the base extension of resources.
 	static void register_extras();
 
-	// Installs the Variant layer's entry into resource duplication.
-	static void register_value_duplication();
-
 	Resource();
 	~Resource() override;
 };

@@ -37,7 +37,7 @@ String project_name_text() {
 
 String path_from_utf8(const CharString &p_cs) {
 	String path;
-	string_parse_utf8(path, p_cs.get_data(), p_cs.length());
+	(void)string_parse_utf8(path, p_cs.get_data(), p_cs.length()); // bad bytes are replaced and reported
 	return path;
 }
 
@@ -258,7 +258,9 @@ Error ResourceUID::load_from_cache(bool p_reset) {
 		// length is refused by name.
 		Cache c;
 		if (len >= 0 && uint64_t(len) <= remaining - ENTRY_HEADER_SIZE) {
-			c.cs.resize(len + 1);
+			if (c.cs.resize(len + 1) != OK) {
+				return ERR_OUT_OF_MEMORY;
+			}
 		} else if (len >= 0) {
 			error_report(__FUNCTION__, __FILE__, __LINE__, CACHE_CUT_OFF);
 			return ERR_FILE_CORRUPT;

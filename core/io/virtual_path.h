@@ -15,9 +15,9 @@
 // relative to the working folder. Backslashes must already be forward slashes.
 // Returns false and leaves r_host empty when the rest leaves the root; a path without
 // the scheme is copied to r_host unchanged and counts as resolved.
-bool virtual_path_globalize(const String &p_path, const String &p_scheme, const String &p_root, String &r_host);
+[[nodiscard]] bool virtual_path_globalize(const String &p_path, const String &p_scheme, const String &p_root, String &r_host);
 
 // The inverse: the p_scheme form of a host path that lies at or below p_root (after
 // simplification of both), or false when it lies elsewhere or the root is empty. A
 // sibling folder whose name merely starts with the root's name is not inside it.
-bool virtual_path_localize(const String &p_host, const String &p_scheme, const String &p_root, String &r_virtual);
+[[nodiscard]] bool virtual_path_localize(const String &p_host, const String &p_scheme, const String &p_root, String &r_virtual);

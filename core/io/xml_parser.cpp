@@ -11,7 +11,7 @@ namespace {
 String xml_decode(const char *p_begin, const char *p_end) {
 	String out;
 	if (p_end > p_begin) {
-		string_parse_utf8(out, p_begin, p_end - p_begin);
+		(void)string_parse_utf8(out, p_begin, p_end - p_begin); // bad bytes are replaced and reported
 	}
 	return out;
 }

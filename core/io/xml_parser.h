@@ -48,7 +48,7 @@ private:
 	void _free_copy();
 	void _adopt_copy(char *p_copy, uint64_t p_length);
 
-	bool _set_text(const char *p_start, const char *p_end);
+	[[nodiscard]] bool _set_text(const char *p_start, const char *p_end);
 	void _parse_end_tag();
 	void _parse_question();
 	void _parse_cdata();

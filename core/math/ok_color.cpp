@@ -350,7 +350,7 @@ OkColorHSL ok_color_srgb_to_okhsl(const OkColorRGB &p_rgb) {
 	const float C_mid = cs.C_mid;
 	const float C_max = cs.C_max;
 
-	// The inverse of the two interpolation pieces of the forward conversion.
+	// The inverse of the two interpolation segments of the forward conversion.
 	const float mid = 0.8f;
 	const float mid_inv = 1.25f;
 

@@ -55,9 +55,8 @@ void queue_print(bool p_error, const char *p_format, ...) {
 
 // Runs a property set or a notification on a live object.
 void run_set(Object *p_object, const StringName &p_property, const Variant &p_value) {
-	if (variant_object_bridge.set_property) {
-		variant_object_bridge.set_property(p_object, p_property, p_value, nullptr);
-	}
+	ERR_FAIL_NULL_BRIDGE(set_property);
+	variant_object_bridge.set_property(p_object, p_property, p_value, nullptr);
 }
 
 } // namespace
@@ -417,8 +416,6 @@ CallQueue::~CallQueue() {
 	}
 }
 
-static Error push_callable_deferred(const Callable &p_callable, const Variant **p_args, int p_argcount);
-
 static const char *const MESSAGE_QUEUE_ERROR_TEXT =
 		"Message queue out of memory. Try increasing 'memory/limits/message_queue/max_size_mb' in project settings.";
 
@@ -440,7 +437,6 @@ MessageQueue::MessageQueue(int p_max_size_mb) :
 		CallQueue(nullptr, uint32_t(p_max_size_mb < 1 ? 1 : p_max_size_mb) * 256, MESSAGE_QUEUE_ERROR_TEXT) {
 	ERR_FAIL_COND_MSG(main_singleton != nullptr, "A MessageQueue singleton already exists.");
 	main_singleton = this;
-	message_queue_install_callable_hook();
 }
 
 MessageQueue::~MessageQueue() {
@@ -449,12 +445,9 @@ MessageQueue::~MessageQueue() {
 	}
 }
 
-static Error push_callable_deferred(const Callable &p_callable, const Variant **p_args, int p_argcount) {
+Error message_queue_push_callable(const Callable &p_callable, const Variant **p_args, int p_argcount) {
 	CallQueue *queue = MessageQueue::get_singleton();
 	ERR_FAIL_NULL_V(queue, ERR_UNCONFIGURED);
 	return queue->push_callablep(p_callable, p_args, p_argcount, true);
 }
 
-void message_queue_install_callable_hook() {
-	variant_object_bridge.push_callable = push_callable_deferred;
-}

@@ -137,15 +137,14 @@ public:
 	static CallQueue *get_singleton();
 	static CallQueue *get_main_singleton() { return main_singleton; }
 
-	// Sized from "memory/limits/message_queue/max_size_mb" (256 pages per megabyte). The
-	// main queue also installs the deferred-call hook of Callable.
+	// Sized from "memory/limits/message_queue/max_size_mb" (256 pages per megabyte).
 	MessageQueue();
 	explicit MessageQueue(int p_max_size_mb);
 	~MessageQueue() override;
 };
 
-// Installs the deferred-call hook of Callable (the calling thread's queue, errors shown).
-void message_queue_install_callable_hook();
+// Callable's deferred call: pushes on the calling thread's queue, errors shown.
+Error message_queue_push_callable(const Callable &p_callable, const Variant **p_args, int p_argcount);
 
 template <typename... VarArgs>
 Error CallQueue::push_callable(const Callable &p_callable, VarArgs... p_args) {

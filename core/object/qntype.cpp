@@ -77,7 +77,7 @@ void QNType::bind_integer_constant(const StringName &p_enum_name, const StringNa
 		}
 	}
 	if (first_dot != -1) {
-		// "Outer.Inner" keeps the piece after the first dot, up to the next one.
+		// "Outer.Inner" keeps the part after the first dot, up to the next one.
 		int64_t end = first_dot + 1;
 		while (end < length && text[end] != U'.') {
 			end++;

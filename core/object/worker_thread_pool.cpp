@@ -247,7 +247,7 @@ void WorkerThreadPool::init(int p_thread_count, float p_low_priority_task_ratio)
 void WorkerThreadPool::_worker_main(void *p_record) {
 	PoolThread *record = static_cast<PoolThread *>(p_record);
 	WorkerThreadPool *pool = record->pool;
-	Thread::set_name("WorkerThread " + String::itos(record->index));
+	(void)Thread::set_name("WorkerThread " + String::itos(record->index)); // an unnamed thread works the same
 
 	PoolLock lock(pool->task_mutex);
 	while (true) {

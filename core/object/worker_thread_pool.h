@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs short and long pieces of work on a fixed set of engine threads. Work is a task
+// Runs short and long units of work on a fixed set of engine threads. Work is a task
 // (one call) or a group task (one call per element of a range); each gets an id that
 // the submitter later waits on. One mutex guards all bookkeeping; element hand-out in
 // groups is lock-free.

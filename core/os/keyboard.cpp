@@ -257,7 +257,7 @@ Key key_code_from_string(const String &p_code) {
 		return KEY_NONE;
 	}
 
-	// The last piece names the key.
+	// The last part names the key.
 	const String &key_name = code_parts[code_parts.size() - 1];
 	Key keycode = KEY_NONE;
 	for (const _KeyCodeText &kct : _keycodes) {

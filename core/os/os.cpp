@@ -26,7 +26,7 @@ OS *OS::get_singleton() {
 void OS::set_command_line(const char *p_execpath, const Vector<String> &p_args, const Vector<String> &p_user_args) {
 	_execpath.clear();
 	if (p_execpath) {
-		string_parse_utf8(_execpath, p_execpath);
+		(void)string_parse_utf8(_execpath, p_execpath); // bad bytes are replaced and reported
 	}
 	_cmdline = p_args;
 	_user_args = p_user_args;
@@ -43,7 +43,7 @@ Vector<String> OS::get_connected_midi_inputs() {
 void OS::open_midi_inputs() {
 	if (MIDIDriver::get_singleton()) {
 		// The driver reports its own failures.
-		MIDIDriver::get_singleton()->open();
+		(void)MIDIDriver::get_singleton()->open();
 	} else {
 		ERR_FAIL_MSG("MIDI input isn't supported on " + get_name() + ".");
 	}
@@ -249,7 +249,7 @@ void OS::ensure_user_data_dir() {
 
 void OS::remove_lock_file() {
 	// A missing lock file is the usual case and no error.
-	DirAccess::remove_absolute(get_user_data_dir().path_join(".recovery_mode_lock"));
+	(void)DirAccess::remove_absolute(get_user_data_dir().path_join(".recovery_mode_lock"));
 }
 
 Rect2 OS::calculate_boot_screen_rect(const Vector2 &p_window_size, const Vector2 &p_imgrect_size) const {

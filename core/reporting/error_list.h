@@ -2,7 +2,7 @@
 
 // Result codes of engine operations. The numbering is stable: scripts and stored
 // data see these values.
-enum Error {
+enum [[nodiscard]] Error {
 	OK, // 0
 	FAILED,
 	ERR_UNAVAILABLE,

@@ -301,7 +301,7 @@ void node_path_prepend_dot(NodePath &p_path) {
 	if (!d || d->path.is_empty() || d->path[0] == StringName(".")) {
 		return;
 	}
-	d->path.insert(0, StringName("."));
+	ERR_FAIL_COND(d->path.insert(0, StringName(".")) != OK);
 	d->concatenated_names = StringName();
 	d->hash_valid = false;
 }

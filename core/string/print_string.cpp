@@ -212,7 +212,7 @@ static const RichTag rich_tags[] = {
 	{ "/fgcolor", "\033[39;49m" },
 };
 
-static bool _tag_has_prefix(const char32_t *p_tag, int64_t p_len, const char *p_prefix, int64_t &r_skip) {
+[[nodiscard]] static bool _tag_has_prefix(const char32_t *p_tag, int64_t p_len, const char *p_prefix, int64_t &r_skip) {
 	int64_t i = 0;
 	for (; p_prefix[i]; i++) {
 		if (i >= p_len || p_tag[i] != char32_t(uint8_t(p_prefix[i]))) {

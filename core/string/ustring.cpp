@@ -167,13 +167,14 @@ String::String(const char *p_cstr, Size p_len) {
 
 String::String(const char32_t *p_cstr) {
 	if (p_cstr) {
-		string_append_utf32(*this, p_cstr, _cstr_len(p_cstr));
+		(void)string_append_utf32(*this, p_cstr, _cstr_len(p_cstr)); // bad code points are replaced and reported
 	}
 }
 
 String::String(const char32_t *p_cstr, Size p_len) {
 	if (p_cstr) {
-		string_append_utf32(*this, p_cstr, p_len < 0 ? _cstr_len(p_cstr) : p_len);
+		// Bad code points are replaced and reported.
+		(void)string_append_utf32(*this, p_cstr, p_len < 0 ? _cstr_len(p_cstr) : p_len);
 	}
 }
 
@@ -193,14 +194,14 @@ String &String::operator=(const char32_t *p_cstr) {
 
 String &String::operator+=(const char32_t *p_cstr) {
 	if (p_cstr) {
-		string_append_utf32(*this, p_cstr, _cstr_len(p_cstr));
+		(void)string_append_utf32(*this, p_cstr, _cstr_len(p_cstr)); // bad code points are replaced and reported
 	}
 	return *this;
 }
 
 String &String::operator+=(const char16_t *p_cstr) {
 	String decoded;
-	string_parse_utf16(decoded, p_cstr, -1);
+	(void)string_parse_utf16(decoded, p_cstr, -1); // bad bytes are replaced and reported
 	*this += decoded;
 	return *this;
 }
@@ -208,7 +209,8 @@ String &String::operator+=(const char16_t *p_cstr) {
 String &String::operator+=(const wchar_t *p_cstr) {
 	static_assert(sizeof(wchar_t) == sizeof(char32_t), "wchar_t holds UTF-32 on this platform");
 	if (p_cstr) {
-		string_append_utf32(*this, reinterpret_cast<const char32_t *>(p_cstr), _cstr_len(p_cstr));
+		// Bad code points are replaced and reported.
+		(void)string_append_utf32(*this, reinterpret_cast<const char32_t *>(p_cstr), _cstr_len(p_cstr));
 	}
 	return *this;
 }
@@ -694,10 +696,10 @@ Error string_parse_utf8(String &r_str, const char *p_utf8, int64_t p_len) {
 	// Shrink once to what was stored; dst is not used past this point.
 	const int64_t final_len = start + out;
 	if (final_len == 0) {
-		r_str.resize(0);
+		ERR_FAIL_COND_V(r_str.resize(0) != OK, ERR_OUT_OF_MEMORY);
 	} else {
 		r_str.ptrw()[final_len] = 0;
-		r_str.resize(final_len + 1);
+		ERR_FAIL_COND_V(r_str.resize(final_len + 1) != OK, ERR_OUT_OF_MEMORY);
 	}
 	return result;
 }
@@ -705,7 +707,7 @@ Error string_parse_utf8(String &r_str, const char *p_utf8, int64_t p_len) {
 CharString string_to_utf8(const String &p_str, Vector<uint8_t> *r_length_map) {
 	const int64_t len = p_str.length();
 	if (r_length_map) {
-		r_length_map->resize(len);
+		ERR_FAIL_COND_V(r_length_map->resize(len) != OK, CharString());
 	}
 	if (len == 0) {
 		return CharString();

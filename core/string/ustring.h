@@ -245,7 +245,7 @@ public:
 	Vector<String> rsplit(const char *p_splitter, bool p_allow_empty = true, int p_maxsplit = 0) const;
 	Vector<String> split_spaces(int p_maxsplit = 0) const;
 	Vector<double> split_floats(const String &p_splitter, bool p_allow_empty = true) const;
-	// A piece ends at the earliest separator; at one position the first listed wins.
+	// A part ends at the earliest separator; at one position the first listed wins.
 	Vector<float> split_floats_mk(const Vector<String> &p_splitters, bool p_allow_empty = true) const;
 	Vector<int32_t> split_ints(const String &p_splitter, bool p_allow_empty = true) const;
 	// The joined parts, this string between each two.
@@ -474,7 +474,7 @@ inline String &String::operator+=(char32_t p_char) {
 			return *this;
 		}
 	}
-	string_append_utf32(*this, &p_char, 1); // grows, or reports and replaces
+	(void)string_append_utf32(*this, &p_char, 1); // grows, or reports and replaces
 	return *this;
 }
 

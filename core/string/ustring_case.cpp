@@ -168,7 +168,7 @@ bool _is_word_separator(char32_t p_char) {
 	return p_char == '-' || p_char == '_' || p_char == 0x2010 || p_char == 0x2011 || is_unicode_whitespace(p_char);
 }
 
-// Calls p_piece for each non-empty space-separated piece of p_text.
+// Calls p_piece for each non-empty space-separated word of p_text.
 template <typename F>
 void _for_each_word(const String &p_text, F p_piece) {
 	const char32_t *s = p_text.get_data();
@@ -184,8 +184,8 @@ void _for_each_word(const String &p_text, F p_piece) {
 	}
 }
 
-// Pieces with their first code point mapped by FIRST (by LEAD for the very first
-// piece), joined by p_separator (0: no separator).
+// Words with their first code point mapped by FIRST (by LEAD for the very first
+// word), joined by p_separator (0: no separator).
 template <char32_t (*LEAD)(char32_t), char32_t (*FIRST)(char32_t)>
 String _join_words(const String &p_text, char32_t p_separator) {
 	String res;

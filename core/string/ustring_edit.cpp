@@ -199,7 +199,7 @@ String _remove_common(const String &p_this, Match p_match) {
 		return String();
 	}
 	w[n] = 0;
-	out.resize(n + 1);
+	ERR_FAIL_COND_V(out.resize(n + 1) != OK, String());
 	return out;
 }
 

@@ -118,7 +118,7 @@ String _uri_decode_common(const String &p_this, bool p_plus_is_space) {
 	}
 	w[n] = 0;
 	String out;
-	string_parse_utf8(out, res.get_data(), n);
+	(void)string_parse_utf8(out, res.get_data(), n); // bad bytes are replaced and reported
 	return out;
 }
 

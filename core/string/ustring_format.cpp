@@ -181,7 +181,7 @@ String String::sprintf(const Variant *p_values, int p_count, bool *r_error) cons
 	bool in_decimals = false;
 	int min_chars = 0;
 	Vector<bool> used;
-	used.resize(p_count < 0 ? 0 : p_count);
+	ERR_FAIL_COND_V(used.resize(p_count < 0 ? 0 : p_count) != OK, String());
 	for (int i = 0; i < p_count; i++) {
 		used.set(i, false);
 	}
@@ -480,14 +480,14 @@ String String::format(const Variant &p_values, const String &p_placeholder) cons
 	} else if (p_values.get_type() == Variant::TYPE_OBJECT) {
 		Object *obj = p_values.get_validated_object();
 		ERR_FAIL_NULL_V(obj, new_string);
-		if (variant_object_bridge.get_property_list && variant_object_bridge.get_property) {
-			Vector<StringName> names;
-			Vector<uint32_t> usage;
-			variant_object_bridge.get_property_list(obj, names, usage);
-			for (const StringName &name : names) {
-				const Variant value = variant_object_bridge.get_property(obj, name, nullptr);
-				new_string = new_string.replace(p_placeholder.replace("_", String(name)), value.stringify());
-			}
+		ERR_FAIL_NULL_BRIDGE_V(get_property_list, new_string);
+		ERR_FAIL_NULL_BRIDGE_V(get_property, new_string);
+		Vector<StringName> names;
+		Vector<uint32_t> usage;
+		variant_object_bridge.get_property_list(obj, names, usage);
+		for (const StringName &name : names) {
+			const Variant value = variant_object_bridge.get_property(obj, name, nullptr);
+			new_string = new_string.replace(p_placeholder.replace("_", String(name)), value.stringify());
 		}
 	} else {
 		ERR_PRINT("Invalid type: use Array, Dictionary or Object.");

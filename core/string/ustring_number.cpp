@@ -679,7 +679,7 @@ String _num_scientific(T p_num) {
 	if (p_num == 0) {
 		out[len++] = '0';
 		String s;
-		string_append_ascii(s, out, len);
+		(void)string_append_ascii(s, out, len); // the digits are ASCII
 		return s;
 	}
 
@@ -724,7 +724,7 @@ String _num_scientific(T p_num) {
 		out[len++] = char('0' + e % 10);
 	}
 	String s;
-	string_append_ascii(s, out, len);
+	(void)string_append_ascii(s, out, len); // the digits are ASCII
 	return s;
 }
 
@@ -763,7 +763,7 @@ Vector<uint8_t> String::hex_decode() const {
 	ERR_FAIL_COND_V_MSG(length() % 2 != 0, Vector<uint8_t>(), "Hexadecimal string of uneven length.");
 
 	Vector<uint8_t> out;
-	out.resize(length() / 2);
+	ERR_FAIL_COND_V(out.resize(length() / 2) != OK, Vector<uint8_t>());
 	uint8_t *w = out.ptrw();
 	const char32_t *s = get_data();
 	for (int64_t i = 0; i < length(); i += 2) {

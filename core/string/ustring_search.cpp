@@ -473,7 +473,7 @@ Vector<String> String::split_spaces(int p_maxsplit) const {
 
 namespace {
 
-// Splits at p_splitter without a piece limit; p_convert gets each piece kept.
+// Splits at p_splitter without a limit on parts; p_convert gets each part kept.
 template <typename Convert>
 void _split_each(const String &p_this, const String &p_splitter, bool p_allow_empty, Convert p_convert) {
 	if (p_this.is_empty()) {
@@ -502,7 +502,7 @@ void _split_each(const String &p_this, const String &p_splitter, bool p_allow_em
 Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty) const {
 	Vector<double> ret;
 	_split_each(*this, p_splitter, p_allow_empty, [&](int p_from, int p_end) {
-		// The piece alone, so that the number stops at its end.
+		// The part alone, so that the number stops at its end.
 		ret.push_back(built_in_strtod(substr(p_from, p_end - p_from).get_data()));
 	});
 	return ret;

@@ -395,7 +395,7 @@ void CowData<T>::remove_at(Size p_index) {
 		}
 		return;
 	}
-	_copy_with_gap(new_capacity, p_index, 0, new_size - p_index);
+	ERR_FAIL_COND(_copy_with_gap(new_capacity, p_index, 0, new_size - p_index) != OK);
 }
 
 template <typename T>

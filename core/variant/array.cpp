@@ -149,7 +149,7 @@ void Array::push_front(const Variant &p_value) {
 	ARRAY_READ_ONLY_CHECK("push_front", );
 	Variant value = p_value;
 	ERR_FAIL_COND(!_p->typed.validate(value, "push_front"));
-	_p->array.insert(0, value);
+	ERR_FAIL_COND(_p->array.insert(0, value) != OK);
 }
 
 void Array::append_array(const Array &p_array) {
@@ -251,7 +251,7 @@ Variant Array::pop_back() {
 	}
 	const int64_t last = _p->array.size() - 1;
 	const Variant value = _p->array[last];
-	_p->array.resize(last);
+	ERR_FAIL_COND_V(_p->array.resize(last) != OK, Variant());
 	return value;
 }
 
@@ -460,7 +460,7 @@ void Array::assign(const Array &p_array) {
 		ERR_FAIL_MSG(cannot);
 	}
 	Vector<Variant> converted;
-	converted.resize(sz);
+	ERR_FAIL_COND(converted.resize(sz) != OK);
 	Variant *w = converted.ptrw();
 	for (int i = 0; i < sz; i++) {
 		const Variant &element = source[i];

@@ -373,7 +373,7 @@ Array Array::filter(const Callable &p_callable) const {
 			kept++;
 		}
 	}
-	result._p->array.resize(kept);
+	ERR_FAIL_COND_V(result._p->array.resize(kept) != OK, Array());
 	return result;
 }
 
@@ -569,7 +569,8 @@ Array Array::recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int 
 		result._p->array.write(i) =
 				_p->array[i].recursive_duplicate(true, p_deep_subresources_mode, p_recursion_count + 1);
 	}
-	if (p_recursion_count == 0 && variant_object_bridge.end_resource_duplication) {
+	if (p_recursion_count == 0) {
+		ERR_FAIL_NULL_BRIDGE_V(end_resource_duplication, result);
 		variant_object_bridge.end_resource_duplication();
 	}
 	return result;

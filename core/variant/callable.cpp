@@ -152,13 +152,12 @@ void Callable::callp(const Variant **p_arguments, int p_argcount, Variant &r_ret
 		r_return_value = Variant();
 		return;
 	}
-	if (!variant_object_bridge.callp) {
-		// No class database: the object has no methods.
+	if (variant_object_bridge.callp == nullptr) {
 		r_call_error.error = CallError::CALL_ERROR_NO_METHOD;
 		r_call_error.arg_index = 0;
 		r_call_error.expected_count = 0;
 		r_return_value = Variant();
-		return;
+		ERR_FAIL_NULL_BRIDGE(callp);
 	}
 	r_call_error.error = CallError::CALL_OK;
 	variant_object_bridge.callp(target, method, p_arguments, p_argcount, r_return_value, r_call_error);
@@ -169,7 +168,7 @@ Variant Callable::callv(const Array &p_arguments) const {
 	Vector<const Variant *> heap_args;
 	const Variant **argptrs = nullptr;
 	if (argcount > MAX_STACK_ARGS) {
-		heap_args.resize(argcount);
+		ERR_FAIL_COND_V(heap_args.resize(argcount) != OK, Variant());
 		argptrs = heap_args.ptrw();
 	} else if (argcount > 0) {
 		argptrs = static_cast<const Variant **>(alloca(sizeof(Variant *) * argcount));
@@ -184,9 +183,7 @@ Variant Callable::callv(const Array &p_arguments) const {
 }
 
 Error Callable::call_deferred_args(const Variant **p_arguments, int p_argcount) const {
-	if (!variant_object_bridge.push_callable) {
-		return ERR_UNCONFIGURED;
-	}
+	ERR_FAIL_NULL_BRIDGE_V(push_callable, ERR_UNCONFIGURED);
 	return variant_object_bridge.push_callable(*this, p_arguments, p_argcount);
 }
 
@@ -209,7 +206,7 @@ Error Callable::rpcp(int p_peer_id, const Variant **p_arguments, int p_argcount,
 	}
 	const int argcount = p_argcount + 2;
 	Vector<Variant> args;
-	args.resize(argcount);
+	ERR_FAIL_COND_V(args.resize(argcount) != OK, ERR_OUT_OF_MEMORY);
 	Variant *w = args.ptrw();
 	w[0] = Variant(int64_t(p_peer_id));
 	w[1] = Variant(method);
@@ -217,14 +214,13 @@ Error Callable::rpcp(int p_peer_id, const Variant **p_arguments, int p_argcount,
 		w[i + 2] = *p_arguments[i];
 	}
 	Vector<const Variant *> argptrs;
-	argptrs.resize(argcount);
+	ERR_FAIL_COND_V(argptrs.resize(argcount) != OK, ERR_OUT_OF_MEMORY);
 	for (int i = 0; i < argcount; i++) {
 		argptrs.ptrw()[i] = &args[i];
 	}
 	Variant ret;
-	if (variant_object_bridge.callp) {
-		variant_object_bridge.callp(target, StringName("rpc_id"), argptrs.ptrw(), argcount, ret, r_call_error);
-	}
+	ERR_FAIL_NULL_BRIDGE_V(callp, ERR_UNCONFIGURED);
+	variant_object_bridge.callp(target, StringName("rpc_id"), argptrs.ptrw(), argcount, ret, r_call_error);
 	r_call_error.error = CallError::CALL_OK;
 	return Error(int64_t(ret));
 }
@@ -239,7 +235,11 @@ bool Callable::is_valid() const {
 		return false;
 	}
 	Object *target = ObjectDB::get_instance(ObjectID(object));
-	return target && variant_object_bridge.has_method && variant_object_bridge.has_method(target, method);
+	if (!target) {
+		return false;
+	}
+	ERR_FAIL_NULL_BRIDGE_V(has_method, false);
+	return variant_object_bridge.has_method(target, method);
 }
 
 Object *Callable::get_object() const {
@@ -281,7 +281,11 @@ int Callable::get_argument_count(bool *r_is_valid) const {
 		const int count = custom->get_argument_count(r_is_valid ? *r_is_valid : valid);
 		return count;
 	}
-	if (is_valid() && variant_object_bridge.get_method_argument_count) {
+	if (is_valid()) {
+		if (variant_object_bridge.get_method_argument_count == nullptr && r_is_valid) {
+			*r_is_valid = false;
+		}
+		ERR_FAIL_NULL_BRIDGE_V(get_method_argument_count, 0);
 		return variant_object_bridge.get_method_argument_count(get_object(), method, r_is_valid);
 	}
 	if (r_is_valid) {
@@ -306,7 +310,7 @@ Array Callable::get_bound_arguments() const {
 	Vector<Variant> args;
 	get_bound_arguments_into(args);
 	Array result;
-	result.resize(int(args.size()));
+	ERR_FAIL_COND_V(result.resize(int(args.size())) != OK, Array());
 	for (int64_t i = 0; i < args.size(); i++) {
 		result[int(i)] = args[i];
 	}
@@ -399,7 +403,7 @@ Callable::operator String() const {
 
 Callable Callable::bind_args(const Variant **p_arguments, int p_argcount) const {
 	Vector<Variant> args;
-	args.resize(p_argcount);
+	ERR_FAIL_COND_V(args.resize(p_argcount) != OK, Callable());
 	for (int i = 0; i < p_argcount; i++) {
 		args.ptrw()[i] = *p_arguments[i];
 	}
@@ -411,7 +415,7 @@ Callable Callable::bindv(const Array &p_arguments) const {
 		return *this;
 	}
 	Vector<Variant> args;
-	args.resize(p_arguments.size());
+	ERR_FAIL_COND_V(args.resize(p_arguments.size()) != OK, Callable());
 	for (int i = 0; i < p_arguments.size(); i++) {
 		args.ptrw()[i] = p_arguments[i];
 	}
@@ -485,45 +489,43 @@ Error Signal::emit(const Variant **p_arguments, int p_argcount) const {
 	if (!obj) {
 		return ERR_INVALID_DATA;
 	}
-	if (!variant_object_bridge.emit_signalp) {
-		return ERR_UNAVAILABLE;
-	}
+	ERR_FAIL_NULL_BRIDGE_V(emit_signalp, ERR_UNAVAILABLE);
 	return variant_object_bridge.emit_signalp(obj, name, p_arguments, p_argcount);
 }
 
 Error Signal::connect(const Callable &p_callable, uint32_t p_flags) {
 	Object *obj = get_object();
 	ERR_FAIL_NULL_V(obj, ERR_UNCONFIGURED);
-	if (!variant_object_bridge.connect) {
-		return ERR_UNAVAILABLE;
-	}
+	ERR_FAIL_NULL_BRIDGE_V(connect, ERR_UNAVAILABLE);
 	return variant_object_bridge.connect(obj, name, p_callable, p_flags);
 }
 
 void Signal::disconnect(const Callable &p_callable) {
 	Object *obj = get_object();
 	ERR_FAIL_NULL(obj);
-	if (variant_object_bridge.disconnect) {
-		variant_object_bridge.disconnect(obj, name, p_callable);
-	}
+	ERR_FAIL_NULL_BRIDGE(disconnect);
+	variant_object_bridge.disconnect(obj, name, p_callable);
 }
 
 bool Signal::is_connected(const Callable &p_callable) const {
 	Object *obj = get_object();
 	ERR_FAIL_NULL_V(obj, false);
-	return variant_object_bridge.is_connected && variant_object_bridge.is_connected(obj, name, p_callable);
+	ERR_FAIL_NULL_BRIDGE_V(is_connected, false);
+	return variant_object_bridge.is_connected(obj, name, p_callable);
 }
 
 bool Signal::has_connections() const {
 	Object *obj = get_object();
 	ERR_FAIL_NULL_V(obj, false);
-	return variant_object_bridge.has_connections && variant_object_bridge.has_connections(obj, name);
+	ERR_FAIL_NULL_BRIDGE_V(has_connections, false);
+	return variant_object_bridge.has_connections(obj, name);
 }
 
 Array Signal::get_connections() const {
 	Array result;
 	Object *obj = get_object();
-	if (obj && variant_object_bridge.get_signal_connection_list) {
+	if (obj) {
+		ERR_FAIL_NULL_BRIDGE_V(get_signal_connection_list, result);
 		variant_object_bridge.get_signal_connection_list(obj, name, result);
 	}
 	return result;

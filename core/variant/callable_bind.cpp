@@ -97,7 +97,11 @@ void CallableCustomBind::call(const Variant **p_arguments, int p_argcount, Varia
 		Callable::CallError &r_call_error) const {
 	const int total = p_argcount + int(binds.size());
 	Vector<const Variant *> argptrs;
-	argptrs.resize(total);
+	if (argptrs.resize(total) != OK) {
+		// Out of memory, reported by the resize: the call does not happen.
+		r_call_error.error = Callable::CallError::CALL_ERROR_NO_METHOD;
+		return;
+	}
 	const Variant **w = argptrs.ptrw();
 	for (int i = 0; i < p_argcount; i++) {
 		w[i] = p_arguments[i];
@@ -112,7 +116,7 @@ Error CallableCustomBind::rpc(int p_peer_id, const Variant **p_arguments, int p_
 		Callable::CallError &r_call_error) const {
 	const int total = p_argcount + int(binds.size());
 	Vector<const Variant *> argptrs;
-	argptrs.resize(total);
+	ERR_FAIL_COND_V(argptrs.resize(total) != OK, ERR_OUT_OF_MEMORY);
 	const Variant **w = argptrs.ptrw();
 	for (int i = 0; i < p_argcount; i++) {
 		w[i] = p_arguments[i];
@@ -218,24 +222,25 @@ String VariantCallable::get_as_text() const {
 }
 
 bool VariantCallable::is_valid() const {
-	return variant_object_bridge.has_builtin_method &&
-			variant_object_bridge.has_builtin_method(variant.get_type(), method);
+	ERR_FAIL_NULL_BRIDGE_V(has_builtin_method, false);
+	return variant_object_bridge.has_builtin_method(variant.get_type(), method);
 }
 
 int VariantCallable::get_argument_count(bool &r_is_valid) const {
-	if (!is_valid() || !variant_object_bridge.get_builtin_method_argument_count) {
-		r_is_valid = false;
+	r_is_valid = false;
+	if (!is_valid()) {
 		return 0;
 	}
+	ERR_FAIL_NULL_BRIDGE_V(get_builtin_method_argument_count, 0);
 	r_is_valid = true;
 	return variant_object_bridge.get_builtin_method_argument_count(variant.get_type(), method);
 }
 
 void VariantCallable::call(const Variant **p_arguments, int p_argcount, Variant &r_return_value,
 		Callable::CallError &r_call_error) const {
-	if (!variant_object_bridge.call_builtin_method) {
+	if (variant_object_bridge.call_builtin_method == nullptr) {
 		r_call_error.error = Callable::CallError::CALL_ERROR_NO_METHOD;
-		return;
+		ERR_FAIL_NULL_BRIDGE(call_builtin_method);
 	}
 	Variant copy = variant;
 	variant_object_bridge.call_builtin_method(copy, method, p_arguments, p_argcount, r_return_value, r_call_error);

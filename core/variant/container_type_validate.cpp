@@ -12,19 +12,18 @@ bool container_class_inherits(const StringName &p_class, const StringName &p_bas
 	if (p_class == p_base) {
 		return true;
 	}
-	if (variant_object_bridge.is_parent_class) {
-		return variant_object_bridge.is_parent_class(p_class, p_base);
-	}
-	return false;
+	ERR_FAIL_NULL_BRIDGE_V(is_parent_class, false);
+	return variant_object_bridge.is_parent_class(p_class, p_base);
 }
 
 bool container_script_inherits(const Ref<RefCounted> &p_script, const Ref<RefCounted> &p_base) {
 	if (p_script == p_base) {
 		return true;
 	}
-	if (p_script.is_null() || p_base.is_null() || !variant_object_bridge.script_inherits) {
+	if (p_script.is_null() || p_base.is_null()) {
 		return false;
 	}
+	ERR_FAIL_NULL_BRIDGE_V(script_inherits, false);
 	return variant_object_bridge.script_inherits(p_script.ptr(), p_base.ptr());
 }
 
@@ -126,11 +125,9 @@ bool ContainerTypeValidate::_internal_validate_object(const Variant &p_variant, 
 		return true;
 	}
 	Ref<RefCounted> object_script;
-	if (variant_object_bridge.get_script) {
-		Object *s = variant_object_bridge.get_script(object);
-		if (s) {
-			object_script = Ref<RefCounted>(Object::cast_to<RefCounted>(s));
-		}
+	ERR_FAIL_NULL_BRIDGE_V(get_script, false);
+	if (Object *s = variant_object_bridge.get_script(object)) {
+		object_script = Ref<RefCounted>(Object::cast_to<RefCounted>(s));
 	}
 	if (object_script.is_null() || !container_script_inherits(object_script, script)) {
 		if (p_output_errors) {

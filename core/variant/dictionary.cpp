@@ -390,7 +390,7 @@ Array Dictionary::keys() const {
 	if (is_typed_key()) {
 		result.set_typed(uint32_t(_p->typed_key.type), _p->typed_key.class_name, _p->typed_key.get_script_variant());
 	}
-	result.resize(size());
+	ERR_FAIL_COND_V(result.resize(size()) != OK, Array());
 	int i = 0;
 	for (const KeyValue<Variant, Variant> &E : _p->variant_map) {
 		result[i++] = E.key;
@@ -404,7 +404,7 @@ Array Dictionary::values() const {
 		result.set_typed(uint32_t(_p->typed_value.type), _p->typed_value.class_name,
 				_p->typed_value.get_script_variant());
 	}
-	result.resize(size());
+	ERR_FAIL_COND_V(result.resize(size()) != OK, Array());
 	int i = 0;
 	for (const KeyValue<Variant, Variant> &E : _p->variant_map) {
 		result[i++] = E.value;
@@ -711,7 +711,8 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_deep_subresources_
 			const Variant key = E.key.recursive_duplicate(true, p_deep_subresources_mode, p_recursion_count + 1);
 			result._p->variant_map[key] = value;
 		}
-		if (p_recursion_count == 0 && variant_object_bridge.end_resource_duplication) {
+		if (p_recursion_count == 0) {
+			ERR_FAIL_NULL_BRIDGE_V(end_resource_duplication, result);
 			variant_object_bridge.end_resource_duplication();
 		}
 	} else {

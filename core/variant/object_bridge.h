@@ -1,11 +1,16 @@
 #pragma once
 
-// The object services that the value layer calls but that the class database, the
-// script layer and the message queue provide. Each entry is null until its owner
-// installs it; the value layer then answers as for an object without methods,
-// signals or script.
+// The one boundary between the value layer (core/variant, core/string) and the object
+// layer (objects, the class database, resources, the message queue): the value layer
+// reaches the object services only through these hooks, so it never includes the
+// object layer. core/object/object_value_bridge.cpp defines the table with every hook
+// set, by constant initialisation, so the hooks are in place before any code runs.
+// A null hook (a test may clear one) is a fault: callers check through
+// ERR_FAIL_NULL_BRIDGE / ERR_FAIL_NULL_BRIDGE_V, which report it and return the
+// caller's fallback.
 
 #include "core/reporting/error_list.h"
+#include "core/reporting/error_macros.h"
 #include "core/variant/callable.h"
 
 class Array;
@@ -70,3 +75,9 @@ struct VariantObjectBridge {
 };
 
 extern VariantObjectBridge variant_object_bridge;
+
+#define QN_BRIDGE_MISSING_TEXT(m_hook) "The object layer installed no '" #m_hook "' hook in the value bridge."
+// Reports a missing hook and returns from the caller (with m_retval).
+#define ERR_FAIL_NULL_BRIDGE(m_hook) ERR_FAIL_NULL_MSG(variant_object_bridge.m_hook, QN_BRIDGE_MISSING_TEXT(m_hook))
+#define ERR_FAIL_NULL_BRIDGE_V(m_hook, m_retval) \
+	ERR_FAIL_NULL_V_MSG(variant_object_bridge.m_hook, m_retval, QN_BRIDGE_MISSING_TEXT(m_hook))

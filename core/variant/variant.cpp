@@ -5,12 +5,9 @@
 #include "core/os/mutex.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/paged_allocator.h"
-#include "core/variant/object_bridge.h"
 #include "core/variant/variant_internal.h"
 
 #include <mutex>
-
-VariantObjectBridge variant_object_bridge;
 
 // Pooled blocks of the large math types.
 namespace {
@@ -666,7 +663,7 @@ Variant::Variant(const Vector<Plane> &p_array) :
 		type(TYPE_NIL) {
 	_zero_payload();
 	Array array;
-	array.resize(int(p_array.size()));
+	ERR_FAIL_COND(array.resize(int(p_array.size())) != OK);
 	for (int64_t i = 0; i < p_array.size(); i++) {
 		array[int(i)] = Variant(p_array[i]);
 	}
@@ -677,7 +674,7 @@ Variant::Variant(const Vector<RID> &p_array) :
 		type(TYPE_NIL) {
 	_zero_payload();
 	Array array;
-	array.resize(int(p_array.size()));
+	ERR_FAIL_COND(array.resize(int(p_array.size())) != OK);
 	for (int64_t i = 0; i < p_array.size(); i++) {
 		array[int(i)] = Variant(p_array[i]);
 	}
@@ -703,7 +700,7 @@ Variant::Variant(const Vector<Variant> &p_array) :
 		type(TYPE_NIL) {
 	_zero_payload();
 	Array array;
-	array.resize(int(p_array.size()));
+	ERR_FAIL_COND(array.resize(int(p_array.size())) != OK);
 	for (int64_t i = 0; i < p_array.size(); i++) {
 		array[int(i)] = p_array[i];
 	}

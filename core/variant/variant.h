@@ -411,7 +411,7 @@ bool variant_is_type_shared(Variant::Type p_type);
 bool variant_can_convert(Variant::Type p_from, Variant::Type p_to);
 bool variant_can_convert_strict(Variant::Type p_from, Variant::Type p_to);
 
-// Hash and comparisons of the text/hash Part.
+// Hashes and hash-based comparisons of values (containers and objects included).
 uint32_t variant_hash(const Variant &p_variant);
 uint32_t variant_recursive_hash(const Variant &p_variant, int p_recursion_count);
 bool variant_hash_compare(const Variant &p_a, const Variant &p_b);

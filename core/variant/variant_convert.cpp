@@ -403,7 +403,8 @@ Variant::operator RID() const {
 	}
 	if (type == TYPE_OBJECT) {
 		Object *object = get_validated_object();
-		if (object && variant_object_bridge.callp) {
+		if (object) {
+			ERR_FAIL_NULL_BRIDGE_V(callp, RID());
 			Variant ret;
 			Callable::CallError ce;
 			variant_object_bridge.callp(object, StringName("get_rid"), nullptr, 0, ret, ce);
@@ -774,7 +775,7 @@ Variant packed_element(const T &p_value) {
 template <typename T>
 Array packed_to_array(const Vector<T> &p_from) {
 	Array array;
-	array.resize(int(p_from.size()));
+	ERR_FAIL_COND_V(array.resize(int(p_from.size())) != OK, Array());
 	for (int64_t i = 0; i < p_from.size(); i++) {
 		array[int(i)] = packed_element(p_from[i]);
 	}
@@ -1230,9 +1231,10 @@ Variant Variant::duplicate(bool p_deep) const {
 Variant Variant::recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int p_recursion_count) const {
 	switch (type) {
 		case TYPE_OBJECT: {
-			if (variant_object_bridge.duplicate_resource && (p_deep_subresources_mode != 0 || p_recursion_count == 0)) {
+			if (p_deep_subresources_mode != 0 || p_recursion_count == 0) {
 				Object *object = get_validated_object();
 				if (object && object->has_ancestry(Object::AncestralClass::RESOURCE)) {
+					ERR_FAIL_NULL_BRIDGE_V(duplicate_resource, *this);
 					return variant_object_bridge.duplicate_resource(*this, p_deep, p_deep_subresources_mode, p_recursion_count);
 				}
 			}

@@ -60,24 +60,22 @@ String packed_text(const Vector<T> &p_array) {
 
 // The script's file name for text prefixes, when it has a resource file path.
 String script_suffix(const Object *p_object, bool p_prefer_global_name) {
-	if (!variant_object_bridge.get_script) {
-		return String();
-	}
+	ERR_FAIL_NULL_BRIDGE_V(get_script, String());
 	const Object *script = variant_object_bridge.get_script(p_object);
 	if (!script) {
 		return String();
 	}
-	if (p_prefer_global_name && variant_object_bridge.get_script_global_name) {
+	if (p_prefer_global_name) {
+		ERR_FAIL_NULL_BRIDGE_V(get_script_global_name, String());
 		const StringName global = variant_object_bridge.get_script_global_name(script);
 		if (!global.is_empty()) {
 			return "(" + String(global) + ")";
 		}
 	}
-	if (variant_object_bridge.get_script_path) {
-		const String path = variant_object_bridge.get_script_path(script);
-		if (path.begins_with("res://") && path.find("::") == -1) {
-			return "(" + path.get_file() + ")";
-		}
+	ERR_FAIL_NULL_BRIDGE_V(get_script_path, String());
+	const String path = variant_object_bridge.get_script_path(script);
+	if (path.begins_with("res://") && path.find("::") == -1) {
+		return "(" + path.get_file() + ")";
 	}
 	return String();
 }
@@ -697,6 +695,24 @@ bool string_like_variant_less(const Variant &p_a, const Variant &p_b) {
 
 // Failed-call messages.
 
+// "(file)" for an object whose script has a resource file path, else empty.
+static String call_error_script_suffix(const Object *p_base) {
+	ERR_FAIL_NULL_BRIDGE_V(get_script, String());
+	const Object *script = variant_object_bridge.get_script(p_base);
+	if (!script) {
+		return String();
+	}
+	ERR_FAIL_NULL_BRIDGE_V(get_script_path, String());
+	const String path = variant_object_bridge.get_script_path(script);
+	if (!path.begins_with("res://") || path.find("::") != -1) {
+		return String();
+	}
+	int cut = string_rfind_char(path, '/');
+	const int back = string_rfind_char(path, '\\');
+	cut = back > cut ? back : cut;
+	return "(" + (cut >= 0 ? path.substr(cut + 1) : path) + ")";
+}
+
 String variant_get_call_error_text(const Object *p_base, const StringName &p_method, const Variant **p_argptrs,
 		int p_argcount, const Callable::CallError &p_error) {
 	String reason;
@@ -734,18 +750,7 @@ String variant_get_call_error_text(const Object *p_base, const StringName &p_met
 	String prefix;
 	if (p_base) {
 		prefix = String(p_base->get_class_name());
-		if (variant_object_bridge.get_script && variant_object_bridge.get_script_path) {
-			const Object *script = variant_object_bridge.get_script(p_base);
-			if (script) {
-				const String path = variant_object_bridge.get_script_path(script);
-				if (path.begins_with("res://") && path.find("::") == -1) {
-					int cut = string_rfind_char(path, '/');
-					const int back = string_rfind_char(path, '\\');
-					cut = back > cut ? back : cut;
-					prefix += "(" + (cut >= 0 ? path.substr(cut + 1) : path) + ")";
-				}
-			}
-		}
+		prefix += call_error_script_suffix(p_base);
 		prefix += "::";
 	}
 	return "'" + prefix + String(p_method) + "': " + reason;

@@ -15,7 +15,7 @@ static CharString _utf8(const String &p_str) {
 
 static String _from_utf8(const char *p_text) {
 	String out;
-	string_parse_utf8(out, p_text);
+	(void)string_parse_utf8(out, p_text); // bad bytes are replaced and reported
 	return out;
 }
 
@@ -265,7 +265,7 @@ static const struct {
 	{ 0x65735546, "FUSE" },
 };
 
-static bool _fs_magic(const String &p_host, uint64_t &r_magic) {
+[[nodiscard]] static bool _fs_magic(const String &p_host, uint64_t &r_magic) {
 	struct statfs sfs = {};
 	if (p_host.is_empty() || statfs(_utf8(p_host).get_data(), &sfs) != 0) {
 		return false;

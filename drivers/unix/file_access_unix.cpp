@@ -17,7 +17,7 @@ static CharString _utf8(const String &p_str) {
 }
 
 // Open flags and stream modes of each access mode; other modes are refused.
-static bool _mode_for(int p_mode_flags, int &r_flags, const char *&r_stream_mode) {
+[[nodiscard]] static bool _mode_for(int p_mode_flags, int &r_flags, const char *&r_stream_mode) {
 	switch (p_mode_flags) {
 		case FileAccess::READ:
 			r_flags = O_RDONLY;
@@ -72,7 +72,10 @@ String FileAccessUnix::to_native_path(const String &p_path) const {
 Error FileAccessUnix::_open_stream(int p_fd, int p_mode_flags) {
 	int flags = 0;
 	const char *stream_mode = nullptr;
-	_mode_for(p_mode_flags, flags, stream_mode);
+	if (!_mode_for(p_mode_flags, flags, stream_mode)) {
+		::close(p_fd);
+		return ERR_INVALID_PARAMETER;
+	}
 
 	struct stat st = {};
 	if (fstat(p_fd, &st) == 0 && S_ISDIR(st.st_mode)) {

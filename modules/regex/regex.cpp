@@ -29,7 +29,8 @@ String _pcre2_error_text(int p_code) {
 	const int len = pcre2_get_error_message_32(p_code, buf, 256);
 	String text;
 	if (len > 0) {
-		string_append_utf32(text, reinterpret_cast<const char32_t *>(buf), len);
+		// Bad code points are replaced and reported.
+		(void)string_append_utf32(text, reinterpret_cast<const char32_t *>(buf), len);
 	}
 	return text;
 }
@@ -89,7 +90,7 @@ RegEx::RegEx() {
 
 RegEx::RegEx(const String &p_pattern) :
 		RegEx() {
-	compile(p_pattern);
+	(void)compile(p_pattern); // a bad pattern is reported; is_valid() tells
 }
 
 RegEx::~RegEx() {
@@ -159,11 +160,13 @@ int RegEx::_substitute(const String &p_subject, int64_t p_length, int64_t p_offs
 
 	if (res >= 0) {
 		String text;
-		string_append_utf32(text, reinterpret_cast<const char32_t *>(output.data()), int64_t(olength));
+		// Bad code points are replaced and reported.
+		(void)string_append_utf32(text, reinterpret_cast<const char32_t *>(output.data()), int64_t(olength));
 		// The part past the end bound is kept as it was.
 		const int64_t total = p_subject.length();
 		if (p_length < total) {
-			string_append_utf32(text, p_subject.get_data() + p_length, total - p_length);
+			// Bad code points are replaced and reported.
+			(void)string_append_utf32(text, p_subject.get_data() + p_length, total - p_length);
 		}
 		r_output = text;
 	}
@@ -219,7 +222,11 @@ Ref<RegExMatch> RegEx::search(const String &p_subject, int p_offset, int p_end) 
 
 	const uint32_t size = pcre2_get_ovector_count_32(match);
 	const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer_32(match);
-	result->spans.resize(size);
+	if (result->spans.resize(size) != OK) {
+		pcre2_match_data_free_32(match);
+		pcre2_match_context_free_32(mctx);
+		return Ref<RegExMatch>();
+	}
 	for (uint32_t i = 0; i < size; i++) {
 		// PCRE2's unset marker (all bits set) truncates to -1.
 		result->spans.ptrw()[i].start = int32_t(ovector[i * 2]);

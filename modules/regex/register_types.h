@@ -1,7 +1,10 @@
 #pragma once
 
-// The regular-expression module: RegExMatch and RegEx become creatable classes at the
-// scene level. Other levels do nothing.
+#include "core/extension/qnextension.h"
 
-void initialize_regex_module(int p_level);
-void uninitialize_regex_module(int p_level);
+// The regular-expression module. At the core level it installs the file logger's escape
+// stripper; at the scene level RegExMatch and RegEx become creatable classes. Other
+// levels do nothing.
+
+void initialize_regex_module(QNExtension::InitializationLevel p_level);
+void uninitialize_regex_module(QNExtension::InitializationLevel p_level);

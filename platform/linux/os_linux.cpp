@@ -26,7 +26,7 @@ extern char **environ;
 
 static String _from_utf8(const char *p_text) {
 	String out;
-	string_parse_utf8(out, p_text);
+	(void)string_parse_utf8(out, p_text); // bad bytes are replaced and reported
 	return out;
 }
 
@@ -78,7 +78,7 @@ String OS_Linux::read_string_from_stdin(int64_t p_buffer_size) {
 		return String();
 	}
 	Vector<char> buffer;
-	buffer.resize(p_buffer_size + 1);
+	ERR_FAIL_COND_V(buffer.resize(p_buffer_size + 1) != OK, String());
 	char *data = buffer.ptrw();
 	if (!fgets(data, int(p_buffer_size < INT32_MAX ? p_buffer_size + 1 : INT32_MAX), stdin)) {
 		return String();
@@ -91,9 +91,9 @@ Vector<uint8_t> OS_Linux::read_buffer_from_stdin(int64_t p_buffer_size) {
 	if (p_buffer_size <= 0) {
 		return buffer;
 	}
-	buffer.resize(p_buffer_size);
+	ERR_FAIL_COND_V(buffer.resize(p_buffer_size) != OK, Vector<uint8_t>());
 	const size_t got = fread(buffer.ptrw(), 1, size_t(p_buffer_size), stdin);
-	buffer.resize(int64_t(got));
+	ERR_FAIL_COND_V(buffer.resize(int64_t(got)) != OK, Vector<uint8_t>());
 	return buffer;
 }
 
@@ -202,7 +202,7 @@ Error OS_Linux::execute(const String &p_path, const Vector<String> &p_arguments,
 			if (p_pipe_mutex) {
 				p_pipe_mutex->lock();
 			}
-			string_parse_utf8(*r_pipe, buf, got);
+			(void)string_parse_utf8(*r_pipe, buf, got); // bad bytes are replaced and reported
 			if (p_pipe_mutex) {
 				p_pipe_mutex->unlock();
 			}

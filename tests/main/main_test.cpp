@@ -46,6 +46,7 @@ EngineDebugger *make_stub_debugger() {
 // root) and "user://" lives under <tmp>/data.
 class MainTest : public testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 	std::string project;
 	std::string program;
@@ -56,7 +57,7 @@ protected:
 	EngineDebugger::LocalDebuggerFactory saved_local_factory = nullptr;
 
 	void SetUp() override {
-		root = make_temp_folder("qn_main_");
+		root = temp.create("qn_main_");
 		ASSERT_FALSE(root.empty());
 		project = root + "/project";
 		ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
@@ -77,8 +78,7 @@ protected:
 		} else {
 			unsetenv("XDG_DATA_HOME");
 		}
-		std::string cmd = "rm -rf '" + root + "'";
-		EXPECT_EQ(system(cmd.c_str()), 0);
+		EXPECT_TRUE(temp.remove());
 	}
 
 	Error setup(std::vector<std::string> p_args = {}) {

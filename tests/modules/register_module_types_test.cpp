@@ -15,6 +15,12 @@
 
 namespace {
 
+using Level = QNExtension::InitializationLevel;
+constexpr Level CORE = QNExtension::INITIALIZATION_LEVEL_CORE;
+constexpr Level SERVERS = QNExtension::INITIALIZATION_LEVEL_SERVERS;
+constexpr Level SCENE = QNExtension::INITIALIZATION_LEVEL_SCENE;
+constexpr Level EDITOR = QNExtension::INITIALIZATION_LEVEL_EDITOR;
+
 bool compiles() {
 	const char *source = "#version 450\nvoid main() { gl_Position = vec4(0.0); }\n";
 	glslang::TShader shader(EShLangVertex);
@@ -35,42 +41,44 @@ protected:
 };
 
 TEST_F(ModuleList, CoreLevelBringsUpTheShaderCompiler) {
-	EXPECT_EXIT(run_and_exit([] { initialize_module_set(0); }), testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(run_and_exit([] { initialize_module_set(CORE); }), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ModuleList, StartUpAndShutDownInLevelOrder) {
-	// Each level once: 0, 1, 2 up, then 2 and 1 down; level 0 still holds the compiler.
+	// Each level once: core, servers, scene up, then scene and servers down; the core
+	// level still holds the compiler.
 	EXPECT_EXIT(run_and_exit([] {
-		for (int level = 0; level <= 2; level++) {
-			initialize_module_set(level);
+		for (int level = CORE; level <= SCENE; level++) {
+			initialize_module_set(Level(level));
 		}
-		deinitialize_module_set(2);
-		deinitialize_module_set(1);
+		deinitialize_module_set(SCENE);
+		deinitialize_module_set(SERVERS);
 	}),
 			testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ModuleList, OnlyTheCoreLevelReleasesTheCompiler) {
-	// Levels 1 to 3 leave glslang's client count alone both ways: were any of them to
-	// finalise, the last client would be gone and the compile would fail.
+	// The servers, scene and editor levels leave glslang's client count alone both
+	// ways: were any of them to finalise, the last client would be gone and the
+	// compile would fail.
 	EXPECT_EXIT(run_and_exit([] {
-		initialize_module_set(0);
-		for (int level = 1; level <= 3; level++) {
-			deinitialize_module_set(level);
-			deinitialize_module_set(level);
+		initialize_module_set(CORE);
+		for (int level = SERVERS; level <= EDITOR; level++) {
+			deinitialize_module_set(Level(level));
+			deinitialize_module_set(Level(level));
 		}
 	}),
 			testing::ExitedWithCode(0), "");
 	// Repeated upper levels add no client either: one core-level release frees it all,
 	// and a fresh core-level start brings it back.
 	EXPECT_EXIT(run_and_exit([] {
-		initialize_module_set(0);
-		for (int level = 1; level <= 3; level++) {
-			initialize_module_set(level);
-			initialize_module_set(level);
+		initialize_module_set(CORE);
+		for (int level = SERVERS; level <= EDITOR; level++) {
+			initialize_module_set(Level(level));
+			initialize_module_set(Level(level));
 		}
-		deinitialize_module_set(0);
-		initialize_module_set(0);
+		deinitialize_module_set(CORE);
+		initialize_module_set(CORE);
 	}),
 			testing::ExitedWithCode(0), "");
 }
@@ -78,10 +86,10 @@ TEST_F(ModuleList, OnlyTheCoreLevelReleasesTheCompiler) {
 TEST_F(ModuleList, CoreLevelCyclesRepeat) {
 	EXPECT_EXIT(run_and_exit([] {
 		for (int i = 0; i < 3; i++) {
-			initialize_module_set(0);
-			deinitialize_module_set(0);
+			initialize_module_set(CORE);
+			deinitialize_module_set(CORE);
 		}
-		initialize_module_set(0);
+		initialize_module_set(CORE);
 	}),
 			testing::ExitedWithCode(0), "");
 }
@@ -90,8 +98,8 @@ TEST_F(ModuleList, SharesTheCompilerWithOtherClients) {
 	// glslang counts its clients: the module's release leaves another client's state.
 	EXPECT_EXIT(run_and_exit([] {
 		glslang::InitializeProcess();
-		initialize_module_set(0);
-		deinitialize_module_set(0);
+		initialize_module_set(CORE);
+		deinitialize_module_set(CORE);
 	}),
 			testing::ExitedWithCode(0), "");
 }

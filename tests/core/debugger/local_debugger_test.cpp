@@ -23,7 +23,7 @@ public:
 			return String();
 		}
 		String line;
-		string_parse_utf8(line, (input.front() + "\n").c_str(), -1);
+		EXPECT_EQ(string_parse_utf8(line, (input.front() + "\n").c_str(), -1), OK);
 		input.pop_front();
 		return line;
 	}

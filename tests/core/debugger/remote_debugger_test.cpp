@@ -68,10 +68,10 @@ public:
 	}
 	static std::vector<uint8_t> frame(const Variant &p_value) {
 		int size = 0;
-		encode_variant(p_value, nullptr, size);
+		EXPECT_EQ(encode_variant(p_value, nullptr, size), OK);
 		std::vector<uint8_t> out(size_t(size) + 4);
 		encode_uint32(uint32_t(size), out.data());
-		encode_variant(p_value, out.data() + 4, size);
+		EXPECT_EQ(encode_variant(p_value, out.data() + 4, size), OK);
 		return out;
 	}
 	static std::vector<uint8_t> length_only(uint32_t p_len) {
@@ -105,9 +105,7 @@ public:
 			return Array();
 		}
 		Variant value;
-		if (decode_variant(value, payload.data(), int(payload.size())) != OK) {
-			return Array();
-		}
+		EXPECT_EQ(decode_variant(value, payload.data(), int(payload.size())), OK);
 		return value;
 	}
 };

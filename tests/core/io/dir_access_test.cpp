@@ -282,9 +282,9 @@ TEST_F(DirAccessTest, MakeDirRecursiveRefusesSharesWithoutAShareFolder) {
 	}
 	// The two reports come from the two different searches.
 	ReportCapture first;
-	da->make_dir_recursive("//server");
+	(void)da->make_dir_recursive("//server"); // refused; the reports are what is checked
 	ReportCapture second;
-	da->make_dir_recursive("//server/share");
+	(void)da->make_dir_recursive("//server/share"); // refused; the reports are what is checked
 	ASSERT_EQ(first.reports.size(), 2u);
 	ASSERT_EQ(second.reports.size(), 1u);
 	EXPECT_NE(first.reports[0].line, second.reports[0].line);
@@ -342,7 +342,7 @@ TEST_F(DirAccessTest, ListingsAreFilteredAndSortedByCodePoint) {
 	EXPECT_EQ(da->get_directories(), (Vector<String>{ ".", "..", ".git", "Sub", "sub" }));
 
 	da->set_include_hidden(false);
-	da->list_dir_begin();
+	EXPECT_EQ(da->list_dir_begin(), OK);
 	std::vector<std::string> order;
 	for (String n = da->get_next(); !n.is_empty(); n = da->get_next()) {
 		order.push_back(utf8(n));

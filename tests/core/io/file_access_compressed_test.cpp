@@ -119,13 +119,14 @@ Bytes read_all(FileAccess *p_file, uint64_t p_chunk) {
 
 class FileAccessCompressedTest : public ::testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 	std::unique_ptr<ReportCapture> capture;
 
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		root = make_temp_folder("qn_compressed_");
+		root = temp.create("qn_compressed_");
 		ASSERT_FALSE(root.empty());
 		FileAccessUnix::make_default_for_disk();
 		FileAccess::set_save_and_swap_enabled(false);
@@ -138,8 +139,7 @@ protected:
 		QNType::autorelease_pool_cleanup();
 		Thread::release_main_thread();
 		StringName::cleanup();
-		const std::string cmd = "rm -rf '" + root + "'";
-		EXPECT_EQ(system(cmd.c_str()), 0);
+		EXPECT_TRUE(temp.remove());
 	}
 
 	String path(const std::string &p_name) const { return from_utf8(root + "/" + p_name); }

@@ -38,6 +38,7 @@ Vector<uint8_t> vec(const Bytes &p_bytes) {
 
 class FileAccessEncryptedTest : public ::testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 	std::unique_ptr<ReportCapture> capture;
 	// NIST SP 800-38A, F.3.17 (CFB128-AES256).
@@ -47,7 +48,7 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		root = make_temp_folder("qn_encrypted_");
+		root = temp.create("qn_encrypted_");
 		ASSERT_FALSE(root.empty());
 		FileAccessUnix::make_default_for_disk();
 		FileAccess::set_save_and_swap_enabled(false);
@@ -60,7 +61,7 @@ protected:
 		QNType::autorelease_pool_cleanup();
 		Thread::release_main_thread();
 		StringName::cleanup();
-		EXPECT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
+		EXPECT_TRUE(temp.remove());
 	}
 
 	String path(const std::string &p_name) const { return String((root + "/" + p_name).c_str()); }

@@ -27,12 +27,13 @@ std::string utf8_of(const Variant &p_value) {
 
 class FileAccessVarTest : public ::testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		root = make_temp_folder("qn_filevar_");
+		root = temp.create("qn_filevar_");
 		ASSERT_FALSE(root.empty());
 		FileAccessUnix::make_default_for_disk();
 		FileAccess::set_save_and_swap_enabled(false);
@@ -42,8 +43,7 @@ protected:
 		QNType::autorelease_pool_cleanup();
 		Thread::release_main_thread();
 		StringName::cleanup();
-		const std::string cmd = "rm -rf '" + root + "'";
-		EXPECT_EQ(system(cmd.c_str()), 0);
+		EXPECT_TRUE(temp.remove());
 	}
 	String path(const char *p_name) const { return String((root + "/" + p_name).c_str()); }
 	Bytes read_bytes(const char *p_name) const {

@@ -2,6 +2,7 @@
 
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
+#include "modules/regex/register_types.h"
 
 #include "core/object/object.h"
 #include "core/object/qntype.h"
@@ -41,7 +42,7 @@ std::string utf8(const String &p_str) {
 
 String from_utf8(const std::string &p_str) {
 	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
+	EXPECT_EQ(string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size())), OK);
 	return s;
 }
 
@@ -309,6 +310,7 @@ public:
 
 class RotatedFileLoggerTest : public ::testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 	std::string logs;
 	FolderOS os;
@@ -316,7 +318,7 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		root = make_temp_folder("qn_logger_");
+		root = temp.create("qn_logger_");
 		ASSERT_FALSE(root.empty());
 		logs = root + "/logs";
 		os.user_dir = from_utf8(root);
@@ -324,15 +326,18 @@ protected:
 		DirAccessUnix::make_default_for_disk();
 		FileAccess::set_save_and_swap_enabled(false);
 		Logger::set_flush_stdout_on_print(true);
+		// The file's text loses its escapes through the regex module's stripper.
+		initialize_regex_module(QNExtension::INITIALIZATION_LEVEL_CORE);
 	}
 
 	void TearDown() override {
+		uninitialize_regex_module(QNExtension::INITIALIZATION_LEVEL_CORE);
 		Logger::set_flush_stdout_on_print(true);
 		EXPECT_EQ(ObjectDB::get_object_count(), 0);
 		QNType::autorelease_pool_cleanup();
 		Thread::release_main_thread();
 		StringName::cleanup();
-		std::filesystem::remove_all(root);
+		EXPECT_TRUE(temp.remove());
 	}
 
 	static std::string read(const std::string &p_path) {
@@ -541,7 +546,6 @@ TEST_F(RotatedFileLoggerTest, ConcurrentLinesArriveWhole) {
 
 } // namespace
 
-// The escape pattern is compiled by the logger itself.
 TEST_F(RotatedFileLoggerTest, StripEscapes) {
 	RotatedFileLogger logger(String("user://logs/quarn.log"), 2);
 	const std::vector<std::pair<std::string, std::string>> cases = {
@@ -563,4 +567,10 @@ TEST_F(RotatedFileLoggerTest, StripEscapes) {
 	for (const auto &c : cases) {
 		EXPECT_EQ(utf8(logger.strip_escapes(from_utf8(c.first))), c.second) << c.first;
 	}
+}
+
+TEST_F(RotatedFileLoggerTest, WithoutTheRegexModuleTextIsWrittenAsIs) {
+	uninitialize_regex_module(QNExtension::INITIALIZATION_LEVEL_CORE);
+	RotatedFileLogger logger(String("user://logs/quarn.log"), 2);
+	EXPECT_EQ(utf8(logger.strip_escapes(from_utf8(E + "[1mbold"))), E + "[1mbold");
 }

@@ -379,7 +379,7 @@ TEST_F(ResourceTest, SceneUniqueIdValidation) {
 	for (const char *bad : { "a-b", "caf\xc3\xa9" }) {
 		capture.clear();
 		String text;
-		string_parse_utf8(text, bad);
+		EXPECT_EQ(string_parse_utf8(text, bad), OK);
 		r->set_scene_unique_id(text);
 		const std::string stored = utf8(r->get_scene_unique_id());
 		EXPECT_TRUE(valid_scene_id(stored)) << stored;
@@ -839,7 +839,7 @@ TEST_F(ResourceTest, ScriptInterfaceRegistration) {
 TEST_F(ResourceTest, SetupLocalToSceneEmitsItsSignal) {
 	Ref<Holder> r = make();
 	int calls = 0;
-	r->connect("setup_local_to_scene_requested", counter(&calls));
+	EXPECT_EQ(r->connect("setup_local_to_scene_requested", counter(&calls)), OK);
 	r->setup_local_to_scene();
 	r->setup_local_to_scene();
 	EXPECT_EQ(calls, 2);

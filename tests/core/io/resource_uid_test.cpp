@@ -38,11 +38,11 @@ std::string utf8(const String &p_str) {
 
 String from_utf8(const std::string &p_str) {
 	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
+	EXPECT_EQ(string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size())), OK);
 	return s;
 }
 
-// Little-endian pieces of a cache file.
+// Little-endian fields of a cache file.
 void put_32(Bytes &r_out, uint32_t p_value) {
 	for (int i = 0; i < 4; i++) {
 		r_out.push_back(uint8_t(p_value >> (8 * i)));
@@ -63,6 +63,7 @@ void put_entry(Bytes &r_out, uint64_t p_id, const std::string &p_path) {
 // file access, and one registry.
 class ResourceUIDTest : public ::testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 	TestOS os;
 	ProjectSettings *settings = nullptr;
@@ -71,7 +72,7 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		root = make_temp_folder("qn_resuid_");
+		root = temp.create("qn_resuid_");
 		ASSERT_FALSE(root.empty());
 		ASSERT_EQ(mkdir((root + "/.quarn").c_str(), 0700), 0);
 		settings = new ProjectSettings();
@@ -93,8 +94,7 @@ protected:
 		Thread::release_main_thread();
 		StringName::cleanup();
 		delete settings;
-		const std::string cmd = "rm -rf '" + root + "'";
-		EXPECT_EQ(system(cmd.c_str()), 0);
+		EXPECT_TRUE(temp.remove());
 	}
 
 	void write_file(const std::string &p_name, const Bytes &p_bytes) const {

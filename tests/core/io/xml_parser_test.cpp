@@ -30,7 +30,7 @@ protected:
 
 	static Vector<uint8_t> bytes(const std::string &p_text) {
 		Vector<uint8_t> out;
-		out.resize(int64_t(p_text.size()));
+		EXPECT_EQ(out.resize(int64_t(p_text.size())), OK);
 		if (!p_text.empty()) {
 			memcpy(out.ptrw(), p_text.data(), p_text.size());
 		}
@@ -499,7 +499,7 @@ TEST_F(XMLParserTest, RandomInputRobustness) {
 		// Alternately a copy and the exactly sized caller buffer without a terminator.
 		if (round % 2 == 0) {
 			Vector<uint8_t> copy;
-			copy.resize(int64_t(len));
+			EXPECT_EQ(copy.resize(int64_t(len)), OK);
 			memcpy(copy.ptrw(), text.get(), len);
 			ASSERT_EQ(parser->open_buffer(copy), OK);
 		} else {
@@ -524,7 +524,7 @@ TEST_F(XMLParserTest, RandomInputRobustness) {
 					parser->skip_section();
 					break;
 				case 1:
-					parser->seek(rng() % (len + 2));
+					(void)parser->seek(rng() % (len + 2)); // a seek past the end may be refused
 					reads = 0;
 					seeks++;
 					break;

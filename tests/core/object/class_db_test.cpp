@@ -733,7 +733,7 @@ TEST_F(ClassDBTest, ObjectsOwnScriptInterface) {
 	const Variant *args[1] = { &name };
 	Callable::CallError error;
 	EXPECT_EQ((*compat)[0]->call(probe, args, 1, error), Variant(true));
-	probe->connect("property_list_changed", Callable(probe, "nothing"));
+	EXPECT_EQ(probe->connect("property_list_changed", Callable(probe, "nothing")), OK);
 	probe->notify_property_list_changed();
 	EXPECT_EQ(probe->nothing_calls, 1);
 	object_memdelete(probe);

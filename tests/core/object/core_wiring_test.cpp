@@ -96,7 +96,7 @@ protected:
 		int len = 0;
 		EXPECT_EQ(encode_variant(p_value, nullptr, len, p_full_objects), OK);
 		Vector<uint8_t> bytes;
-		bytes.resize(len);
+		EXPECT_EQ(bytes.resize(len), OK);
 		int written = 0;
 		EXPECT_EQ(encode_variant(p_value, bytes.ptrw(), written, p_full_objects), OK);
 		EXPECT_EQ(written, len);

@@ -185,13 +185,13 @@ CallQueue *nested_queue = nullptr;
 void push_nested(const Variant **, int, Callable::CallError &) {
 	log_event("outer");
 	EXPECT_EQ(nested_queue->flush(), ERR_BUSY);
-	nested_queue->push_callable(make_function(log_args), "inner");
+	EXPECT_EQ(nested_queue->push_callable(make_function(log_args), "inner"), OK);
 }
 
 TEST_F(CallQueueTest, CallQueuedWhileFlushingRunsInTheSameFlush) {
 	CallQueue queue;
 	nested_queue = &queue;
-	queue.push_callable(make_function(push_nested));
+	EXPECT_EQ(queue.push_callable(make_function(push_nested)), OK);
 	EXPECT_EQ(queue.flush(), OK);
 	EXPECT_EQ(run_log(), (std::vector<std::string>{ "outer", "call inner" }));
 	EXPECT_FALSE(queue.has_messages());
@@ -201,10 +201,10 @@ TEST_F(CallQueueTest, CallQueuedWhileFlushingRunsInTheSameFlush) {
 TEST_F(CallQueueTest, FreedTargetsAreSkippedSilently) {
 	CallQueue queue;
 	Object *target = memnew(ProbeBase);
-	queue.push_call(target, "grow", 1);
-	queue.push_notification(target, 5);
-	queue.push_set(target, "size", 2);
-	queue.push_callable(make_function(log_args), "free");
+	EXPECT_EQ(queue.push_call(target, "grow", 1), OK);
+	EXPECT_EQ(queue.push_notification(target, 5), OK);
+	EXPECT_EQ(queue.push_set(target, "size", 2), OK);
+	EXPECT_EQ(queue.push_callable(make_function(log_args), "free"), OK);
 	object_memdelete(target);
 	event_log().clear();
 	ReportCapture capture;
@@ -217,9 +217,9 @@ TEST_F(CallQueueTest, FreedTargetsAreSkippedSilently) {
 TEST_F(CallQueueTest, FailingDeferredCallReportedOnlyWithShowError) {
 	CallQueue queue;
 	Object *target = memnew(ProbeBase);
-	queue.push_call(target, "fail");
+	EXPECT_EQ(queue.push_call(target, "fail"), OK);
 	const Variant *none[1] = { nullptr };
-	queue.push_callp(target, "fail", none, 0, true);
+	EXPECT_EQ(queue.push_callp(target, "fail", none, 0, true), OK);
 	ReportCapture capture;
 	EXPECT_EQ(queue.flush(), OK);
 	ASSERT_EQ(capture.reports.size(), 1u);
@@ -262,14 +262,14 @@ TEST_F(CallQueueTest, StatisticsCountByKindInFirstSeenOrder) {
 	Object *target = memnew(ProbeBase);
 	Object *gone = memnew(ProbeBase);
 	const Callable fn = make_function(log_args, "fn");
-	queue.push_set(target, "size", 1);
-	queue.push_notification(target, 12);
-	queue.push_callable(fn);
-	queue.push_set(target, "hp", 1);
-	queue.push_set(target, "size", 2);
-	queue.push_notification(target, 12);
-	queue.push_call(gone, "grow");
-	queue.push_notification(gone, 3);
+	EXPECT_EQ(queue.push_set(target, "size", 1), OK);
+	EXPECT_EQ(queue.push_notification(target, 12), OK);
+	EXPECT_EQ(queue.push_callable(fn), OK);
+	EXPECT_EQ(queue.push_set(target, "hp", 1), OK);
+	EXPECT_EQ(queue.push_set(target, "size", 2), OK);
+	EXPECT_EQ(queue.push_notification(target, 12), OK);
+	EXPECT_EQ(queue.push_call(gone, "grow"), OK);
+	EXPECT_EQ(queue.push_notification(gone, 3), OK);
 	object_memdelete(gone);
 	testing::internal::CaptureStdout();
 	queue.statistics();

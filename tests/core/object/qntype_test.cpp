@@ -136,7 +136,7 @@ TEST_F(QNTypeTest, EnumsCollectTheirConstants) {
 	EXPECT_EQ(side->values.size(), 2u);
 	const QNType::EnumInfo *flags = type.get_integer_constant_enum(StringName("FLAG_A"), false);
 	ASSERT_NE(flags, nullptr);
-	EXPECT_EQ(flags->name, StringName("Flags")); // the piece after the first dot
+	EXPECT_EQ(flags->name, StringName("Flags")); // the part after the first dot
 	EXPECT_EQ(flags, type.get_integer_constant_enum(StringName("FLAG_B"), false));
 	EXPECT_FALSE(flags->is_bitfield); // the last binding wins
 	const QNType::EnumInfo *deep = type.get_integer_constant_enum(StringName("DEEP_A"), true);

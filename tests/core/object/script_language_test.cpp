@@ -51,7 +51,7 @@ struct RegistryGuard {
 			ScriptRegistry::finish_languages();
 		}
 		for (auto &l : owned) {
-			ScriptRegistry::unregister_language(l.get());
+			(void)ScriptRegistry::unregister_language(l.get()); // cleanup: a language a test removed already is refused
 		}
 	}
 };
@@ -119,9 +119,9 @@ TEST(ScriptRegistry, UnregisterMovesTheLastIntoTheGap) {
 	ProbeLanguage *a = guard.make("a", "a", "a");
 	ProbeLanguage *b = guard.make("b", "b", "b");
 	ProbeLanguage *c = guard.make("c", "c", "c");
-	ScriptRegistry::register_language(a);
-	ScriptRegistry::register_language(b);
-	ScriptRegistry::register_language(c);
+	EXPECT_EQ(ScriptRegistry::register_language(a), OK);
+	EXPECT_EQ(ScriptRegistry::register_language(b), OK);
+	EXPECT_EQ(ScriptRegistry::register_language(c), OK);
 	EXPECT_EQ(ScriptRegistry::unregister_language(a), OK);
 	EXPECT_EQ(ScriptRegistry::get_language(0), c);
 	EXPECT_EQ(ScriptRegistry::get_language(1), b);
@@ -137,13 +137,13 @@ TEST(ScriptRegistry, UnregisterMovesTheLastIntoTheGap) {
 TEST(ScriptRegistry, InitFinishAndLateRegistration) {
 	RegistryGuard guard;
 	ProbeLanguage *a = guard.make("a", "a", "a");
-	ScriptRegistry::register_language(a);
+	EXPECT_EQ(ScriptRegistry::register_language(a), OK);
 	EXPECT_EQ(a->inits, 0);
 	ScriptRegistry::init_languages();
 	EXPECT_EQ(a->inits, 1);
 	EXPECT_TRUE(ScriptRegistry::are_languages_ready());
 	ProbeLanguage *b = guard.make("b", "b", "b");
-	ScriptRegistry::register_language(b);
+	EXPECT_EQ(ScriptRegistry::register_language(b), OK);
 	EXPECT_EQ(b->inits, 1);
 	ScriptRegistry::finish_languages();
 	EXPECT_FALSE(ScriptRegistry::are_languages_ready());
@@ -163,7 +163,7 @@ void do_nothing(void *) {}
 TEST(ScriptRegistry, StartedThreadsEnterAndExitOnceWhileReady) {
 	RegistryGuard guard;
 	ProbeLanguage *a = guard.make("a", "a", "a");
-	ScriptRegistry::register_language(a);
+	EXPECT_EQ(ScriptRegistry::register_language(a), OK);
 
 	// Not ready: nothing is called.
 	Thread t0;
@@ -245,7 +245,7 @@ TEST_F(ScriptBacktraceTest, CaptureOnePerLanguageOnlyWhileReady) {
 		EXPECT_EQ(traces[0]->get_frame_count(), 1);
 	}
 	ScriptRegistry::finish_languages();
-	ScriptRegistry::unregister_language(&lang);
+	EXPECT_EQ(ScriptRegistry::unregister_language(&lang), OK);
 }
 
 } // namespace
@@ -284,7 +284,7 @@ TEST_F(ScriptBacktraceTest, ErrorReportsCarryTheBacktraces) {
 	EXPECT_EQ(logged, "E|ERROR: cond\nE|   at: fn (src.cpp:4)\nE|   Probe backtrace (most recent call first):\n"
 					  "       [0] _ready (res://main.prb:12)\n");
 	ScriptRegistry::finish_languages();
-	ScriptRegistry::unregister_language(&lang);
+	EXPECT_EQ(ScriptRegistry::unregister_language(&lang), OK);
 }
 
 } // namespace

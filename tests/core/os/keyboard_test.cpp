@@ -64,7 +64,7 @@ TEST(Keyboard, StringToCode) {
 		{ "ALT+WINDOWS+kp enter", KEY_MASK_ALT | KEY_MASK_META | KEY_KP_ENTER },
 		{ "Escape", KEY_ESCAPE },
 		{ "", 0 },
-		{ "Ctrl+", KEY_MASK_CTRL }, // the empty last piece names no key
+		{ "Ctrl+", KEY_MASK_CTRL }, // the empty last part names no key
 		{ "Shift++", KEY_MASK_SHIFT },
 		{ "Ctrl+Ctrl", KEY_MASK_CTRL | KEY_CTRL },
 		{ "on-screen KEYBOARD", KEY_KEYBOARD },

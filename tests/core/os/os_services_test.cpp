@@ -30,7 +30,7 @@ std::string utf8(const String &p_str) {
 
 String from_utf8(const char *p_text) {
 	String out;
-	string_parse_utf8(out, p_text);
+	EXPECT_EQ(string_parse_utf8(out, p_text), OK);
 	return out;
 }
 
@@ -294,19 +294,18 @@ public:
 
 class UserFolderTest : public testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
 		DirAccessUnix::make_default_for_disk();
 		FileAccessUnix::make_default_for_disk();
-		root = make_temp_folder("qn_os_user_");
+		root = temp.create("qn_os_user_");
 		ASSERT_FALSE(root.empty());
 	}
 	void TearDown() override {
-		if (!root.empty()) {
-			EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
-		}
+		EXPECT_TRUE(temp.remove());
 		QNType::autorelease_pool_cleanup();
 		Thread::release_main_thread();
 		StringName::cleanup();

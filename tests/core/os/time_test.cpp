@@ -126,9 +126,9 @@ TEST(Time, ParseDateTimeStrings) {
 		{ "-0044-03-15T12:00:00", -44, 3, 15, 12, 0, 0 },
 		{ "2024-01-02T03:04:05.750Z", 2024, 1, 2, 3, 4, 5 }, // fraction and zone are not applied
 		{ "2024-01-02T03:04:05+02:00", 2024, 1, 2, 3, 4, 5 },
-		{ "2024--01--02", 2024, 1, 2, 0, 0, 0 }, // empty pieces are dropped
+		{ "2024--01--02", 2024, 1, 2, 0, 0, 0 }, // empty fields are dropped
 		{ "T12:30:00", 1970, 1, 1, 12, 30, 0 }, // a leading "T" does not split
-		{ "2024-01-02T03:04:05T06:07:08", 2024, 1, 2, 3, 4, 5 }, // pieces after the second are ignored
+		{ "2024-01-02T03:04:05T06:07:08", 2024, 1, 2, 3, 4, 5 }, // fields after the second are ignored
 	};
 	for (const auto &c : cases) {
 		const std::vector<CapturedReport> reports = reports_of([&]() {

@@ -20,7 +20,7 @@ std::string u8(const String &p_str) {
 
 String from_u8(const char *p_text) {
 	String s;
-	string_parse_utf8(s, p_text);
+	EXPECT_EQ(string_parse_utf8(s, p_text), OK);
 	return s;
 }
 

@@ -18,7 +18,7 @@ std::string u8(const String &p_str) {
 
 String from_u8(const std::string &p_text) {
 	String s;
-	string_parse_utf8(s, p_text.data(), int64_t(p_text.size()));
+	EXPECT_EQ(string_parse_utf8(s, p_text.data(), int64_t(p_text.size())), OK);
 	return s;
 }
 

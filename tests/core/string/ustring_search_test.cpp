@@ -156,7 +156,7 @@ TEST(StringSearch, Split) {
 		{ "", ",", false, 0, {} },
 		{ "abc", ",", true, 0, { "abc" } },
 		{ "a::b::c", "::", true, 0, { "a", "b", "c" } },
-		{ "a,,b,c", ",", false, 2, { "a", "b", "c" } }, // a dropped empty piece does not count
+		{ "a,,b,c", ",", false, 2, { "a", "b", "c" } }, // a dropped empty part does not count
 		{ "a,b,c,d", ",", false, 2, { "a", "b", "c,d" } },
 	};
 	for (const Case &c : cases) {
@@ -195,7 +195,7 @@ TEST(StringSearch, Rsplit) {
 	}
 }
 
-// Random texts over a small alphabet: split with empty pieces kept joins back to the
+// Random texts over a small alphabet: split with empty parts kept joins back to the
 // text, and rsplit agrees with split when nothing limits the count.
 TEST(StringSearch, SplitJoinRoundTrip) {
 	uint32_t r = 12345;

@@ -103,7 +103,7 @@ TEST(StringUtf8, EveryTruncationStaysInBounds) {
 		for (size_t cut = 0; cut <= seq.size(); cut++) {
 			const std::vector<uint8_t> part(seq.begin(), seq.begin() + cut);
 			String s;
-			decode_utf8(s, part, int64_t(part.size()));
+			(void)decode_utf8(s, part, int64_t(part.size())); // cut sequences are invalid on purpose
 			EXPECT_LE(s.length(), int64_t(cut));
 			EXPECT_EQ(s[s.size()], 0u);
 		}
@@ -314,7 +314,7 @@ TEST(String, StorageKeepsTheTerminator) {
 	EXPECT_EQ(empty.get_data()[0], 0u);
 	EXPECT_TRUE(empty.is_empty());
 	String one_nul;
-	one_nul.resize(1);
+	EXPECT_EQ(one_nul.resize(1), OK);
 	one_nul.set(0, 0);
 	EXPECT_TRUE(one_nul.is_empty());
 	EXPECT_EQ(one_nul.length(), 0);

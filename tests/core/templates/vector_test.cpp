@@ -63,7 +63,7 @@ TEST(CowData, ShrinkReleasesOnlyBelowAQuarter) {
 
 TEST(CowData, ShrinkingASharedBlockCopies) {
 	Vector<int> a;
-	a.resize(100);
+	EXPECT_EQ(a.resize(100), OK);
 	for (int i = 0; i < 100; i++) {
 		a.set(i, i);
 	}
@@ -94,7 +94,7 @@ TEST(CowData, CopiesShareUntilAWrite) {
 	EXPECT_EQ(c.capacity(), 5); // the capacity for size + 1 from capacity 3: 3 + 2
 
 	Vector<int> d = a;
-	d.insert(0, 0);
+	EXPECT_EQ(d.insert(0, 0), OK);
 	d.remove_at(3);
 	EXPECT_EQ(values(d), (std::vector<int>{ 0, 1, 2 }));
 	EXPECT_EQ(values(a), (std::vector<int>{ 1, 2, 3 }));
@@ -220,12 +220,12 @@ TEST(CowData, ElementLifetimes) {
 		b.remove_at(2); // copies the 9 survivors
 		EXPECT_EQ(Tracked::copies, 9);
 		EXPECT_EQ(Tracked::live, 19);
-		b.resize(3);
+		EXPECT_EQ(b.resize(3), OK);
 		EXPECT_EQ(Tracked::live, 13);
-		b.resize(5);
+		EXPECT_EQ(b.resize(5), OK);
 		EXPECT_EQ(Tracked::live, 15);
 		EXPECT_EQ(b[4].value, 0);
-		a.insert(0, a[9]); // an element of the same block
+		EXPECT_EQ(a.insert(0, a[9]), OK); // an element of the same block
 		EXPECT_EQ(a[0].value, 9);
 		EXPECT_EQ(a.find(Tracked(9), 1), 10);
 	}

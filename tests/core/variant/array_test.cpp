@@ -90,11 +90,11 @@ TEST_F(ArrayTest, TypedArraysConvertAndRefuse) {
 
 	Array colors;
 	colors.set_typed(Variant::TYPE_COLOR, StringName(), Variant());
-	colors.resize(3);
+	EXPECT_EQ(colors.resize(3), OK);
 	EXPECT_EQ(Color(colors[2]), Color(0, 0, 0, 1));
 	Array objects;
 	objects.set_typed(Variant::TYPE_OBJECT, StringName(), Variant());
-	objects.resize(3);
+	EXPECT_EQ(objects.resize(3), OK);
 	EXPECT_EQ(objects[1].get_type(), Variant::TYPE_NIL);
 }
 

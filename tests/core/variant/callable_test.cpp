@@ -157,7 +157,7 @@ TEST_F(CallableTest, RpcAlwaysLeavesCallOk) {
 	const Callable c(target, "m");
 	Callable::CallError ce;
 	ce.error = Callable::CallError::CALL_ERROR_NO_METHOD;
-	c.rpcp(1, nullptr, 0, ce);
+	(void)c.rpcp(1, nullptr, 0, ce); // only the call state is checked here
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
 }
 

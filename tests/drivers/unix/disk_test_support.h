@@ -39,12 +39,13 @@ inline std::string utf8(const String &p_str) {
 
 inline String from_utf8(const std::string &p_str) {
 	String s;
-	string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size()));
+	EXPECT_EQ(string_parse_utf8(s, p_str.c_str(), int64_t(p_str.size())), OK);
 	return s;
 }
 
 class DiskProjectTest : public ::testing::Test {
 protected:
+	TempFolder temp;
 	std::string root;
 	FolderOS os;
 	ProjectSettings *settings = nullptr;
@@ -55,7 +56,7 @@ protected:
 	void SetUp() override {
 		StringName::setup();
 		Thread::make_main_thread();
-		root = make_temp_folder("qn_disk_");
+		root = temp.create("qn_disk_");
 		ASSERT_FALSE(root.empty());
 		std::vector<const char *> folders = { "project", "user", "tmp" };
 		for (const char *dir : extra_folders()) {
@@ -79,9 +80,8 @@ protected:
 		StringName::cleanup();
 		delete settings;
 		FileAccess::set_save_and_swap_enabled(false);
-		// Tests may leave read-only folders behind.
-		const std::string cmd = "chmod -R u+rwx '" + root + "' && rm -rf '" + root + "'";
-		EXPECT_EQ(system(cmd.c_str()), 0);
+		// Tests may leave read-only folders behind: the removal unlocks them.
+		EXPECT_TRUE(temp.remove());
 	}
 
 	String path(const std::string &p_name) const { return from_utf8(root + "/" + p_name); }

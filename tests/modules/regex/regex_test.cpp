@@ -1,6 +1,7 @@
 #include "modules/regex/regex.h"
 
 #include "core/object/object_fixture.h"
+#include "core/io/logger.h"
 #include "core/object/class_db.h"
 #include "core/support/report_capture.h"
 #include "core/variant/variant.h"
@@ -14,7 +15,7 @@ using RegExTest = ObjectModelTest;
 
 String u(const char *p_utf8) {
 	String s;
-	string_parse_utf8(s, p_utf8, -1);
+	EXPECT_EQ(string_parse_utf8(s, p_utf8, -1), OK);
 	return s;
 }
 
@@ -150,15 +151,30 @@ TEST_F(RegExSearchTest, SearchSpansNamesAndGroups) {
 
 TEST_F(RegExSearchTest, SceneLevelRegistersBothClasses) {
 	EXPECT_FALSE(ClassDB::class_exists("RegEx"));
-	initialize_regex_module(0);
-	initialize_regex_module(1);
+	initialize_regex_module(QNExtension::INITIALIZATION_LEVEL_CORE);
+	initialize_regex_module(QNExtension::INITIALIZATION_LEVEL_SERVERS);
 	EXPECT_FALSE(ClassDB::class_exists("RegEx"));
-	initialize_regex_module(2);
+	initialize_regex_module(QNExtension::INITIALIZATION_LEVEL_SCENE);
 	EXPECT_TRUE(ClassDB::class_exists("RegExMatch"));
 	EXPECT_TRUE(ClassDB::class_exists("RegEx"));
 	EXPECT_TRUE(ClassDB::is_parent_class("RegEx", "RefCounted"));
-	uninitialize_regex_module(2);
+	uninitialize_regex_module(QNExtension::INITIALIZATION_LEVEL_SCENE);
+	uninitialize_regex_module(QNExtension::INITIALIZATION_LEVEL_SERVERS);
+	uninitialize_regex_module(QNExtension::INITIALIZATION_LEVEL_CORE);
 	ClassDB::cleanup();
+}
+
+TEST_F(RegExSearchTest, CoreLevelInstallsTheLogEscapeStripper) {
+	ASSERT_EQ(get_log_escape_stripper(), nullptr);
+	initialize_regex_module(QNExtension::INITIALIZATION_LEVEL_CORE);
+	const LogEscapeStripper stripper = get_log_escape_stripper();
+	ASSERT_NE(stripper, nullptr);
+	EXPECT_EQ(stripper(u("\x1b[1mbold\x1b[0m and \x1b[38;5;218mp")), u("bold and p"));
+	// Other levels leave it alone; the core level's uninitialisation removes it.
+	uninitialize_regex_module(QNExtension::INITIALIZATION_LEVEL_SCENE);
+	EXPECT_EQ(get_log_escape_stripper(), stripper);
+	uninitialize_regex_module(QNExtension::INITIALIZATION_LEVEL_CORE);
+	EXPECT_EQ(get_log_escape_stripper(), nullptr);
 }
 
 } // namespace

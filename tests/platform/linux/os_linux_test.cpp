@@ -121,7 +121,7 @@ TEST_F(OSLinuxTest, ThreadNamesAreCutToFifteenBytes) {
 	};
 	for (const auto &c : cases) {
 		NameProbe probe;
-		string_parse_utf8(probe.requested, c.requested);
+		EXPECT_EQ(string_parse_utf8(probe.requested, c.requested), OK);
 		Thread t;
 		t.start(name_self, &probe);
 		t.wait_to_finish();
@@ -170,7 +170,7 @@ TEST_F(OSLinuxTest, Environment) {
 	EXPECT_FALSE(os.has_environment("QN_OS_TEST_VAR"));
 	EXPECT_TRUE(os.get_environment("QN_OS_TEST_VAR").is_empty());
 	String value;
-	string_parse_utf8(value, "v\xC3\xA9");
+	EXPECT_EQ(string_parse_utf8(value, "v\xC3\xA9"), OK);
 	os.set_environment("QN_OS_TEST_VAR", value);
 	EXPECT_TRUE(os.has_environment("QN_OS_TEST_VAR"));
 	EXPECT_EQ(os.get_environment("QN_OS_TEST_VAR"), value);
