@@ -144,7 +144,7 @@ struct TickContext {
 
 // Ready hold, run start, seat flags, tally settling, seat requests and the
 // player count. False when the tick ends here; the result is then empty.
-bool open_tick(TickContext& t);
+[[nodiscard]] bool open_tick(TickContext& t);
 
 // The stages of a full tick, in order.
 // Encounter parts, the pilot environment and the solid shape cache.
