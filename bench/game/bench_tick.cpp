@@ -1,14 +1,20 @@
 // One simulation tick on a corridor encounter crowded with enemies and
 // solids, every seat holding fire: ticks per second and heap allocations per
-// tick, with the session's reusable scratch and without one.
+// tick, with the session's reusable scratch and without one; then the same
+// tick stage by stage, with the mean time of each stage.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "game/support/tick_harness.h"
+#include "tick/advance_stages.h"
 
 namespace {
 
@@ -107,6 +113,73 @@ BENCHMARK(BM_TickAdvance)
     ->Args({64, 32, 0})
     ->Args({256, 128, 1})
     ->Args({256, 128, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The tick with a scratch, run stage by stage as advance runs it. Each
+// counter is one stage's mean time per tick in microseconds: "open" is the
+// opening stage, "finish" the scratch's reset and the context's release.
+void BM_TickStages(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto enemies = static_cast<std::size_t>(state.range(0));
+    const auto solids = static_cast<std::size_t>(state.range(1));
+    const std::unique_ptr<Prepared> prepared = collimator_prepared();
+    WorldState start = corridor_world(4);
+    add_enemies(start, enemies);
+    add_solids(start, solids);
+
+    WorldState world = start;
+    Random random(11);
+    Scratch scratch;
+    int64_t tick = 1;
+    for (int i = 0; i < 20; ++i, ++tick) advance(world, *prepared, circling_inputs(world, tick), random, &scratch);
+
+    const std::span<const TickStage> stages = full_tick_stages();
+    std::vector<Clock::duration> spent(stages.size() + 2, Clock::duration::zero());
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        const TickInput input = circling_inputs(world, tick);
+        std::optional<TickContext> context;
+        context.emplace(world, *prepared, input, random, &scratch);
+        Clock::time_point at = Clock::now();
+        const bool full = open_tick(*context);
+        Clock::time_point now = Clock::now();
+        spent[0] += now - at;
+        if (full) {
+            for (std::size_t i = 0; i < stages.size(); ++i) {
+                at = now;
+                stages[i].run(*context);
+                now = Clock::now();
+                spent[i + 1] += now - at;
+            }
+        }
+        TickResult result = std::move(context->result);
+        at = now;
+        context.reset();
+        scratch_reset(scratch);
+        spent.back() += Clock::now() - at;
+        benchmark::DoNotOptimize(result);
+        ++tick;
+        ++ticks;
+        if (tick % 400 == 0) {
+            state.PauseTiming();
+            world = start;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(ticks);
+    const auto mean_us = [ticks](Clock::duration d) {
+        const double us = std::chrono::duration<double, std::micro>(d).count();
+        return benchmark::Counter(us / static_cast<double>(ticks > 0 ? ticks : 1));
+    };
+    state.counters["open"] = mean_us(spent[0]);
+    for (std::size_t i = 0; i < stages.size(); ++i) state.counters[stages[i].name] = mean_us(spent[i + 1]);
+    state.counters["finish"] = mean_us(spent.back());
+}
+
+BENCHMARK(BM_TickStages)
+    ->ArgNames({"enemies", "solids"})
+    ->Args({64, 32})
+    ->Args({256, 128})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

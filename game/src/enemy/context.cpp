@@ -84,7 +84,7 @@ bool EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<En
     if (!borrow) *this = EnemyContext{};
     clear_keep_storage();
     // The four arena shapes give enemies their view; anything else does not.
-    const auto* view = dynamic_cast<const PilotBounds*>(bounds);
+    const PilotBounds* view = pilot_bounds_of(bounds);
     if (!view) return false;
     arena = view;
     bounds_kind = view->kind();

@@ -194,7 +194,7 @@ void contact(EnemyRecord& e, EnemyContext& context, const PlacedHulls& hulls) {
 // The gravity wells whose core sends bodies to an exit.
 void set_portal_wells(EnemyContext& context, const GravityField* gravity) {
     context.portal_wells.clear();
-    const auto* field = dynamic_cast<const PilotGravity*>(gravity);
+    const PilotGravity* field = pilot_gravity_of(gravity);
     if (field) {
         for (std::size_t i = 0; i < field->wells.size(); ++i) {
             const GravityWell& well = field->wells[i];

@@ -252,7 +252,7 @@ std::vector<CellRecord> drop_orphan_cells(const std::vector<CellRecord>& cells, 
 CellArena cell_arena_of(const ArenaBounds* bounds, const CurrentField* current, const GravityField* gravity) {
     CellArena arena;
     if (bounds) {
-        if (const auto* own = dynamic_cast<const PilotBounds*>(bounds)) {
+        if (const PilotBounds* own = pilot_bounds_of(bounds)) {
             arena.clamp = [own](Vec p, int64_t r) { return own->clamp_opt(p, r); };
         } else {
             arena.clamp = [bounds](Vec p, int64_t r) -> std::optional<Vec> {
@@ -277,7 +277,7 @@ CellArena cell_arena_of(const ArenaBounds* bounds, const CurrentField* current, 
         arena.drag_scale = [gravity](Vec p) { return gravity->drag_scale(p); };
         arena.radial_damping = [gravity](Vec v, Vec p) { return gravity->damp_radial(v, p); };
         arena.gravity_none = gravity->kind() == "none";
-        if (const auto* own = dynamic_cast<const PilotGravity*>(gravity)) {
+        if (const PilotGravity* own = pilot_gravity_of(gravity)) {
             for (const GravityWell& w : own->wells) {
                 CellWell cell;
                 // Only a portal core sends cells anywhere; one without an exit is shut.

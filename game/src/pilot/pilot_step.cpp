@@ -17,6 +17,7 @@
 #include "math/fixed.h"
 #include "pilot/effective_guns.h"
 #include "pilot/enemy_inputs.h"
+#include "pilot/pilot_stages.h"
 #include "pilot/upgrades.h"
 #include "racing/upgrades.h"
 #include "records/ship_input.h"
@@ -140,156 +141,182 @@ int64_t carry_action(const std::vector<CellRecord>* cells, const ShipRecord& shi
     return pick ? pick->body.id : kCarryNone;
 }
 
-ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_t tick) {
-    // 1. Anchor mode.
-    GrappleMode mode;
-    if (frame.anchor_mode == "reel") mode = GrappleMode::Reel;
-    else if (frame.anchor_mode == "leash") mode = GrappleMode::Leash;
-    else if (frame.anchor_mode == "off") mode = GrappleMode::Off;
+PilotStepContext::PilotStepContext(const PilotFrame& frame_in, const ShipInput& input_in, int64_t tick_in)
+    : frame(frame_in), input(input_in), tick(tick_in), old(frame_in.ship) {}
+
+void open_frame(PilotStepContext& c) {
+    // Anchor mode.
+    if (c.frame.anchor_mode == "reel") c.mode = GrappleMode::Reel;
+    else if (c.frame.anchor_mode == "leash") c.mode = GrappleMode::Leash;
+    else if (c.frame.anchor_mode == "off") c.mode = GrappleMode::Off;
     else throw std::logic_error("grapple mode");
 
-    // 2. Hull and gates.
-    const ShipRecord& old = frame.ship;
-    const FlightUnits& fl = frame.prepared->flight;
-    const HullUnits& hull = hull_units_of(fl.hull, old.hullId);
-    const bool bastion = old.hullId == "bastion";
-    const bool lance = old.hullId == "lance";
-    const bool herald = old.hullId == "herald";
-    const std::shared_ptr<const ShipRun>& run = old.run;
-    const bool locked = old.downed || frame.pilot_locked;
-    const bool can_act = !locked && (!old.warpTick || at_least(tick, *old.warpTick, fl.gravity.WARP_COOLDOWN_TICKS));
+    // Hull and gates.
+    const ShipRecord& old = c.old;
+    c.fl = &c.frame.prepared->flight;
+    c.hull = &hull_units_of(c.fl->hull, old.hullId);
+    c.bastion = old.hullId == "bastion";
+    c.lance = old.hullId == "lance";
+    c.herald = old.hullId == "herald";
+    c.locked = old.downed || c.frame.pilot_locked;
+    c.can_act =
+        !c.locked && (!old.warpTick || at_least(c.tick, *old.warpTick, c.fl->gravity.WARP_COOLDOWN_TICKS));
 
-    // 3. Held cell.
-    const CellRecord* held = held_cell(frame.cells, old.id);
-    const bool holding = held && held->body.id != -1;
-    const int64_t cargo_mass = held && held->mass ? *held->mass : 0;
+    // Held cell.
+    c.held = held_cell(c.frame.cells, old.id);
+    c.holding = c.held && c.held->body.id != -1;
+    c.cargo_mass = c.held && c.held->mass ? *c.held->mass : 0;
+}
 
-    // 4. Controls.
-    const int64_t turn = clamp64(input.turn, -kFixedOne, kFixedOne);
-    const ControlAxes axes = control_axes(input.thrust, input.reverse, input.strafe);
-    const bool thrusting = can_act && axes.forward > 0;
-    const bool boosting = input.boost && thrusting;
-    const bool maneuvering = can_act && (axes.backward > 0 || axes.lateral != 0);
+void read_controls(PilotStepContext& c) {
+    const FlightUnits& fl = *c.fl;
+    const ShipInput& input = c.input;
 
-    // 5. Supersonic eligibility.
-    bool supersonic = false;
-    int64_t boost_turn = fl.BOOST_TURN_MULT;
-    bool supersonic_boost = false;
-    if (frame.supersonic_allowed || fl.SUPERSONIC_ALL_MODES) {
-        supersonic = old.supersonicSince >= 0;
-        if (supersonic) boost_turn = fixed_mul(fl.BOOST_TURN_MULT, fl.SUPERSONIC_TURN_MULT);
-        supersonic_boost = boosting;
+    // Controls.
+    c.turn = clamp64(input.turn, -kFixedOne, kFixedOne);
+    c.axes = control_axes(input.thrust, input.reverse, input.strafe);
+    c.thrusting = c.can_act && c.axes.forward > 0;
+    c.boosting = input.boost && c.thrusting;
+    c.maneuvering = c.can_act && (c.axes.backward > 0 || c.axes.lateral != 0);
+
+    // Supersonic eligibility.
+    c.supersonic = false;
+    c.boost_turn = fl.BOOST_TURN_MULT;
+    c.supersonic_boost = false;
+    if (c.frame.supersonic_allowed || fl.SUPERSONIC_ALL_MODES) {
+        c.supersonic = c.old.supersonicSince >= 0;
+        if (c.supersonic) c.boost_turn = fixed_mul(fl.BOOST_TURN_MULT, fl.SUPERSONIC_TURN_MULT);
+        c.supersonic_boost = c.boosting;
     }
+}
 
-    // 6. Turn step. The ballast-vanes effect needs the gravity hold test,
-    // which no field passes here.
-    const int64_t step = boosting ? mul_rdiv(boost_turn, hull.TURN_STEP, kFixedOne) : hull.TURN_STEP;
+// The ballast-vanes effect on the turn step needs the gravity hold test,
+// which no field passes here.
+void steer(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const ShipInput& input = c.input;
 
-    // 7. Aim.
-    const bool steer = !old.downed && (!frame.pilot_locked || frame.turn_while_locked);
-    std::optional<Vec> aim;
-    if (steer && (input.present_mask & kAimBit)) aim = aim_direction(input.aim);
-    const int64_t aim_dist = (input.present_mask & kAimDistBit) ? std::max<int64_t>(input.aimDist, 0) : 0;
+    // Turn step.
+    c.step = c.boosting ? mul_rdiv(c.boost_turn, c.hull->TURN_STEP, kFixedOne) : c.hull->TURN_STEP;
 
-    // 8. Facing: a turn input wins over the aim.
-    const Vec facing = steer ? turn_heading(old.facing, turn, aim, step, trig_table()) : old.facing;
+    // Aim.
+    c.steer = !old.downed && (!c.frame.pilot_locked || c.frame.turn_while_locked);
+    c.aim.reset();
+    if (c.steer && (input.present_mask & kAimBit)) c.aim = aim_direction(input.aim);
+    c.aim_dist = (input.present_mask & kAimDistBit) ? std::max<int64_t>(input.aimDist, 0) : 0;
 
-    // 9. Thrust profile. 10. Ward (no eddy without a gravity field).
-    const ThrustProfile prof = thrust_profile(hull, fl, cargo_mass, holding, boosting, supersonic, run);
-    const int64_t ward = 1000;
+    // Facing: a turn input wins over the aim.
+    c.facing = c.steer ? turn_heading(old.facing, c.turn, c.aim, c.step, trig_table()) : old.facing;
+}
 
-    // 11. Fire press.
-    const int64_t fire_press = input.fire ? (old.firePressTick >= 0 ? old.firePressTick : tick) : -1;
+// No eddy without a gravity field: the ward stays whole.
+void thrust(PilotStepContext& c) {
+    c.prof = thrust_profile(*c.hull, *c.fl, c.cargo_mass, c.holding, c.boosting, c.supersonic, c.old.run);
+    c.ward = 1000;
+    c.fire_press = c.input.fire ? (c.old.firePressTick >= 0 ? c.old.firePressTick : c.tick) : -1;
+}
 
-    // 12a. Gun.
+void run_gun(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const ShipInput& input = c.input;
+    const PilotFrame& frame = c.frame;
     const GunUnits gun = frame.gun_override ? *frame.gun_override : effective_guns(*frame.prepared, old);
-    const bool guns_ok = !holding && !locked && !boosting && !frame.guns_locked;
+    const bool guns_ok = !c.holding && !c.locked && !c.boosting && !frame.guns_locked;
     const bool beam = frame.gun_override && frame.beam_charge_ticks.has_value();
     GunClockSettings gs;
     gs.ramp_ticks = gun.RAMP_TICKS;
     gs.charge_ticks = gun.CHARGE_TICKS;
     gs.interval = gun.FIRE_INTERVAL_TICKS;
     gs.ramped_interval = gun.RAMP_INTERVAL_TICKS;
-    const UpgradeUnits& up = fl.upgrades;
-    if (!beam && input.fire && up.VENT_TICKS > 0 && has_upgrade(run, "gun-vent")) {
+    const UpgradeUnits& up = c.fl->upgrades;
+    if (!beam && input.fire && up.VENT_TICKS > 0 && has_upgrade(old.run, "gun-vent")) {
         gs.scaled = true;
-        gs.rate_progress = wrap_sub(tick, fire_press);
+        gs.rate_progress = wrap_sub(c.tick, c.fire_press);
         gs.rate_full = up.VENT_TICKS;
         gs.rate_floor = up.VENT_INTERVAL_MILLI;
     }
     gs.sustain = beam;
     gs.sustain_period = beam ? *frame.beam_charge_ticks : 0;
-    GunClockResult gr;
-    if (!ship_gun_clock(old, input.fire != 0, false, guns_ok, gs, tick, gr)) {
-        if (herald) require_private_field(old.k.chargeStartTick, "chargeStartTick");
+    if (!ship_gun_clock(old, input.fire != 0, false, guns_ok, gs, c.tick, c.gr)) {
+        if (c.herald) require_private_field(old.k.chargeStartTick, "chargeStartTick");
         require_private_field(old.k.rampSinceTick, "rampSinceTick");
     }
+}
 
-    // 12b. Signature.
-    const SigUnits sig = combat::sig_from_ids(sig_units_of(fl.sig, old.hullId), run, up, old.hullId);
-    std::vector<int64_t> charges = old.sigChargeTicks;
-    if (!charges.empty() && at_least(tick, charges.front(), sig.CD_TICKS)) {
-        std::erase_if(charges, [&](int64_t t) { return at_least(tick, t, sig.CD_TICKS); });
+void use_signature(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const ShipInput& input = c.input;
+    const int64_t tick = c.tick;
+
+    // Signature.
+    c.sig = combat::sig_from_ids(sig_units_of(c.fl->sig, old.hullId), old.run, c.fl->upgrades, old.hullId);
+    const SigUnits& sig = c.sig;
+    c.charges = old.sigChargeTicks;
+    if (!c.charges.empty() && at_least(tick, c.charges.front(), sig.CD_TICKS)) {
+        std::erase_if(c.charges, [&](int64_t t) { return at_least(tick, t, sig.CD_TICKS); });
     }
-    const int64_t sig_press = input.sig ? (old.sigPressTick >= 0 ? old.sigPressTick : tick) : -1;
-    const bool use_sig = !locked && input.sig && static_cast<int64_t>(charges.size()) < sig.MAX_CHARGES &&
-                         (sig.MAX_CHARGES == 1 || !old.sigHeldPrev);
-    const int64_t counted_down = std::max<int64_t>(old.sigFor, 1) - 1;
-    int64_t sig_for = counted_down;
-    int64_t last_sig = old.lastSigTick;
-    bool dashed = false;
-    Vec dash_dir;
-    int64_t dash_dist = 0;
-    if (use_sig) {
-        charges.push_back(tick);
-        last_sig = tick;
-        if (lance) {
-            sig_for = sig.IMMUNE_TICKS;
-            dashed = true;
-            dash_dir = aim ? *aim : facing;
-            dash_dist = aim_dist > 0 && aim_dist < sig.DASH_DIST ? aim_dist : sig.DASH_DIST;
-        } else if (bastion) {
-            sig_for = sig.AEGIS_DURATION_TICKS;
+    c.sig_press = input.sig ? (old.sigPressTick >= 0 ? old.sigPressTick : tick) : -1;
+    c.use_sig = !c.locked && input.sig && static_cast<int64_t>(c.charges.size()) < sig.MAX_CHARGES &&
+                (sig.MAX_CHARGES == 1 || !old.sigHeldPrev);
+    c.sig_for = std::max<int64_t>(old.sigFor, 1) - 1;
+    c.last_sig = old.lastSigTick;
+    if (c.use_sig) {
+        c.charges.push_back(tick);
+        c.last_sig = tick;
+        if (c.lance) {
+            c.sig_for = sig.IMMUNE_TICKS;
+            c.dashed = true;
+            c.dash_dir = c.aim ? *c.aim : c.facing;
+            c.dash_dist = c.aim_dist > 0 && c.aim_dist < sig.DASH_DIST ? c.aim_dist : sig.DASH_DIST;
+        } else if (c.bastion) {
+            c.sig_for = sig.AEGIS_DURATION_TICKS;
         }
     }
 
-    // 12c. Private block of the hull.
-    ShipExtras k;
-    if (bastion) {
+    // Private block of the hull.
+    if (c.bastion) {
         int64_t aegis = require_private_field(old.k.aegisHp, "aegisHp");
         const int64_t brk = require_private_field(old.k.breakTick, "breakTick");
-        if (use_sig) aegis = sig.AEGIS_ABSORB;
-        if (sig_for == 0) aegis = 0;
-        k.aegisHp = aegis;
-        k.breakTick = brk;
-    } else if (lance) {
-        k = gr.gun;
+        if (c.use_sig) aegis = sig.AEGIS_ABSORB;
+        if (c.sig_for == 0) aegis = 0;
+        c.k.aegisHp = aegis;
+        c.k.breakTick = brk;
+    } else if (c.lance) {
+        c.k = c.gr.gun;
     } else {
-        k.chargeStartTick = gr.charge_start;
-        k.firedCharged = gr.fired && gr.charged;
+        c.k.chargeStartTick = c.gr.charge_start;
+        c.k.firedCharged = c.gr.fired && c.gr.charged;
     }
+}
 
-    // 12d. Carry action.
-    const int64_t carry = carry_action(frame.cells, old, input.interact != 0, fire_press == tick, locked,
-                                       frame.interact_consumed, fl.CARRY_PICKUP_R);
+void carry_and_anchor(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const ShipInput& input = c.input;
+    const PilotFrame& frame = c.frame;
+    const FlightUnits& fl = *c.fl;
+    const UpgradeUnits& up = fl.upgrades;
+    const std::shared_ptr<const ShipRun>& run = old.run;
 
-    // 12e. Anchor request and step.
-    PilotObstacles own_obstacles;
-    const PilotObstacles* obstacles = frame.obstacles;
-    if (!obstacles) {
-        own_obstacles.rebuild(frame.solids, nullptr, frame.module_solids, frame.enemy_bodies, nullptr, nullptr);
-        obstacles = &own_obstacles;
+    // Carry action.
+    c.carry = carry_action(frame.cells, old, input.interact != 0, c.fire_press == c.tick, c.locked,
+                           frame.interact_consumed, fl.CARRY_PICKUP_R);
+
+    // Anchor request and step.
+    c.obstacles = frame.obstacles;
+    if (!c.obstacles) {
+        c.own_obstacles.rebuild(frame.solids, nullptr, frame.module_solids, frame.enemy_bodies, nullptr, nullptr);
+        c.obstacles = &c.own_obstacles;
     }
     AnchorSettings as;
-    as.mode = static_cast<int32_t>(mode);
+    as.mode = static_cast<int32_t>(c.mode);
     as.interact = input.interact != 0;
-    as.disabled = locked;
+    as.disabled = c.locked;
     as.busy = frame.interact_consumed;
     as.armed = true;
-    as.interact_target = carry;
-    as.aim = aim ? *aim : facing;
+    as.interact_target = c.carry;
+    as.aim = c.aim ? *c.aim : c.facing;
     const AnchorReach reach = apply_anchor_upgrades(
-        {fl.GRAPPLE_RANGE, mode == GrappleMode::Leash ? fl.GRAPPLE_LEASH_HOLD_TICKS : fl.GRAPPLE_HOLD_TICKS,
+        {fl.GRAPPLE_RANGE, c.mode == GrappleMode::Leash ? fl.GRAPPLE_LEASH_HOLD_TICKS : fl.GRAPPLE_HOLD_TICKS,
          fl.GRAPPLE_SHOT_PER_TICK},
         run, up);
     as.range = reach.reach;
@@ -299,104 +326,130 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     as.min_len = fl.GRAPPLE_STANDOFF;
     as.reel = reel_speed(fl.GRAPPLE_REEL_PER_TICK, run, up);
     as.release_impulse = slingshot_speed(fl.GRAPPLE_SLINGSHOT_PER_TICK, run, up);
-    as.blocker_probe = ray_to_obstacles(*obstacles);
-    as.wall_probe = ray_to_bounds(*obstacles);
+    as.blocker_probe = ray_to_obstacles(*c.obstacles);
+    as.wall_probe = ray_to_bounds(*c.obstacles);
     const std::vector<AnchorTarget> targets = anchor_targets(frame.grapple_targets);
-    const AnchorStepResult anchor =
-        anchor_step(ship_pilot_block(old), old.pos, old.vel, old.interactHeldPrev, targets, as);
+    c.anchor = anchor_step(ship_pilot_block(old), old.pos, old.vel, old.interactHeldPrev, targets, as);
+}
 
-    // 13. Velocity.
+void apply_velocity(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const FlightUnits& fl = *c.fl;
     Vec vel = old.vel;
-    if (dashed) vel = scaled(dash_dir, vec_length(old.vel));
-    if (can_act)
-        vel = thrust_velocity(vel, facing, axes, prof.accel, prof.base_accel, fl.STRAFE_MULT, fl.REVERSE_MULT);
+    if (c.dashed) vel = scaled(c.dash_dir, vec_length(old.vel));
+    if (c.can_act)
+        vel = thrust_velocity(vel, c.facing, c.axes, c.prof.accel, c.prof.base_accel, fl.STRAFE_MULT,
+                              fl.REVERSE_MULT);
     if (old.downed) {
         vel = Vec{};
     } else {
-        const Vec push = frame.external_push;
+        const Vec push = c.frame.external_push;
         // A massless ship cannot take a push.
-        if (!dashed && !(lance && old.sigFor > 0) && push != Vec{} && prof.mass != 0)
-            vel = vec_add(vel, Vec{fixed_div(push.x, prof.mass), fixed_div(push.y, prof.mass)});
+        if (!c.dashed && !(c.lance && old.sigFor > 0) && push != Vec{} && c.prof.mass != 0)
+            vel = vec_add(vel, Vec{fixed_div(push.x, c.prof.mass), fixed_div(push.y, c.prof.mass)});
         int64_t lambda = kFixedOne;  // no gravity damping zone
-        if (supersonic) lambda = fixed_mul(lambda, fl.SUPERSONIC_LAMBDA_MULT);
-        const int64_t keep = retention(hull.DAMP_PER_TICK, lambda, old.markedFor, fl.GAZE_SLOW_LAMBDA_MULT);
+        if (c.supersonic) lambda = fixed_mul(lambda, fl.SUPERSONIC_LAMBDA_MULT);
+        const int64_t keep = retention(c.hull->DAMP_PER_TICK, lambda, old.markedFor, fl.GAZE_SLOW_LAMBDA_MULT);
         vel = scaled(vel, keep);  // no current
-        if (frame.speed_scale != kFixedOne) vel = scaled(vel, frame.speed_scale);
-        if (anchor.release) vel = vec_add(vel, *anchor.release);
-        if (carry == kCarryThrow && fl.ballast.THROW_RECOIL > 0) vel = vec_sub(vel, scaled(facing, fl.ballast.THROW_RECOIL));
+        if (c.frame.speed_scale != kFixedOne) vel = scaled(vel, c.frame.speed_scale);
+        if (c.anchor.release) vel = vec_add(vel, *c.anchor.release);
+        if (c.carry == kCarryThrow && fl.ballast.THROW_RECOIL > 0)
+            vel = vec_sub(vel, scaled(c.facing, fl.ballast.THROW_RECOIL));
     }
+    c.vel = vel;
+}
 
-    // 14. Supersonic state.
-    const SupersonicState sonic_state = supersonic_step({old.supersonicSince, old.supersonicHold}, fl, old.hullId,
-                                                        vec_length(vel), !locked && supersonic_boost, tick);
+void update_supersonic(PilotStepContext& c) {
+    c.sonic_state = supersonic_step({c.old.supersonicSince, c.old.supersonicHold}, *c.fl, c.old.hullId,
+                                    vec_length(c.vel), !c.locked && c.supersonic_boost, c.tick);
+}
 
-    // 15. Position and obstacles.
+void move_ship(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const FlightUnits& fl = *c.fl;
+    const PilotObstacles& obstacles = *c.obstacles;
     Vec pos = old.pos;
-    if (dashed) {
-        pos = vec_add(old.pos, scaled(dash_dir, dash_dist));
-        if (dash_dist > kFixedOne) {
-            const std::optional<int64_t> h = cast_obstacle_ray(*obstacles, old.pos, dash_dir, dash_dist, 2 * kFixedOne);
-            if (h) pos = vec_add(old.pos, scaled(dash_dir, std::max<int64_t>(wrap_sub(*h, kFixedOne), 0)));
+    Vec vel = c.vel;
+    if (c.dashed) {
+        pos = vec_add(old.pos, scaled(c.dash_dir, c.dash_dist));
+        if (c.dash_dist > kFixedOne) {
+            const std::optional<int64_t> h =
+                cast_obstacle_ray(obstacles, old.pos, c.dash_dir, c.dash_dist, 2 * kFixedOne);
+            if (h) pos = vec_add(old.pos, scaled(c.dash_dir, std::max<int64_t>(wrap_sub(*h, kFixedOne), 0)));
         }
     }
-    int64_t contact_damage = 0;
-    int32_t hazard = CollideResult::kHitNone;
-    std::optional<int64_t> warp_tick = old.warpTick;
-    std::optional<int64_t> warp_well = old.warpWell;
-    AnchorState anchor_block = anchor.block;
+    c.contact_damage = 0;
+    c.hazard = CollideResult::kHitNone;
+    c.warp_tick = old.warpTick;
+    c.warp_well = old.warpWell;
+    c.anchor_block = c.anchor.block;
     if (old.downed) {
         vel = Vec{};
-        warp_tick.reset();
-        warp_well.reset();
+        c.warp_tick.reset();
+        c.warp_well.reset();
     } else {
         const Vec prev = pos;
         pos = vec_add(pos, vel);
-        std::vector<PlacedShape> shapes = place_hull(hull, pos, facing);
+        std::vector<PlacedShape> shapes = place_hull(*c.hull, pos, c.facing);
         const int64_t bound = largest_bound(shapes);
         const CollideTuning tuning{fl.RESTITUTION, fl.COLLISION_MIN_SPEED, fl.COLLISION_DMG_SCALE};
         std::vector<ContactImpulse> impulses;
         CollideResult moved;
-        collide_hull(moved, pos, vel, bound, shapes, obstacles->world(), tuning, true, true, prev, prof.mass,
-                     frame.solid_hits ? &impulses : nullptr);
+        collide_hull(moved, pos, vel, bound, shapes, obstacles.world(), tuning, true, true, prev, c.prof.mass,
+                     c.frame.solid_hits ? &impulses : nullptr);
         pos = moved.pos;
         vel = moved.vel;
-        contact_damage = moved.damage;
-        hazard = moved.hit_kind;
-        if (frame.solid_hits)
-            for (const ContactImpulse& c : impulses) frame.solid_hits->push_back({c.id, c.spin_delta, c.strength});
-        if (anchor_block.anchored) {
-            const TetherResult t = tether_solve(pos, vel, Vec{anchor_block.anchorX, anchor_block.anchorY},
-                                                anchor.anchor_vel, anchor_block.anchorLen, anchor.reel_amount);
-            std::vector<PlacedShape> tethered = place_hull(hull, t.pos, facing);
+        c.contact_damage = moved.damage;
+        c.hazard = moved.hit_kind;
+        if (c.frame.solid_hits)
+            for (const ContactImpulse& hit : impulses)
+                c.frame.solid_hits->push_back({hit.id, hit.spin_delta, hit.strength});
+        if (c.anchor_block.anchored) {
+            const TetherResult t =
+                tether_solve(pos, vel, Vec{c.anchor_block.anchorX, c.anchor_block.anchorY}, c.anchor.anchor_vel,
+                             c.anchor_block.anchorLen, c.anchor.reel_amount);
+            std::vector<PlacedShape> tethered = place_hull(*c.hull, t.pos, c.facing);
             CollideResult again;
-            collide_hull(again, t.pos, t.vel, bound, tethered, obstacles->world(), tuning, true, true, prev,
+            collide_hull(again, t.pos, t.vel, bound, tethered, obstacles.world(), tuning, true, true, prev,
                          kFixedOne, nullptr);
             pos = again.pos;
             vel = again.vel;
         }
     }
+    c.pos = pos;
+    c.vel = vel;
+}
 
-    // 16. Damage, shield, hit points, downing and respawn.
-    int64_t hit = frame.contact_damage ? contact_damage : 0;
-    if (lance && sig_for > 0) hit = 0;
-    if (ward < 1000) hit = round_div(wrap_mul(hit, ward), 1000);
-    int64_t shield = old.shield;
-    int64_t hp = old.hp;
-    int64_t last_damage = old.lastDamageTick;
+void settle_damage(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const FlightUnits& fl = *c.fl;
+    const int64_t tick = c.tick;
+    int64_t hit = c.frame.contact_damage ? c.contact_damage : 0;
+    if (c.lance && c.sig_for > 0) hit = 0;
+    if (c.ward < 1000) hit = round_div(wrap_mul(hit, c.ward), 1000);
+    c.shield = old.shield;
+    c.hp = old.hp;
+    c.last_damage = old.lastDamageTick;
     if (hit > 0) {
-        const int64_t absorb = boosting && !fl.BOOST_SHIELD_ACTIVE ? 0 : std::min(hit, shield);
-        shield = wrap_sub(shield, absorb);
-        hp = wrap_sub(hp, wrap_sub(hit, absorb));
-        last_damage = tick;
-    } else if (last_damage < 0 || at_least(tick, last_damage, fl.SHIELD_REGEN_DELAY_TICKS)) {
-        shield = clamp64(wrap_add(shield, fl.SHIELD_REGEN_PER_TICK), 0, std::max<int64_t>(hull.SHIELD_MAX, 0));
+        const int64_t absorb = c.boosting && !fl.BOOST_SHIELD_ACTIVE ? 0 : std::min(hit, c.shield);
+        c.shield = wrap_sub(c.shield, absorb);
+        c.hp = wrap_sub(c.hp, wrap_sub(hit, absorb));
+        c.last_damage = tick;
+    } else if (c.last_damage < 0 || at_least(tick, c.last_damage, fl.SHIELD_REGEN_DELAY_TICKS)) {
+        c.shield = clamp64(wrap_add(c.shield, fl.SHIELD_REGEN_PER_TICK), 0, std::max<int64_t>(c.hull->SHIELD_MAX, 0));
     }
-    const bool downed = hp < 1 || old.downed;
-    if (hp < 1) hp = 0;
-    const bool newly_down = downed && !old.downed;
+    c.downed = c.hp < 1 || old.downed;
+    if (c.hp < 1) c.hp = 0;
+    c.newly_down = c.downed && !old.downed;
+}
 
-    // 17. The new record.
-    ShipRecord n;
+void fill_record(PilotStepContext& c) {
+    const ShipRecord& old = c.old;
+    const FlightUnits& fl = *c.fl;
+    const GunClockResult& gr = c.gr;
+    const bool downed = c.downed;
+    const bool newly_down = c.newly_down;
+    ShipRecord& n = c.next;
     n.seat = old.seat;
     n.id = old.id;
     n.hullId = old.hullId;
@@ -413,56 +466,93 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
         n.respawnPendingAt = old.respawnPendingAt;
         n.respawnShownAt = old.respawnShownAt.value_or(-1);
     }
-    n.pos = pos;
-    n.vel = vel;
-    n.facing = facing;
-    n.shield = shield;
-    n.hp = hp;
-    n.thrusting = thrusting;
-    n.maneuvering = maneuvering;
-    n.boosting = boosting;
+    n.pos = c.pos;
+    n.vel = c.vel;
+    n.facing = c.facing;
+    n.shield = c.shield;
+    n.hp = c.hp;
+    n.thrusting = c.thrusting;
+    n.maneuvering = c.maneuvering;
+    n.boosting = c.boosting;
     n.downed = downed;
-    n.supersonicSince = sonic_state.since;
-    n.supersonicHold = sonic_state.hold;
-    n.lastDamageTick = last_damage;
+    n.supersonicSince = c.sonic_state.since;
+    n.supersonicHold = c.sonic_state.hold;
+    n.lastDamageTick = c.last_damage;
     if (!downed) n.respawnIn = -1;
     else if (newly_down) n.respawnIn = fl.RESPAWN_ENABLED ? fl.RESPAWN_DELAY_TICKS : -1;
     else n.respawnIn = old.respawnIn > 0 ? old.respawnIn - 1 : old.respawnIn;
     if (newly_down) {
-        n.downBy = hazard == CollideResult::kHitBlocker ? "hazard:blocker"
-                   : hazard == CollideResult::kHitBody  ? "hazard:slag"
-                                                        : "";
+        n.downBy = c.hazard == CollideResult::kHitBlocker ? "hazard:blocker"
+                   : c.hazard == CollideResult::kHitBody  ? "hazard:slag"
+                                                          : "";
         n.helpedBy = -1;
     } else {
         n.downBy = old.downBy;
         n.helpedBy = old.helpedBy;
     }
     n.reviveProgress = old.downed || downed ? old.reviveProgress : 0;
-    n.warpTick = warp_tick;
-    n.warpWell = warp_well;
-    n.sigHeldPrev = input.sig != 0;
-    n.interactHeldPrev = input.interact != 0;
-    if (ward <= 999) n.inboundMilli = ward;
+    n.warpTick = c.warp_tick;
+    n.warpWell = c.warp_well;
+    n.sigHeldPrev = c.input.sig != 0;
+    n.interactHeldPrev = c.input.interact != 0;
+    if (c.ward <= 999) n.inboundMilli = c.ward;
     // Gun.
     n.lastFireTick = gr.lastFireTick;
     n.shotsFired = gr.shotsFired;
     n.fireDebt = gr.fireDebt;
-    n.firePressTick = fire_press;
+    n.firePressTick = c.fire_press;
     if (gr.sustain_start >= 0) {
         n.sustainFromTick = gr.sustain_start;
         n.sustainTo = old.sustainTo.value_or(old.pos);
     }
     // Signature and private block.
-    n.sigChargeTicks = std::move(charges);
-    n.lastSigTick = last_sig;
-    n.sigPressTick = sig_press;
-    n.sigFor = sig_for;
-    n.k = k;
+    n.sigChargeTicks = std::move(c.charges);
+    n.lastSigTick = c.last_sig;
+    n.sigPressTick = c.sig_press;
+    n.sigFor = c.sig_for;
+    n.k = c.k;
     // Carry and anchor.
-    n.carryAction = carry;
-    ship_set_pilot_block(anchor_block, n);
+    n.carryAction = c.carry;
+    ship_set_pilot_block(c.anchor_block, n);
     n.shapes = nullptr;
-    return n;
+}
+
+namespace {
+
+constexpr PilotStage kPilotStages[] = {
+    {"open", open_frame},
+    {"controls", read_controls},
+    {"steer", steer},
+    {"thrust", thrust},
+    {"gun", run_gun},
+    {"signature", use_signature},
+    {"carry_anchor", carry_and_anchor},
+    {"velocity", apply_velocity},
+    {"supersonic", update_supersonic},
+    {"move", move_ship},
+    {"damage", settle_damage},
+    {"record", fill_record},
+};
+
+} // namespace
+
+std::span<const PilotStage> pilot_stages() { return kPilotStages; }
+
+ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_t tick) {
+    PilotStepContext c(frame, input, tick);
+    open_frame(c);
+    read_controls(c);
+    steer(c);
+    thrust(c);
+    run_gun(c);
+    use_signature(c);
+    carry_and_anchor(c);
+    apply_velocity(c);
+    update_supersonic(c);
+    move_ship(c);
+    settle_damage(c);
+    fill_record(c);
+    return std::move(c.next);
 }
 
 ShipRecord next_ship(const PilotFrame& frame, const ShipInput& input, int64_t tick) {

@@ -103,11 +103,12 @@ struct StepOutput {
     std::optional<std::vector<Vec>> reseat_positions;
     std::vector<SpawnRow> spawn_rows;
     std::vector<TelegraphRequest> telegraph_rows;
-    bool flag_a = false;
-    bool flag_b = false;
-    bool finished = false;  // the encounter finished this tick
-    bool flag_d = false;
-    bool cleared = false;   // set by the tick after the step
+    // The scoreboard request of the tick, read by the tally step.
+    bool tally_reset = false;    // start a fresh scoreboard
+    bool tally_scoring = false;  // kills score points and drive the multiplier
+    bool finished = false;       // the encounter finished this tick: show the board
+    bool tally_settle = false;   // hold the board back until it has settled
+    bool cleared = false;        // set by the tick after the step: the board is final
     std::vector<SeatCredit> credits;
     std::vector<EliteEvent> elite_events;
     std::optional<int64_t> next_entity_id;

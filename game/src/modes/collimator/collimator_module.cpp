@@ -342,9 +342,9 @@ bool CollimatorModule::fill_layout(int64_t, int64_t first_entity_id, Random&, Op
 }
 
 const CollimatorModule& own_module(const tick::Module& module) {
-    const auto* own = dynamic_cast<const CollimatorModule*>(&module);
-    if (!own) fatal("Collimator routine on a foreign module");
-    return *own;
+    // The class is final: comparing the type is the cast's test without its search.
+    if (typeid(module) != typeid(CollimatorModule)) fatal("Collimator routine on a foreign module");
+    return static_cast<const CollimatorModule&>(module);
 }
 
 // Content readers of the module's records; extra keys are ignored.

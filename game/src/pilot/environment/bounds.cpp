@@ -308,7 +308,7 @@ std::shared_ptr<const CircleBounds> make_circle_bounds(Vec center, int64_t radiu
 }
 
 const PilotBounds& as_pilot_bounds(const ArenaBounds* bounds) {
-    const auto* pilot = dynamic_cast<const PilotBounds*>(bounds);
+    const PilotBounds* pilot = pilot_bounds_of(bounds);
     if (!pilot) throw std::logic_error("ArenaBounds is not an H1 bounds variant");
     return *pilot;
 }

@@ -30,6 +30,13 @@ struct BoundsBox {
     friend bool operator==(const BoundsBox&, const BoundsBox&) = default;
 };
 
+// Which class a bounds object is, so that the per-tick paths dispatch on a tag
+// instead of asking for the dynamic type. Only the four pilot shapes carry a
+// tag of their own; any other class is foreign.
+enum class BoundsClass : uint8_t { Foreign, None, Circle, Rect, Polygon };
+
+struct PilotBounds;
+
 // The region that ships, bodies and enemies stay inside. Immutable once read;
 // every query is const and allocation free. 16.16 throughout; a margin is
 // the distance the caller wants kept from the wall.
@@ -49,6 +56,12 @@ struct ArenaBounds {
     virtual bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const = 0;
     // Map form that read_bounds reads back.
     virtual NativeValue write() const = 0;
+
+    const BoundsClass tag = BoundsClass::Foreign;
+
+private:
+    friend struct PilotBounds;
+    explicit ArenaBounds(BoundsClass tag_in) : tag(tag_in) {}
 };
 
 // The four shapes the pilot environment knows.
@@ -66,9 +79,18 @@ struct PilotBounds : ArenaBounds {
     virtual std::optional<BoundsBox> box_opt() const = 0;
     // Fills the pilot step's arena description; fields the shape does not use keep their values.
     virtual void describe(pilot::ObstacleBounds& frame) const = 0;
+
+private:
+    // Only the four shapes below derive from it, so that their tags are true.
+    friend struct NoneBounds;
+    friend struct CircleBounds;
+    friend struct RectBounds;
+    friend struct PolygonBounds;
+    explicit PilotBounds(BoundsClass tag_in) : ArenaBounds(tag_in) {}
 };
 
 struct NoneBounds final : PilotBounds {
+    NoneBounds() : PilotBounds(BoundsClass::None) {}
     const char* kind() const override { return "none"; }
     bool outside(Vec point) const override;
     bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
@@ -80,6 +102,7 @@ struct NoneBounds final : PilotBounds {
 };
 
 struct CircleBounds final : PilotBounds {
+    CircleBounds() : PilotBounds(BoundsClass::Circle) {}
     Vec center;
     int64_t r = 0;
 
@@ -95,6 +118,7 @@ struct CircleBounds final : PilotBounds {
 
 // The border counts as outside.
 struct RectBounds final : PilotBounds {
+    RectBounds() : PilotBounds(BoundsClass::Rect) {}
     Vec min;
     Vec max;
 
@@ -111,6 +135,7 @@ struct RectBounds final : PilotBounds {
 // The even-odd region of the edges. min and max come from the content as they
 // are: they are not derived from the edges.
 struct PolygonBounds final : PilotBounds {
+    PolygonBounds() : PilotBounds(BoundsClass::Polygon) {}
     EdgeSet edges;
     Vec min;
     Vec max;
@@ -131,5 +156,9 @@ std::shared_ptr<const ArenaBounds> read_bounds(const NativeValue& value);
 std::shared_ptr<const CircleBounds> make_circle_bounds(Vec center, int64_t radius);
 // Throws std::logic_error when the object is not one of the pilot shapes (or null).
 const PilotBounds& as_pilot_bounds(const ArenaBounds* bounds);
+// The object as one of the pilot shapes, or null for a foreign one (or null).
+inline const PilotBounds* pilot_bounds_of(const ArenaBounds* bounds) {
+    return bounds && bounds->tag != BoundsClass::Foreign ? static_cast<const PilotBounds*>(bounds) : nullptr;
+}
 
 } // namespace hv

@@ -30,14 +30,17 @@ int64_t clamp_axis(int64_t v, int64_t lo_wall, int64_t hi_wall, int64_t margin) 
 } // namespace
 
 bool bounds_wall_contact(Vec p, const ArenaBounds& bounds, int64_t margin, Vec& normal) {
-    if (const auto* c = dynamic_cast<const CircleBounds*>(&bounds)) {
-        if (wrap_sub(c->r, margin) >= vec_length(vec_sub(p, c->center))) return false;
-        normal = vec_direction(vec_sub(c->center, p));
+    switch (bounds.tag) {
+    case BoundsClass::Circle: {
+        const auto& c = static_cast<const CircleBounds&>(bounds);
+        if (wrap_sub(c.r, margin) >= vec_length(vec_sub(p, c.center))) return false;
+        normal = vec_direction(vec_sub(c.center, p));
         return true;
     }
-    if (const auto* r = dynamic_cast<const RectBounds*>(&bounds)) {
-        const int64_t left = wrap_sub(p.x, r->min.x), right = wrap_sub(r->max.x, p.x);
-        const int64_t bottom = wrap_sub(p.y, r->min.y), top = wrap_sub(r->max.y, p.y);
+    case BoundsClass::Rect: {
+        const auto& r = static_cast<const RectBounds&>(bounds);
+        const int64_t left = wrap_sub(p.x, r.min.x), right = wrap_sub(r.max.x, p.x);
+        const int64_t bottom = wrap_sub(p.y, r.min.y), top = wrap_sub(r.max.y, p.y);
         int64_t best = margin;
         bool taken = false;
         Vec n;
@@ -60,34 +63,47 @@ bool bounds_wall_contact(Vec p, const ArenaBounds& bounds, int64_t margin, Vec& 
         if (taken) normal = n;
         return taken;
     }
-    if (const auto* poly = dynamic_cast<const PolygonBounds*>(&bounds)) {
-        const PolygonDistance d = polygon_distance(p, poly->edges.edges);
+    case BoundsClass::Polygon: {
+        const auto& poly = static_cast<const PolygonBounds&>(bounds);
+        const PolygonDistance d = polygon_distance(p, poly.edges.edges);
         if (d.signed_distance <= wrap_neg(margin) || d.distance <= 0) return false;
         normal = polygon_inward(p, d);
         return true;
+    }
+    case BoundsClass::None:
+    case BoundsClass::Foreign:
+        break;
     }
     return false;
 }
 
 bool bounds_clamp(Vec p, int64_t margin, const ArenaBounds& bounds, Vec& out) {
-    if (const auto* c = dynamic_cast<const CircleBounds*>(&bounds)) {
-        const Vec d = vec_sub(p, c->center);
-        const int64_t reach = wrap_sub(c->r, margin);
+    switch (bounds.tag) {
+    case BoundsClass::Circle: {
+        const auto& c = static_cast<const CircleBounds&>(bounds);
+        const Vec d = vec_sub(p, c.center);
+        const int64_t reach = wrap_sub(c.r, margin);
         if (reach >= vec_length(d)) return false;
-        out = vec_add(c->center, scaled(vec_direction(d), reach));
+        out = vec_add(c.center, scaled(vec_direction(d), reach));
         return true;
     }
-    if (const auto* r = dynamic_cast<const RectBounds*>(&bounds)) {
-        const Vec q{clamp_axis(p.x, r->min.x, r->max.x, margin), clamp_axis(p.y, r->min.y, r->max.y, margin)};
+    case BoundsClass::Rect: {
+        const auto& r = static_cast<const RectBounds&>(bounds);
+        const Vec q{clamp_axis(p.x, r.min.x, r.max.x, margin), clamp_axis(p.y, r.min.y, r.max.y, margin)};
         if (q == p) return false;
         out = q;
         return true;
     }
-    if (const auto* poly = dynamic_cast<const PolygonBounds*>(&bounds)) {
-        const PolygonDistance d = polygon_distance(p, poly->edges.edges);
+    case BoundsClass::Polygon: {
+        const auto& poly = static_cast<const PolygonBounds&>(bounds);
+        const PolygonDistance d = polygon_distance(p, poly.edges.edges);
         if (d.signed_distance <= wrap_neg(margin)) return false;
         out = d.distance > 0 ? vec_add(d.closest, scaled(polygon_inward(p, d), margin)) : d.closest;
         return true;
+    }
+    case BoundsClass::None:
+    case BoundsClass::Foreign:
+        break;
     }
     return false;
 }

@@ -221,7 +221,7 @@ std::shared_ptr<const PilotGravity> make_gravity(std::vector<GravityWell> wells,
 }
 
 const PilotGravity& as_pilot_gravity(const GravityField* field) {
-    const auto* pilot = dynamic_cast<const PilotGravity*>(field);
+    const PilotGravity* pilot = pilot_gravity_of(field);
     if (!pilot) throw std::logic_error("GravityField is not an H1 gravity field");
     return *pilot;
 }

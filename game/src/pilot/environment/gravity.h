@@ -46,6 +46,13 @@ struct GravityWell {
     int64_t strength(int64_t dist) const;
 };
 
+// Which class a gravity field is, so that the per-tick paths dispatch on a
+// tag instead of asking for the dynamic type; any class but PilotGravity is
+// foreign.
+enum class GravityClass : uint8_t { Foreign, Pilot };
+
+struct PilotGravity;
+
 // The arena's gravity: immutable once built; every query is const and
 // allocation free.
 struct GravityField {
@@ -66,9 +73,17 @@ struct GravityField {
     virtual Vec damp_radial(Vec velocity, Vec position) const = 0;
     // As damp_radial, with every well taking part with the given damp and flat.
     virtual Vec damp_radial_with(Vec velocity, Vec position, int64_t damp, int64_t flat) const = 0;
+
+    const GravityClass tag = GravityClass::Foreign;
+
+private:
+    friend struct PilotGravity;
+    explicit GravityField(GravityClass tag_in) : tag(tag_in) {}
 };
 
 struct PilotGravity final : GravityField {
+    PilotGravity() : GravityField(GravityClass::Pilot) {}
+
     std::string kind_text;  // "none" or "wells"
     std::vector<GravityWell> wells;
     std::vector<Eddy> shadows;  // no damping flag
@@ -97,5 +112,9 @@ std::shared_ptr<const PilotGravity> make_gravity(std::vector<GravityWell> wells,
                                                  int64_t accClamp);
 // Throws std::logic_error when the field is not a PilotGravity (or null).
 const PilotGravity& as_pilot_gravity(const GravityField* field);
+// The field as a PilotGravity, or null for a foreign one (or null).
+inline const PilotGravity* pilot_gravity_of(const GravityField* field) {
+    return field && field->tag == GravityClass::Pilot ? static_cast<const PilotGravity*>(field) : nullptr;
+}
 
 } // namespace hv

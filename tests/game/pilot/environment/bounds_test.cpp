@@ -339,6 +339,27 @@ TEST(ArenaBounds, AsPilotBoundsRefusesOtherFamilies) {
     EXPECT_THROW(as_pilot_bounds(nullptr), std::logic_error);
     auto c = make_circle_bounds(units(0, 0), kOne);
     EXPECT_EQ(&as_pilot_bounds(c.get()), c.get());
+    EXPECT_EQ(foreign.tag, BoundsClass::Foreign);
+    EXPECT_EQ(pilot_bounds_of(&foreign), nullptr);
+    EXPECT_EQ(pilot_bounds_of(nullptr), nullptr);
+}
+
+TEST(ArenaBounds, EveryPilotShapeCarriesItsOwnTag) {
+    const NoneBounds none;
+    const CircleBounds circle;
+    const RectBounds rect;
+    const PolygonBounds polygon;
+    struct Case {
+        const ArenaBounds* bounds;
+        BoundsClass tag;
+        const char* kind;
+    };
+    for (const Case& c : {Case{&none, BoundsClass::None, "none"}, Case{&circle, BoundsClass::Circle, "circle"},
+                          Case{&rect, BoundsClass::Rect, "rect"}, Case{&polygon, BoundsClass::Polygon, "polygon"}}) {
+        EXPECT_EQ(c.bounds->tag, c.tag) << c.kind;
+        EXPECT_STREQ(c.bounds->kind(), c.kind);
+        EXPECT_EQ(pilot_bounds_of(c.bounds), c.bounds) << c.kind;
+    }
 }
 
 TEST(ArenaBounds, DescribeFillsTheArenaDescription) {

@@ -326,6 +326,11 @@ TEST(PilotGravity, MakersAndCast) {
         EXPECT_STREQ(e.what(), "GravityField is not an H1 gravity field");
     }
     EXPECT_THROW(as_pilot_gravity(nullptr), std::logic_error);
+    EXPECT_EQ(other.tag, GravityClass::Foreign);
+    EXPECT_EQ(pilot_gravity_of(&other), nullptr);
+    EXPECT_EQ(pilot_gravity_of(nullptr), nullptr);
+    EXPECT_EQ(made->tag, GravityClass::Pilot);
+    EXPECT_EQ(pilot_gravity_of(made.get()), made.get());
 }
 
 }  // namespace
