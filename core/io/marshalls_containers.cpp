@@ -64,7 +64,7 @@ Error decode_container_type(Reader &r, uint32_t p_kind, DecodedType &r_type) {
 						ERR_INVALID_DATA, "Can't load script at path \"" + path + "\".");
 			}
 			r_type.script = script;
-			r_type.class_name = variant_object_bridge.get_script_instance_base_type ?
+			r_type.class_name = MARSHALLS_HAS_BRIDGE_HOOK(get_script_instance_base_type) ?
 					variant_object_bridge.get_script_instance_base_type(script.get_validated_object()) :
 					StringName();
 			return OK;
@@ -110,7 +110,7 @@ Error encode_container_type(Writer &w, uint32_t p_builtin, const StringName &p_c
 				w.string("EncodedObjectAsID");
 				break;
 			}
-			const String path = variant_object_bridge.get_script_path ?
+			const String path = MARSHALLS_HAS_BRIDGE_HOOK(get_script_path) ?
 					variant_object_bridge.get_script_path(p_script.get_validated_object()) :
 					String();
 			if (path.is_empty() || !path.begins_with("res://")) {

@@ -6,6 +6,8 @@
 // "encode_variant"), whichever part raises them.
 
 #include "core/io/marshalls.h"
+#include "core/reporting/error_macros.h"
+#include "core/variant/object_bridge.h"
 #include "core/variant/variant.h"
 
 #include <cstdint>
@@ -35,6 +37,21 @@ Error report(const char *p_function, const char *p_file, int p_line, const Strin
 		const char *p_returning, Error p_code, const String &p_message = String());
 // "Method/function failed." in the name of p_function; returns p_code.
 Error report_failed(const char *p_function, const char *p_file, int p_line, const char *p_returning, Error p_code);
+
+// For a bridge hook used inside an expression or a loop, where the early return of
+// ERR_FAIL_NULL_BRIDGE does not fit: true when the hook is installed; a missing one is
+// reported in the same words and gives false, so the caller takes its fallback.
+#define MARSHALLS_HAS_BRIDGE_HOOK(m_hook)                                                                  \
+	marshalls_internal::has_bridge_hook(variant_object_bridge.m_hook != nullptr, __FUNCTION__, __FILE__, __LINE__, \
+			QN_NULL_TEXT(variant_object_bridge.m_hook), QN_BRIDGE_MISSING_TEXT(m_hook))
+
+inline bool has_bridge_hook(bool p_installed, const char *p_function, const char *p_file, int p_line,
+		const char *p_error, const char *p_message) {
+	if (QN_UNLIKELY(!p_installed)) {
+		qn_report_msg(p_function, p_file, p_line, p_error, p_message);
+	}
+	return p_installed;
+}
 
 // "sizeof(float) * n" or "sizeof(double) * n" (just the sizeof for one number).
 String real_size_text(bool p_wide, int p_count);

@@ -12,12 +12,16 @@
 namespace marshalls_internal {
 
 bool script_path_usable(const String &p_path) {
-	return !p_path.is_empty() && p_path.begins_with("res://") && variant_object_bridge.script_exists &&
-			variant_object_bridge.script_exists(p_path);
+	if (p_path.is_empty() || !p_path.begins_with("res://")) {
+		return false;
+	}
+	ERR_FAIL_NULL_BRIDGE_V(script_exists, false);
+	return variant_object_bridge.script_exists(p_path);
 }
 
 Variant load_script(const String &p_path) {
-	return variant_object_bridge.load_script ? variant_object_bridge.load_script(p_path) : Variant();
+	ERR_FAIL_NULL_BRIDGE_V(load_script, Variant());
+	return variant_object_bridge.load_script(p_path);
 }
 
 namespace {
@@ -33,6 +37,8 @@ bool is_engine_singleton_class(const StringName &p_class) {
 	}
 	Vector<Engine::SingletonEntry> entries;
 	engine->list_singletons(entries);
+	// Without the hook only the names themselves are matched.
+	const bool check_bases = MARSHALLS_HAS_BRIDGE_HOOK(is_parent_class);
 	for (const Engine::SingletonEntry &entry : entries) {
 		if (entry.user_created) {
 			continue;
@@ -48,8 +54,7 @@ bool is_engine_singleton_class(const StringName &p_class) {
 			if (p_class == singleton_class) {
 				return true;
 			}
-			if (variant_object_bridge.is_parent_class &&
-					variant_object_bridge.is_parent_class(p_class, singleton_class)) {
+			if (check_bases && variant_object_bridge.is_parent_class(p_class, singleton_class)) {
 				return true;
 			}
 		}
@@ -90,9 +95,8 @@ Error attach_script(Object *p_object, const Variant &p_property) {
 		return report("decode_variant", __FILE__, __LINE__, "script.is_null()", "ERR_INVALID_DATA", ERR_INVALID_DATA,
 				"Can't load script at path \"" + path + "\".");
 	}
-	if (variant_object_bridge.set_script) {
-		variant_object_bridge.set_script(p_object, script);
-	}
+	ERR_FAIL_NULL_BRIDGE_V(set_script, OK);
+	variant_object_bridge.set_script(p_object, script);
 	return OK;
 }
 
@@ -119,7 +123,7 @@ Error read_properties(Reader &r, Object *p_object) {
 			if (err) {
 				return err;
 			}
-		} else if (variant_object_bridge.set_property) {
+		} else if (MARSHALLS_HAS_BRIDGE_HOOK(set_property)) {
 			// Names the object does not know are skipped.
 			variant_object_bridge.set_property(p_object, StringName(name), property, nullptr);
 		}
@@ -148,7 +152,7 @@ Error decode_object(Reader &r, Variant &r_value) {
 	}
 	const StringName class_name = str;
 	const bool can_instantiate =
-			variant_object_bridge.can_instantiate && variant_object_bridge.can_instantiate(class_name);
+			MARSHALLS_HAS_BRIDGE_HOOK(can_instantiate) && variant_object_bridge.can_instantiate(class_name);
 	if (!can_instantiate) {
 		return report("decode_variant", __FILE__, __LINE__, "!ClassDB::can_instantiate(str)", "ERR_INVALID_DATA",
 				ERR_INVALID_DATA);
@@ -157,7 +161,7 @@ Error decode_object(Reader &r, Variant &r_value) {
 		return report("decode_variant", __FILE__, __LINE__, "is_engine_singleton_class(str)", "ERR_UNAUTHORIZED", ERR_UNAUTHORIZED,
 				"Objects of class \"" + str + "\" are engine singletons and can't be decoded.");
 	}
-	Object *obj = variant_object_bridge.instantiate ? variant_object_bridge.instantiate(class_name) : nullptr;
+	Object *obj = MARSHALLS_HAS_BRIDGE_HOOK(instantiate) ? variant_object_bridge.instantiate(class_name) : nullptr;
 	if (obj == nullptr) {
 		error_report("decode_variant", __FILE__, __LINE__, "Parameter \"obj\" is null.");
 		return ERR_UNAVAILABLE;
@@ -185,14 +189,14 @@ Error encode_object(Writer &w, const Variant &p_value) {
 		return OK;
 	}
 	const StringName class_name = obj->get_class_name();
-	if (!(variant_object_bridge.can_instantiate && variant_object_bridge.can_instantiate(class_name))) {
+	if (!(MARSHALLS_HAS_BRIDGE_HOOK(can_instantiate) && variant_object_bridge.can_instantiate(class_name))) {
 		return report("encode_variant", __FILE__, __LINE__, "!ClassDB::can_instantiate(obj->get_class())", "ERR_INVALID_PARAMETER",
 				ERR_INVALID_PARAMETER);
 	}
 	w.string(String(class_name));
 	Vector<StringName> names;
 	Vector<uint32_t> usage;
-	if (variant_object_bridge.get_property_list) {
+	if (MARSHALLS_HAS_BRIDGE_HOOK(get_property_list)) {
 		variant_object_bridge.get_property_list(obj, names, usage);
 	}
 	uint32_t stored = 0;
@@ -209,17 +213,17 @@ Error encode_object(Writer &w, const Variant &p_value) {
 		w.string(String(names[i]));
 		Variant value;
 		if (names[i] == "script") {
-			Object *script = variant_object_bridge.get_script ? variant_object_bridge.get_script(obj) : nullptr;
+			Object *script = MARSHALLS_HAS_BRIDGE_HOOK(get_script) ? variant_object_bridge.get_script(obj) : nullptr;
 			if (script) {
 				const String path =
-						variant_object_bridge.get_script_path ? variant_object_bridge.get_script_path(script) : String();
+						MARSHALLS_HAS_BRIDGE_HOOK(get_script_path) ? variant_object_bridge.get_script_path(script) : String();
 				if (path.is_empty() || !path.begins_with("res://")) {
 					return report("encode_variant", __FILE__, __LINE__, "path.is_empty() || !path.begins_with(\"res://\")",
 							"ERR_UNAVAILABLE", ERR_UNAVAILABLE, "Failed to encode a path to a custom script.");
 				}
 				value = path;
 			}
-		} else if (variant_object_bridge.get_property) {
+		} else if (MARSHALLS_HAS_BRIDGE_HOOK(get_property)) {
 			value = variant_object_bridge.get_property(obj, names[i], nullptr);
 		}
 		const Error err = w.nested(value, true);

@@ -422,8 +422,8 @@ std::vector<std::string> &property_log() {
 	return log;
 }
 
-TEST_F(MarshallsTest, WholeObjectsThroughTheClassDatabaseHooks) {
-	VariantObjectBridge saved = variant_object_bridge;
+// Stored properties "size" (3) and "script" (none); "shown" is not stored.
+void install_probe_hooks() {
 	variant_object_bridge.can_instantiate = [](const StringName &p_class) { return p_class == StringName("ProbeBase"); };
 	variant_object_bridge.instantiate = [](const StringName &) -> Object * { return memnew(ProbeBase); };
 	variant_object_bridge.get_property_list = [](const Object *, Vector<StringName> &r_names, Vector<uint32_t> &r_usage) {
@@ -441,6 +441,11 @@ TEST_F(MarshallsTest, WholeObjectsThroughTheClassDatabaseHooks) {
 		property_log().push_back(utf8(String(p_name)) + "=" + utf8(p_value.stringify()));
 	};
 	property_log().clear();
+}
+
+TEST_F(MarshallsTest, WholeObjectsThroughTheClassDatabaseHooks) {
+	VariantObjectBridge saved = variant_object_bridge;
+	install_probe_hooks();
 
 	Object *obj = memnew(ProbeBase);
 	Error err;
@@ -485,6 +490,68 @@ TEST_F(MarshallsTest, WholeObjectsThroughTheClassDatabaseHooks) {
 	EXPECT_EQ(ObjectDB::get_object_count(), 1); // only obj: the refused one was freed
 
 	object_memdelete(obj);
+	variant_object_bridge = saved;
+}
+
+// A hook the object layer did not install is reported by name, once per use; the codec
+// then goes on as though the hook had nothing to give.
+TEST_F(MarshallsTest, AMissingBridgeHookIsReportedThenTheFallbackTaken) {
+	const VariantObjectBridge saved = variant_object_bridge;
+	const Bytes probe = cat({ u32(24), u32(9), Bytes{ 'P', 'r', 'o', 'b', 'e', 'B', 'a', 's', 'e', 0, 0, 0 } });
+	const Bytes size_3 = cat({ u32(4), Bytes{ 's', 'i', 'z', 'e' }, u32(2), u32(3) });
+	const Bytes no_script = cat({ u32(6), Bytes{ 's', 'c', 'r', 'i', 'p', 't', 0, 0 }, u32(0) });
+	struct Case {
+		const char *hook;
+		void (*clear)(VariantObjectBridge &);
+		bool encoding; // else decoding
+		Bytes bytes; // what is written, or what is read
+		Error expected;
+	};
+	const Case cases[] = {
+		{ "get_property_list", [](VariantObjectBridge &b) { b.get_property_list = nullptr; }, true, cat({ probe, u32(0) }),
+				OK },
+		{ "get_script", [](VariantObjectBridge &b) { b.get_script = nullptr; }, true,
+				cat({ probe, u32(2), size_3, no_script }), OK },
+		{ "set_property", [](VariantObjectBridge &b) { b.set_property = nullptr; }, false, cat({ probe, u32(1), size_3 }),
+				OK },
+		{ "script_exists", [](VariantObjectBridge &b) { b.script_exists = nullptr; }, false,
+				cat({ probe, u32(1), u32(6), Bytes{ 's', 'c', 'r', 'i', 'p', 't', 0, 0 }, u32(4), u32(10),
+						Bytes{ 'r', 'e', 's', ':', '/', '/', 'a', '.', 'g', 'd', 0, 0 } }),
+				ERR_INVALID_DATA },
+	};
+	const int objects_before = ObjectDB::get_object_count();
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.hook);
+		variant_object_bridge = saved;
+		install_probe_hooks();
+		c.clear(variant_object_bridge);
+		ReportCapture capture;
+		if (c.encoding) {
+			Object *obj = memnew(ProbeBase);
+			Bytes out(256, 0xEE);
+			int len = 0;
+			EXPECT_EQ(encode_variant(Variant(obj), out.data(), len, true), c.expected);
+			out.resize(size_t(len));
+			EXPECT_EQ(out, c.bytes);
+			object_memdelete(obj);
+		} else {
+			Variant v;
+			int used = 0;
+			EXPECT_EQ(decode(c.bytes, v, &used, true), c.expected);
+			if (c.expected == OK) {
+				EXPECT_EQ(used, int(c.bytes.size()));
+				ASSERT_NE(v.get_validated_object(), nullptr);
+				object_memdelete(v.get_validated_object());
+			}
+			EXPECT_TRUE(property_log().empty());
+		}
+		EXPECT_EQ(ObjectDB::get_object_count(), objects_before);
+		ASSERT_FALSE(capture.reports.empty());
+		EXPECT_EQ(capture.reports[0].error, "Parameter \"variant_object_bridge." + std::string(c.hook) + "\" is null.");
+		EXPECT_EQ(capture.reports[0].message,
+				"The object layer installed no '" + std::string(c.hook) + "' hook in the value bridge.");
+		EXPECT_EQ(c.expected == OK ? 1u : 2u, capture.reports.size());
+	}
 	variant_object_bridge = saved;
 }
 
