@@ -24,7 +24,7 @@ const BeamShot* beam_of(const CombatFrame& frame, std::size_t seat) {
     return plan ? plan->beam.get() : nullptr;
 }
 
-bool fires_beam(CombatFrame& frame, std::size_t seat) {
+[[nodiscard]] bool fires_beam(CombatFrame& frame, std::size_t seat) {
     const ShipRecord* ship = live_ship(frame, seat);
     return ship && ship->lastFireTick == frame.tick && beam_of(frame, seat);
 }

@@ -112,7 +112,7 @@ void fall(CombatFrame& frame, BoltRecord& bolt) {
 
 // A live bastion other than the bolt's owner whose aegis the segment crosses
 // absorbs the bolt; true when one did.
-bool absorbed_by_aegis(CombatFrame& frame, const BoltRecord& bolt, const Segment& segment) {
+[[nodiscard]] bool absorbed_by_aegis(CombatFrame& frame, const BoltRecord& bolt, const Segment& segment) {
     const SigUnits& base = sig_units_of(frame.rules->signatures, "bastion");
     for (std::size_t i = 0; i < frame.seats.size(); ++i) {
         ShipRecord* ship = live_ship(frame, i);

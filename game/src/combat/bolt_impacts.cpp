@@ -86,7 +86,7 @@ Vec pushed(Vec vel, Vec dir, int64_t dv, int64_t mass) {
 }
 
 // Steps 1 to 12 of a strike; true when the bolt ends here (blocked).
-bool target_impact(Flight& f, const FirstHit& target) {
+[[nodiscard]] bool target_impact(Flight& f, const FirstHit& target) {
     CombatFrame& frame = f.frame;
     const CombatRules& rules = *frame.rules;
     const UpgradeUnits& u = *frame.upgrades;

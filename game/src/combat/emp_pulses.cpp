@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kLaunchBelow = 32;  // launches stop once the list holds more than 31
 
 // The pulse moves one tick; true when it bursts at its new position.
-bool fly(CombatFrame& frame, EmpRecord& pulse, const ShipRecord* owner) {
+[[nodiscard]] bool fly(CombatFrame& frame, EmpRecord& pulse, const ShipRecord* owner) {
     const Vec from = pulse.body.pos;
     const Vec to = vec_add(from, pulse.body.vel.value_or(Vec{}));
     const Segment segment = Segment::make(from, to);

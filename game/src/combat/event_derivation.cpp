@@ -29,7 +29,7 @@ private:
     const EventContext& context_;
 };
 
-bool same_encounter(const WorldState& a, const WorldState& b) {
+[[nodiscard]] bool same_encounter(const WorldState& a, const WorldState& b) {
     if (!a.encounter || !b.encounter) return !a.encounter && !b.encounter;
     return a.encounter->id == b.encounter->id;
 }

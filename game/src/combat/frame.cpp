@@ -15,7 +15,7 @@ namespace hv::combat {
 
 namespace {
 
-bool frame_complete(const CombatContext& context, const CombatLists& lists) {
+[[nodiscard]] bool frame_complete(const CombatContext& context, const CombatLists& lists) {
     return lists.solids && lists.bolts && lists.emps && context.rules && context.bounds && context.shotPlans &&
            context.random && context.shotPlans->size() == lists.seats.size();
 }

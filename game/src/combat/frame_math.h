@@ -33,6 +33,6 @@ inline int64_t owner_seat_of(const CombatFrame& frame, int64_t ownerId) {
     return -1;
 }
 
-inline bool card_on(const std::optional<bool>& card) { return card.value_or(false); }
+[[nodiscard]] inline bool card_on(const std::optional<bool>& card) { return card.value_or(false); }
 
 } // namespace hv::combat

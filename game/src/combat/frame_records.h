@@ -42,10 +42,11 @@ SweepHit chrysalis_shield_sweep(int64_t radius, const std::vector<EnemyRecord>& 
 
 // The aegis test: whether the segment enters the sector of radius around
 // centre, opened by the half arc (its cosine) around facing.
-bool segment_crosses_arc(Vec centre, Vec facing, int64_t radius, int64_t cosHalfArc, const Segment& segment);
+[[nodiscard]] bool segment_crosses_arc(Vec centre, Vec facing, int64_t radius, int64_t cosHalfArc,
+                                       const Segment& segment);
 
 // A present member of a ship's kind state; an absent one is a combat failure.
 int64_t require_k(const std::optional<int64_t>& value, std::string_view name);
-bool require_k(const std::optional<bool>& value, std::string_view name);
+[[nodiscard]] bool require_k(const std::optional<bool>& value, std::string_view name);
 
 } // namespace hv::combat

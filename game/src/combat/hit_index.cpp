@@ -8,7 +8,7 @@ namespace hv::combat {
 
 namespace {
 
-bool excluded(std::span<const int64_t> exclusions, int64_t id) {
+[[nodiscard]] bool excluded(std::span<const int64_t> exclusions, int64_t id) {
     return std::find(exclusions.begin(), exclusions.end(), id) != exclusions.end();
 }
 

@@ -56,9 +56,9 @@ struct HitIndex {
                                   const std::vector<HitBody>& hitBodies, int64_t margin, int64_t min_shift);
     static void release(std::unique_ptr<HitIndex>& owner);
     // Nearest target; ties go to ships, then the lower seat, then the lower enemy index.
-    static bool first_hit(HitIndex& index, const Segment& segment, int64_t ownerId, std::span<const int64_t> exclusions,
-                          bool withShips, FirstHit& answer);
-    static bool first_enemy_hit(HitIndex& index, const Segment& segment, int64_t& distance, Vec& point);
+    [[nodiscard]] static bool first_hit(HitIndex& index, const Segment& segment, int64_t ownerId,
+                                        std::span<const int64_t> exclusions, bool withShips, FirstHit& answer);
+    [[nodiscard]] static bool first_enemy_hit(HitIndex& index, const Segment& segment, int64_t& distance, Vec& point);
 };
 
 } // namespace hv::combat

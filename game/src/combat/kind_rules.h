@@ -31,22 +31,22 @@ T& state_as(EnemyRecord& enemy) {
 
 // Questions the combat frame asks about one enemy, answered from the prepared
 // rules (the kind rule is the EnemyBody of its slot) and the enemy record.
-bool has_rule(const CombatRules& rules, EnemyKind kind);
+[[nodiscard]] bool has_rule(const CombatRules& rules, EnemyKind kind);
 // Fails with "no prepared combat rule for <kind>" when the slot is empty.
 const EnemyBody& rule_of(const CombatRules& rules, const EnemyRecord& enemy);
 // maxHp, scaled per mille by hpScale when set.
 int64_t max_hp_of(const CombatRules& rules, const EnemyRecord& enemy);
 // The id damage counts for: the parent's when the rule says so and one is set.
 int64_t credit_id_of(const CombatRules& rules, const EnemyRecord& enemy);
-bool gunfire_immune(const CombatRules& rules, const EnemyRecord& enemy);
-bool blocks_projectiles(const EnemyBody& rule, const EnemyRecord& enemy);
+[[nodiscard]] bool gunfire_immune(const CombatRules& rules, const EnemyRecord& enemy);
+[[nodiscard]] bool blocks_projectiles(const EnemyBody& rule, const EnemyRecord& enemy);
 // A siege elite in its exposed window; other kinds in phase 83 are refused.
-bool siege_exposed(const EnemyRecord& enemy);
-bool facet_broke_now(const EnemyRecord& enemy, int64_t tick);
+[[nodiscard]] bool siege_exposed(const EnemyRecord& enemy);
+[[nodiscard]] bool facet_broke_now(const EnemyRecord& enemy, int64_t tick);
 // Bit 0: offset behind the facing; bit 1: offset left of or on the facing line.
 int64_t side_code(Vec offset, Vec facing);
 Vec hinge_origin(const EnemyRecord& enemy);
-bool hinge_accepts_point(const EnemyRecord& enemy, int64_t colour, Vec point);
+[[nodiscard]] bool hinge_accepts_point(const EnemyRecord& enemy, int64_t colour, Vec point);
 // Where homing bolts aim at this enemy, or nothing when it is no target now.
 std::optional<Vec> homing_aim_point(const CombatRules& rules, const EnemyRecord& enemy, int64_t tick);
 

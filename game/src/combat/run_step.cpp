@@ -30,7 +30,7 @@ const ShipInput* input_at(const std::vector<ShipInput>& inputs, std::size_t seat
     return seat < inputs.size() ? &inputs[seat] : nullptr;
 }
 
-bool gives(const ShipInput* input, uint8_t field) {
+[[nodiscard]] bool gives(const ShipInput* input, uint8_t field) {
     return input && (input->present_mask & (uint64_t{1} << field)) != 0;
 }
 
@@ -39,7 +39,7 @@ const std::vector<std::string>& upgrades_of(const std::shared_ptr<const ShipRun>
     return run && run->upgrades ? *run->upgrades : none;
 }
 
-bool catalog_empty(const combat::UpgradeCatalog& catalog) {
+[[nodiscard]] bool catalog_empty(const combat::UpgradeCatalog& catalog) {
     return catalog.ids.empty();
 }
 
@@ -146,8 +146,8 @@ void apply_picks(WorldState& world, const std::vector<ShipInput>& inputs, Random
 }
 
 // Stores a fresh reward and announces it; false when none results.
-bool offer_reward(WorldState& world, Random& random, const combat::UpgradeCatalog& catalog,
-                  const std::vector<RunSeat>& seats, bool at_leg, int64_t tick) {
+[[nodiscard]] bool offer_reward(WorldState& world, Random& random, const combat::UpgradeCatalog& catalog,
+                                const std::vector<RunSeat>& seats, bool at_leg, int64_t tick) {
     const std::string encounter_id = encounter_id_of(world.encounter);
     std::optional<RunReward> reward = build_run_reward(encounter_id, seats, catalog, random, at_leg);
     if (!reward) return false;

@@ -73,7 +73,7 @@ WorldState advance_run(WorldState next, const std::vector<ShipInput>& inputs, Ra
 // Holds the tick at the hand-off while seats have not shown the new
 // encounter, for at most ready_hold ticks; the waiting ships may still turn.
 // True when the tick is held.
-bool hold_for_presentation(WorldState& world, const std::vector<ShipInput>& inputs, int64_t fade_out,
-                           int64_t ready_hold, const HullUnits (&hulls)[3]);
+[[nodiscard]] bool hold_for_presentation(WorldState& world, const std::vector<ShipInput>& inputs, int64_t fade_out,
+                                         int64_t ready_hold, const HullUnits (&hulls)[3]);
 
 } // namespace hv::tick

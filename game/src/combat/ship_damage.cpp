@@ -26,7 +26,7 @@ ShipRecord ship_take_damage(const ShipRecord& ship, int64_t amount, int64_t tick
 }
 
 namespace {
-bool lance_immune(const ShipRecord& ship) { return ship.hullId == "lance" && ship.sigFor > 0; }
+[[nodiscard]] bool lance_immune(const ShipRecord& ship) { return ship.hullId == "lance" && ship.sigFor > 0; }
 } // namespace
 
 ShipRecord ship_take_damage_guarded(const ShipRecord& ship, int64_t amount, int64_t tick, std::string_view cause) {

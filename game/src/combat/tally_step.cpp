@@ -89,7 +89,7 @@ void level_up(SeatTally& row, const TallyUnits& units, int64_t tick) {
     row.multTick = tick;
 }
 
-bool listed(const std::vector<int64_t>& list, int64_t value) {
+[[nodiscard]] bool listed(const std::vector<int64_t>& list, int64_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 

@@ -16,7 +16,7 @@ Vec scaled(Vec unit, int64_t t) { return {fixed_mul(unit.x, t), fixed_mul(unit.y
 // t clamped to 0..limit; a negative limit holds only 0.
 int64_t clamp_span(int64_t t, int64_t limit) { return std::max<int64_t>(0, std::min(t, limit)); }
 
-bool triangle_contains(const std::vector<Vec>& corners, Vec p, int64_t margin) {
+[[nodiscard]] bool triangle_contains(const std::vector<Vec>& corners, Vec p, int64_t margin) {
     const Vec a = corners[0], b = corners[1], c = corners[2];
     if (fixed_cross(vec_normalized(vec_sub(b, a)), vec_sub(c, a)) == 0) return false;
     bool negative = false, positive = false;

@@ -15,8 +15,9 @@ namespace hv {
 // corners are given (points on an edge count, either winding works, collinear
 // corners hold nothing); otherwise a capsule along facing when both len and
 // facing are given; otherwise a circle. The margin grows the shape.
-bool hazard_shape_contains(Vec center, int64_t radius, const std::optional<std::vector<Vec>>& triangle,
-                           std::optional<int64_t> len, std::optional<Vec> facing, Vec point, int64_t margin);
+[[nodiscard]] bool hazard_shape_contains(Vec center, int64_t radius, const std::optional<std::vector<Vec>>& triangle,
+                                         std::optional<int64_t> len, std::optional<Vec> facing, Vec point,
+                                         int64_t margin);
 
 // One telegraph's strike, kept so that other steps can apply it to their own targets.
 struct HazardStrike {
@@ -30,13 +31,13 @@ struct HazardStrike {
     std::optional<int64_t> objective;
     std::optional<bool> damagesObjectives;
 
-    static bool contains(const HazardStrike& strike, Vec point, int64_t margin);
+    [[nodiscard]] static bool contains(const HazardStrike& strike, Vec point, int64_t margin);
 
     friend bool operator==(const HazardStrike&, const HazardStrike&) = default;
 };
 
 // The telegraph's own shape (r 0 when absent).
-bool telegraph_contains(const TelegraphRecord& telegraph, Vec point, int64_t margin);
+[[nodiscard]] bool telegraph_contains(const TelegraphRecord& telegraph, Vec point, int64_t margin);
 
 namespace tick {
 

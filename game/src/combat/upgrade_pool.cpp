@@ -11,7 +11,7 @@ int64_t count_of(const std::vector<std::string>& owned, std::string_view id) {
     return static_cast<int64_t>(std::count(owned.begin(), owned.end(), id));
 }
 
-bool contains(const std::vector<std::string>& list, std::string_view text) {
+[[nodiscard]] bool contains(const std::vector<std::string>& list, std::string_view text) {
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 

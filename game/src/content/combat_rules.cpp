@@ -16,34 +16,34 @@ const NativeValue* field(const NativeValue* v, const char* key) {
     return v && v->is(ValueKind::MAP) ? v->find(key) : nullptr;
 }
 
-bool integer(const NativeValue* v, const char* key, int64_t& out) {
+[[nodiscard]] bool integer(const NativeValue* v, const char* key, int64_t& out) {
     const NativeValue* f = field(v, key);
     if (!f || !f->is(ValueKind::INTEGER)) return false;
     out = f->num;
     return true;
 }
 
-bool integers(const NativeValue* v, std::initializer_list<std::pair<const char*, int64_t*>> keys) {
+[[nodiscard]] bool integers(const NativeValue* v, std::initializer_list<std::pair<const char*, int64_t*>> keys) {
     for (const auto& [key, out] : keys)
         if (!integer(v, key, *out)) return false;
     return true;
 }
 
-bool boolean(const NativeValue* v, const char* key, bool& out) {
+[[nodiscard]] bool boolean(const NativeValue* v, const char* key, bool& out) {
     const NativeValue* f = field(v, key);
     if (!f || !f->is(ValueKind::BOOLEAN)) return false;
     out = f->flag != 0;
     return true;
 }
 
-bool text(const NativeValue* v, const char* key, std::string& out) {
+[[nodiscard]] bool text(const NativeValue* v, const char* key, std::string& out) {
     const NativeValue* f = field(v, key);
     if (!f || !f->is(ValueKind::STRING)) return false;
     out = f->str;
     return true;
 }
 
-bool text_list(const NativeValue* list, std::vector<std::string>& out) {
+[[nodiscard]] bool text_list(const NativeValue* list, std::vector<std::string>& out) {
     if (!list || !list->is(ValueKind::ARRAY)) return false;
     out.clear();
     for (const NativeValue& item : list->items) {
@@ -53,13 +53,13 @@ bool text_list(const NativeValue* list, std::vector<std::string>& out) {
     return true;
 }
 
-bool shapes(const NativeValue* list, std::vector<Shape>& out) {
+[[nodiscard]] bool shapes(const NativeValue* list, std::vector<Shape>& out) {
     out.clear();
     return read_shape_list(list, out);
 }
 
 template <typename T>
-bool three(const NativeValue* node, T (&table)[3], bool (*read)(const NativeValue*, T&)) {
+[[nodiscard]] bool three(const NativeValue* node, T (&table)[3], bool (*read)(const NativeValue*, T&)) {
     static const char* const kHulls[3] = {"bastion", "lance", "herald"};
     if (!node) return false;
     for (int i = 0; i < 3; ++i) {
@@ -69,7 +69,7 @@ bool three(const NativeValue* node, T (&table)[3], bool (*read)(const NativeValu
     return true;
 }
 
-bool read_body(const NativeValue& v, EnemyBody& out) {
+[[nodiscard]] bool read_body(const NativeValue& v, EnemyBody& out) {
     return integers(&v, {{"radius", &out.radius},
                          {"maxHp", &out.max_hp},
                          {"mass", &out.mass},
@@ -81,7 +81,8 @@ bool read_body(const NativeValue& v, EnemyBody& out) {
 }
 
 // A text guarded by its "has_" flag: false leaves the optional empty.
-bool optional_text(const NativeValue& d, const char* flag_key, const char* key, std::optional<std::string>& out) {
+[[nodiscard]] bool optional_text(const NativeValue& d, const char* flag_key, const char* key,
+                                 std::optional<std::string>& out) {
     bool has = false;
     if (!boolean(&d, flag_key, has)) return false;
     if (!has) return true;
@@ -91,7 +92,7 @@ bool optional_text(const NativeValue& d, const char* flag_key, const char* key, 
     return true;
 }
 
-bool read_def(const NativeValue& d, UpgradeDef& out) {
+[[nodiscard]] bool read_def(const NativeValue& d, UpgradeDef& out) {
     if (!text(&d, "id", out.id) || !text(&d, "lane", out.lane) || !boolean(&d, "stackable", out.stackable) ||
         !optional_text(d, "has_hullId", "hullId", out.hull_id) || !optional_text(d, "has_needs", "needs", out.needs) ||
         !optional_text(d, "has_requires", "requires", out.requires_))
@@ -106,7 +107,7 @@ bool read_def(const NativeValue& d, UpgradeDef& out) {
     return true;
 }
 
-bool read_catalog(const NativeValue* c, UpgradeCatalog& out) {
+[[nodiscard]] bool read_catalog(const NativeValue* c, UpgradeCatalog& out) {
     if (!text_list(field(c, "ids"), out.ids) || !text_list(field(c, "lanes"), out.lanes) ||
         !text_list(field(c, "provides"), out.provides) || !boolean(c, "enabled", out.enabled))
         return false;
@@ -122,7 +123,7 @@ bool read_catalog(const NativeValue* c, UpgradeCatalog& out) {
     return true;
 }
 
-bool kind_slot(const std::string& name, size_t& slot) {
+[[nodiscard]] bool kind_slot(const std::string& name, size_t& slot) {
     EnemyKind kind;
     if (!parse_enemy_kind(name, kind)) return false;
     slot = static_cast<size_t>(kind);

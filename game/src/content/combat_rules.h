@@ -128,6 +128,6 @@ struct CombatRules {
 };
 
 // Reads the whole record from the prepared tree; false leaves out as it was.
-bool read_combat(const NativeValue& tree, CombatRules& out);
+[[nodiscard]] bool read_combat(const NativeValue& tree, CombatRules& out);
 
 } // namespace hv::combat

@@ -31,14 +31,14 @@ const NativeValue* field_of_kind(const NativeValue* v, std::string_view key, Val
     return f && f->is(kind) ? f : nullptr;
 }
 
-bool integer(const NativeValue* v, std::string_view key, int64_t& out) {
+[[nodiscard]] bool integer(const NativeValue* v, std::string_view key, int64_t& out) {
     const NativeValue* f = field_of_kind(v, key, ValueKind::INTEGER);
     if (!f) return false;
     out = f->num;
     return true;
 }
 
-bool kind_slot(const std::string& name, size_t& slot) {
+[[nodiscard]] bool kind_slot(const std::string& name, size_t& slot) {
     EnemyKind kind;
     if (!parse_enemy_kind(name, kind)) return false;
     slot = static_cast<size_t>(kind);
@@ -46,7 +46,7 @@ bool kind_slot(const std::string& name, size_t& slot) {
 }
 
 // "STEP" or "HP_MILLI": per kind an ARRAY, or a MAP whose "values" is one.
-bool read_kind_rows(const NativeValue* director, const char* key, KindLevelRows& rows) {
+[[nodiscard]] bool read_kind_rows(const NativeValue* director, const char* key, KindLevelRows& rows) {
     const NativeValue* table = field_of_kind(director, key, ValueKind::MAP);
     if (!table) return false;
     for (const auto& [name, value] : table->fields) {
@@ -67,8 +67,8 @@ struct ProfileKey {
     int64_t* out;
 };
 
-bool read_profile(const NativeValue* profiles, const char* name, std::initializer_list<ProfileKey> keys,
-                  std::string& label) {
+[[nodiscard]] bool read_profile(const NativeValue* profiles, const char* name, std::initializer_list<ProfileKey> keys,
+                                std::string& label) {
     const NativeValue* block = field(profiles, name);
     if (!block) return true;
     const std::string path = std::string("enemy tuning profiles.") + name;
@@ -87,7 +87,7 @@ bool read_profile(const NativeValue* profiles, const char* name, std::initialize
     return true;
 }
 
-bool read_panels(const NativeValue* context, std::vector<LighthousePanel>& panels, std::string& label) {
+[[nodiscard]] bool read_panels(const NativeValue* context, std::vector<LighthousePanel>& panels, std::string& label) {
     const NativeValue* list = field_of_kind(context, "panels", ValueKind::ARRAY);
     if (!list) return true;
     for (const NativeValue& item : list->items) {
@@ -113,7 +113,7 @@ bool read_panels(const NativeValue* context, std::vector<LighthousePanel>& panel
     return true;
 }
 
-bool read_kind_geometry(const NativeValue* map, KindTable<HitGeometry>& table, bool shared) {
+[[nodiscard]] bool read_kind_geometry(const NativeValue* map, KindTable<HitGeometry>& table, bool shared) {
     if (!map || !map->is(ValueKind::MAP)) return false;
     for (const auto& [name, value] : map->fields) {
         size_t slot = 0;
@@ -231,9 +231,8 @@ bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label) {
     }
 
     const NativeValue* director = field_of_kind(c, "director", ValueKind::MAP);
-    if (!director) return false;
     MapView director_view;
-    director_view.open(*director);
+    if (!director || !director_view.open(*director)) return false;
     t.pressure_milli = director_view.integers("PRESSURE_MILLI");
     t.boss_hp_milli = director_view.integers("BOSS_HP_MILLI");
     if (!read_kind_rows(director, "STEP", t.step_rows) || !read_kind_rows(director, "HP_MILLI", t.hp_milli_rows))

@@ -137,6 +137,6 @@ struct EnemyTuning {
 
 // Fills out from the prepared tree; false leaves out untouched and names the
 // failure in label.
-bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label);
+[[nodiscard]] bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label);
 
 } // namespace hv::enemy

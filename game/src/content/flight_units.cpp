@@ -16,14 +16,14 @@ template <typename Block>
 using IntMember = std::pair<const char*, int64_t Block::*>;
 
 template <typename Block>
-bool read_integers(const NativeValue* map, Block& out, std::initializer_list<IntMember<Block>> members) {
+[[nodiscard]] bool read_integers(const NativeValue* map, Block& out, std::initializer_list<IntMember<Block>> members) {
     if (!map || !map->is(ValueKind::MAP)) return false;
     for (const auto& [key, member] : members)
         if (!native_field_integer(*map, key, out.*member)) return false;
     return true;
 }
 
-const NativeValue* find_map(const NativeValue* parent, const char* key) {
+[[nodiscard]] const NativeValue* find_map(const NativeValue* parent, const char* key) {
     return parent ? native_field_of_kind(*parent, key, ValueKind::MAP) : nullptr;
 }
 
@@ -56,7 +56,7 @@ const T& entry_of(const T (&table)[3], std::string_view hull_id) {
 }
 
 template <typename T>
-bool read_three(const NativeValue* map, T (&table)[3], bool (*read)(const NativeValue*, T&)) {
+[[nodiscard]] bool read_three(const NativeValue* map, T (&table)[3], bool (*read)(const NativeValue*, T&)) {
     const NativeValue* hulls[3];
     if (!find_hull_maps(map, hulls)) return false;
     for (int i = 0; i < 3; ++i)

@@ -263,25 +263,25 @@ const SigUnits& sig_units_of(const SigUnits (&table)[3], std::string_view hull_i
 
 // Block readers: false when the map is absent or a member is missing or of
 // the wrong kind; the block may then be partly written.
-bool read_gun_units(const NativeValue* map, GunUnits& out);
-bool read_hull_units(const NativeValue* map, HullUnits& out);
-bool read_sig_units(const NativeValue* map, SigUnits& out);
-bool read_upgrade_units(const NativeValue* map, UpgradeUnits& out);
-bool read_ballast_units(const NativeValue* map, BallastUnits& out);
-bool read_gravity_units(const NativeValue* map, GravityUnits& out);
+[[nodiscard]] bool read_gun_units(const NativeValue* map, GunUnits& out);
+[[nodiscard]] bool read_hull_units(const NativeValue* map, HullUnits& out);
+[[nodiscard]] bool read_sig_units(const NativeValue* map, SigUnits& out);
+[[nodiscard]] bool read_upgrade_units(const NativeValue* map, UpgradeUnits& out);
+[[nodiscard]] bool read_ballast_units(const NativeValue* map, BallastUnits& out);
+[[nodiscard]] bool read_gravity_units(const NativeValue* map, GravityUnits& out);
 // The "bastion", "lance" and "herald" member maps, in that order.
-bool find_hull_maps(const NativeValue* map, const NativeValue* (&out)[3]);
+[[nodiscard]] bool find_hull_maps(const NativeValue* map, const NativeValue* (&out)[3]);
 // Every field an integer; a repeated key takes the later value; "lance" required.
-bool read_hull_tick_map(const NativeValue* map, HullTickMap& out);
+[[nodiscard]] bool read_hull_tick_map(const NativeValue* map, HullTickMap& out);
 // Appends one shape per item; the first malformed item fails.
-bool read_shape_list(const NativeValue* list, std::vector<Shape>& out);
-bool read_boolean(const NativeValue& map, const char* key, bool& out);
+[[nodiscard]] bool read_shape_list(const NativeValue* list, std::vector<Shape>& out);
+[[nodiscard]] bool read_boolean(const NativeValue& map, const char* key, bool& out);
 
 namespace pilot {
 
 // Fills the flight tables from the prepared tree; false (target unchanged)
 // on any missing or mistyped member.
-bool read_flight(const NativeValue& tree, FlightUnits& out);
+[[nodiscard]] bool read_flight(const NativeValue& tree, FlightUnits& out);
 
 } // namespace pilot
 

@@ -22,6 +22,6 @@ struct HitGeometry {
 
 // A MAP with an INTEGER "boundR" and a "shapes" that is null or an array of
 // well-formed shapes; shared_shapes is left null. out changes only on success.
-bool read_hit_geometry(const NativeValue& value, HitGeometry& out);
+[[nodiscard]] bool read_hit_geometry(const NativeValue& value, HitGeometry& out);
 
 } // namespace hv::enemy

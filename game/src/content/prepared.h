@@ -44,10 +44,10 @@ struct Prepared {
 // Fills every member from the prepared tree and makes the module. On failure
 // error holds the failing step's text; prepared may be partly filled and is
 // to be discarded. error is left as it was on success.
-bool read_prepared_tree(const NativeValue& tree, Prepared& prepared, std::string& error);
+[[nodiscard]] bool read_prepared_tree(const NativeValue& tree, Prepared& prepared, std::string& error);
 
 // "starting_runs": an ARRAY of MAPs with a BOOLEAN "anchor" and an ARRAY of
 // STRINGs "upgrades". On failure the runs read before the bad one stay.
-bool read_starting_runs(const NativeValue& tree, std::vector<StartingRun>& runs);
+[[nodiscard]] bool read_starting_runs(const NativeValue& tree, std::vector<StartingRun>& runs);
 
 } // namespace hv::tick

@@ -33,11 +33,11 @@ const SchemaMembers* schema_of(const NativeValue& document) {
     return nullptr;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The strict integer text: 1 to 17 bytes, optional "-", digits without a
 // leading zero, no "-0", magnitude within 2^53 - 1.
-bool strict_int_text(const std::string& text, int64_t& out) {
+[[nodiscard]] bool strict_int_text(const std::string& text, int64_t& out) {
     if (text.empty() || text.size() > 17) return false;
     size_t i = 0;
     const bool negative = text[0] == '-';
@@ -57,7 +57,7 @@ bool strict_int_text(const std::string& text, int64_t& out) {
     return true;
 }
 
-bool c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+[[nodiscard]] bool c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Base-10 reading as strtoll does it: blanks, a sign, digits up to the first
 // other byte; no digits give 0, out-of-range values stop at the nearest limit.
@@ -86,7 +86,7 @@ int64_t lenient_int_text(const std::string& text) {
     return negative ? static_cast<int64_t>(uint64_t{0} - magnitude) : static_cast<int64_t>(magnitude);
 }
 
-bool point_members(const NativeValue& map, int64_t& x, int64_t& y) {
+[[nodiscard]] bool point_members(const NativeValue& map, int64_t& x, int64_t& y) {
     if (map.fields.size() != 2) return false;
     const NativeValue* vx = map.find("x");
     const NativeValue* vy = map.find("y");
@@ -97,7 +97,7 @@ bool point_members(const NativeValue& map, int64_t& x, int64_t& y) {
     return true;
 }
 
-bool decode_ints(NativeValue& value, int depth) {
+[[nodiscard]] bool decode_ints(NativeValue& value, int depth) {
     if (depth > kPreparedSourceMaxDepth) return false;
     switch (value.kind) {
     case ValueKind::INTEGER:

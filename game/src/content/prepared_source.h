@@ -23,10 +23,10 @@ inline constexpr int kPreparedSourceMaxDepth = 512;
 // INTEGER and every {"x": int, "y": int} a FIXED_VECTOR; a raw number or a
 // malformed integer form refuses. On refusal the document may already be
 // partly converted: the caller drops it.
-bool content_ingress(NativeValue& document, bool tagged);
+[[nodiscard]] bool content_ingress(NativeValue& document, bool tagged);
 
 // The strict integer pass, in place; stops at the first refusal.
-bool ingress_decode_ints(NativeValue& value);
+[[nodiscard]] bool ingress_decode_ints(NativeValue& value);
 
 // Replaces, in place, every map of exactly the INTEGER members "x" and "y" by
 // a FIXED_VECTOR. Cannot refuse.

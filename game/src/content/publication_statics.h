@@ -67,7 +67,7 @@ void gather_publication_statics(const NativeValue& tree, std::vector<Publication
 
 // The value at a dotted path, descending through maps only; null when a step
 // is missing or meets a non-map. An empty part is looked up as the empty key.
-const NativeValue* find_dotted_path(const NativeValue* root, const std::string& path);
+[[nodiscard]] const NativeValue* find_dotted_path(const NativeValue* root, const std::string& path);
 
 } // namespace tick
 } // namespace hv

@@ -29,7 +29,7 @@ constexpr std::array<uint32_t, 6> kFamilyVars = {
 
 constexpr std::array<std::string_view, 6> kFamilyNames = {"hive", "swarm", "emplacement", "once", "crowd", "wave"};
 
-bool parse_family(std::string_view text, SpawnerFamily& out) {
+[[nodiscard]] bool parse_family(std::string_view text, SpawnerFamily& out) {
     for (size_t i = 0; i < kFamilyNames.size(); ++i) {
         if (kFamilyNames[i] == text) {
             out = static_cast<SpawnerFamily>(i);
@@ -39,8 +39,8 @@ bool parse_family(std::string_view text, SpawnerFamily& out) {
     return false;
 }
 
-bool read_kind_table(const NativeValue* value,
-                     std::array<std::optional<std::vector<int64_t>>, DirectorTable::kKindSlots>& rows) {
+[[nodiscard]] bool read_kind_table(const NativeValue* value,
+                                   std::array<std::optional<std::vector<int64_t>>, DirectorTable::kKindSlots>& rows) {
     if (!value || !value->is(ValueKind::MAP)) return false;
     for (auto& row : rows) row.reset();
     for (const NativeField& field : value->fields) {

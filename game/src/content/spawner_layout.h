@@ -75,12 +75,12 @@ struct SpawnGroup {
 };
 
 // Readers of the layout content: false on refusal, never abort.
-bool read_director(const NativeValue& value, DirectorTable& out);
-bool read_spawner_node(const NativeValue& value, SpawnerNode& out);
-bool read_spawner_vars(const NativeValue& value, SpawnerFamily family, SpawnerVars& out);
+[[nodiscard]] bool read_director(const NativeValue& value, DirectorTable& out);
+[[nodiscard]] bool read_spawner_node(const NativeValue& value, SpawnerNode& out);
+[[nodiscard]] bool read_spawner_vars(const NativeValue& value, SpawnerFamily family, SpawnerVars& out);
 // value is the "owner" field, null when the key is absent (refused).
-bool read_spawn_owner(const NativeValue* value, std::optional<holdout::SpawnOwner>& out);
-bool read_spawn_groups(const NativeValue& value, int64_t node_count, std::vector<SpawnGroup>& out);
+[[nodiscard]] bool read_spawn_owner(const NativeValue* value, std::optional<holdout::SpawnOwner>& out);
+[[nodiscard]] bool read_spawn_groups(const NativeValue& value, int64_t node_count, std::vector<SpawnGroup>& out);
 
 // Row lookups while running: a missing or short row is fatal.
 int64_t director_step(const DirectorTable& director, EnemyKind kind, int64_t seats);

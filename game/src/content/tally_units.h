@@ -23,6 +23,6 @@ struct TallyUnits {
 
 // Fills out from the tree's "operations"."tally"; each value is stored as it
 // is read, so a failure may leave the earlier fields written.
-bool read_units(const NativeValue& tree, TallyUnits& out);
+[[nodiscard]] bool read_units(const NativeValue& tree, TallyUnits& out);
 
 } // namespace hv::tally

@@ -55,14 +55,14 @@ inline constexpr int32_t kCoverageCategoryCount = 38;
 std::string_view coverage_category_name(CoverageCategory category);
 
 // The category with that exact name; false (out untouched) for any other text.
-bool parse_coverage_category(std::string_view name, CoverageCategory& out);
+[[nodiscard]] bool parse_coverage_category(std::string_view name, CoverageCategory& out);
 
 inline constexpr int32_t coverage_category_number(CoverageCategory category) {
     return static_cast<int32_t>(category);
 }
 
 // Reference categories hold the module's own id or the run id.
-inline constexpr bool is_reference_category(CoverageCategory category) {
+[[nodiscard]] inline constexpr bool is_reference_category(CoverageCategory category) {
     return category == CoverageCategory::ENCOUNTER || category == CoverageCategory::ARENA ||
            category == CoverageCategory::RUN;
 }

@@ -217,7 +217,7 @@ constexpr std::array<CoverageRegistryRow, 202> kRegistry = {{
 }};
 
 // "0" to "15", read digit by digit so that long texts cannot overflow.
-bool collision_bits_handled(std::string_view value) {
+[[nodiscard]] bool collision_bits_handled(std::string_view value) {
     if (value.empty()) return false;
     int32_t acc = 0;
     for (char c : value) {
@@ -228,7 +228,7 @@ bool collision_bits_handled(std::string_view value) {
     return true;
 }
 
-bool module_listed(std::string_view modules, std::string_view module_id) {
+[[nodiscard]] bool module_listed(std::string_view modules, std::string_view module_id) {
     if (modules == "*") return true;
     size_t start = 0;
     while (start <= modules.size()) {

@@ -21,6 +21,6 @@ std::span<const CoverageRegistryRow> coverage_registry();
 
 // Whether native code handles the word in this module: collision bits by
 // rule ("0" to "15", leading zeros allowed), everything else by registry row.
-bool has_native_handler(CoverageCategory category, std::string_view value, std::string_view module_id);
+[[nodiscard]] bool has_native_handler(CoverageCategory category, std::string_view value, std::string_view module_id);
 
 } // namespace hv

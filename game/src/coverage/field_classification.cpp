@@ -26,7 +26,7 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-bool one_of(std::string_view text, std::initializer_list<std::string_view> options) {
+[[nodiscard]] bool one_of(std::string_view text, std::initializer_list<std::string_view> options) {
     return std::find(options.begin(), options.end(), text) != options.end();
 }
 
@@ -41,7 +41,7 @@ void add_ref(CoverageScan& scan, CoverageCategory category, std::string text) {
 
 // True when the path's last segments match the dotted pattern; "*" matches
 // any one segment.
-bool path_ends_with_pattern(const std::vector<std::string>& path, std::string_view pattern) {
+[[nodiscard]] bool path_ends_with_pattern(const std::vector<std::string>& path, std::string_view pattern) {
     std::vector<std::string_view> segments;
     size_t start = 0;
     while (true) {
@@ -58,7 +58,7 @@ bool path_ends_with_pattern(const std::vector<std::string>& path, std::string_vi
     return true;
 }
 
-bool allowlisted(const std::vector<std::string>& path, std::span<const std::string_view> patterns) {
+[[nodiscard]] bool allowlisted(const std::vector<std::string>& path, std::span<const std::string_view> patterns) {
     for (std::string_view pattern : patterns) {
         if (path_ends_with_pattern(path, pattern)) return true;
     }
@@ -83,8 +83,8 @@ void record_waypoint(CoverageScan& scan, std::string_view kind, const NativeValu
 
 // The category of a map's "kind" word from where the map sits; false when
 // the map is not one of the kind-carrying shapes.
-bool kind_category(const NativeValue& m, std::string_view kind, std::string_view k1, std::string_view k2,
-                   bool in_list, CoverageCategory& out) {
+[[nodiscard]] bool kind_category(const NativeValue& m, std::string_view kind, std::string_view k1, std::string_view k2,
+                                 bool in_list, CoverageCategory& out) {
     const std::string k1_low = lowered(k1);
     if ((k1 == "outer" || k1 == "inner") && (k2 == "track" || k2 == "course")) {
         out = k1 == "outer" ? CoverageCategory::BOUNDS_KIND : CoverageCategory::RACE_INNER_BOUNDS;
@@ -128,7 +128,7 @@ bool kind_category(const NativeValue& m, std::string_view kind, std::string_view
 
 // Present and holding something: a non-empty list, or any value but null
 // and a list.
-bool zone_present(const NativeValue* v) {
+[[nodiscard]] bool zone_present(const NativeValue* v) {
     if (v == nullptr) return false;
     if (v->is(ValueKind::ARRAY)) return !v->items.empty();
     return !v->is(ValueKind::NIL);

@@ -15,11 +15,12 @@ namespace hv {
 // kinds do not list, and unclassified fields. Empty when the tree is covered.
 // `course` is the coverage of the racing course registered under the tree's
 // module id, when there is one; its words and paths join the tree's.
-std::vector<std::string> check_native_coverage(const NativeValue& tree, const CourseCoverage* course = nullptr);
+[[nodiscard]] std::vector<std::string> check_native_coverage(const NativeValue& tree,
+                                                             const CourseCoverage* course = nullptr);
 
 // The same check against a given vocabulary table.
-std::vector<std::string> check_native_coverage_with(const NativeValue& tree, const CourseCoverage* course,
-                                                    const VocabularyTable& vocabulary);
+[[nodiscard]] std::vector<std::string> check_native_coverage_with(const NativeValue& tree, const CourseCoverage* course,
+                                                                  const VocabularyTable& vocabulary);
 
 // The reader's error for a non-empty list: "coverage: <first>", plus
 // " (+<n> more)" when n further messages follow.

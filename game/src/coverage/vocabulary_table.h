@@ -22,8 +22,8 @@ struct VocabularyTable {
     std::span<const std::string_view> modules;
 
     // Whether any row names the module.
-    bool knows_module(std::string_view module_id) const;
-    bool has(CoverageCategory category, std::string_view module_id, std::string_view value) const;
+    [[nodiscard]] bool knows_module(std::string_view module_id) const;
+    [[nodiscard]] bool has(CoverageCategory category, std::string_view module_id, std::string_view value) const;
 };
 
 // The table generated from the game content by tools/native/vocabulary.

@@ -14,9 +14,9 @@ namespace hv::enemy {
 
 namespace {
 
-bool striking(const EnemyRecord& e) { return e.phase == 81 || e.phase == 82; }
+[[nodiscard]] bool striking(const EnemyRecord& e) { return e.phase == 81 || e.phase == 82; }
 
-bool committed(const EnemyRecord& e) {
+[[nodiscard]] bool committed(const EnemyRecord& e) {
     if (e.gone) return false;
     switch (e.kind) {
         case EnemyKind::BELLOWS:

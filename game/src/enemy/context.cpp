@@ -38,7 +38,7 @@ uint64_t grid_room(const SwarmTable& grid) {
            room(grid.found);
 }
 
-bool channels_a_vent(const EnemyRecord& enemy) {
+[[nodiscard]] bool channels_a_vent(const EnemyRecord& enemy) {
     if (enemy.gone || enemy.kind != EnemyKind::REPAIR_DRONE) return false;
     if (enemy.wp == 4 || enemy.phase != 4) return false;
     const auto* state = enemy.state.get_if<RepairDroneState>();

@@ -121,11 +121,13 @@ struct EnemyContext {
     // otherwise it copies them. Either way the steps see the same thing.
     // False (and the context left empty) when the bounds give enemies no view
     // of the arena: the tick cannot step enemies then.
-    bool begin_tick(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
-                    std::span<const std::optional<ShipRecord>> seat_ships, const std::vector<ZoneRecord>& zones,
-                    const std::vector<hv::SolidBody>& solids, const std::vector<CollisionBody>& blocking_pieces,
-                    const std::vector<CollisionBody>& sight_pieces, const ArenaBounds* bounds, int64_t tick,
-                    Random& random, int64_t next_id, int64_t world_telegraphs, int64_t seats, bool borrow);
+    [[nodiscard]] bool begin_tick(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+                                  std::span<const std::optional<ShipRecord>> seat_ships,
+                                  const std::vector<ZoneRecord>& zones, const std::vector<hv::SolidBody>& solids,
+                                  const std::vector<CollisionBody>& blocking_pieces,
+                                  const std::vector<CollisionBody>& sight_pieces, const ArenaBounds* bounds,
+                                  int64_t tick, Random& random, int64_t next_id, int64_t world_telegraphs,
+                                  int64_t seats, bool borrow);
 
     // The pre-step every kind step runs first.
     void prepare_for(const EnemyRecord& enemy);
@@ -136,7 +138,7 @@ struct EnemyContext {
     TelegraphRecord& add_telegraph(Vec pos, int64_t radius, int64_t damage, int64_t ticks,
                                    const TelegraphNotes& notes);
     // The enemy of the list before this tick's step; -1 never matches.
-    const EnemyRecord* find_enemy(int64_t id) const;
+    [[nodiscard]] const EnemyRecord* find_enemy(int64_t id) const;
     // Leaves a spawn request for a child of enemy, placed exactly.
     void spawn_child(const EnemyRecord& enemy, EnemyKind kind, Vec pos, Vec facing, BirthOverrides fields);
     // Puts a struck ship's new record into the ship lists.
@@ -152,13 +154,11 @@ struct EnemyContext {
 
 // A fresh context for one tick that owns copies of the lists, filled as
 // EnemyContext::begin_tick does; null when the bounds give enemies no view.
-std::unique_ptr<EnemyContext> make_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
-                                           std::span<const std::optional<ShipRecord>> seat_ships,
-                                           const std::vector<ZoneRecord>& zones,
-                                           const std::vector<hv::SolidBody>& solids,
-                                           const std::vector<CollisionBody>& blocking_pieces,
-                                           const std::vector<CollisionBody>& sight_pieces, const ArenaBounds* bounds,
-                                           int64_t tick, Random& random, int64_t next_id, int64_t world_telegraphs,
-                                           int64_t seats);
+[[nodiscard]] std::unique_ptr<EnemyContext>
+make_context(const EnemyTuning& tuning, const std::vector<EnemyRecord>& enemies,
+             std::span<const std::optional<ShipRecord>> seat_ships, const std::vector<ZoneRecord>& zones,
+             const std::vector<hv::SolidBody>& solids, const std::vector<CollisionBody>& blocking_pieces,
+             const std::vector<CollisionBody>& sight_pieces, const ArenaBounds* bounds, int64_t tick, Random& random,
+             int64_t next_id, int64_t world_telegraphs, int64_t seats);
 
 } // namespace hv::enemy

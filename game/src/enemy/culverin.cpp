@@ -19,7 +19,7 @@ constexpr int64_t kFilling = 54;
 constexpr int64_t kRecovering = 55;
 constexpr int64_t kReady = 56;
 
-bool aligned(const EnemyRecord& e, Vec point, int64_t cos_limit) {
+[[nodiscard]] bool aligned(const EnemyRecord& e, Vec point, int64_t cos_limit) {
     return fixed_dot(e.facing, vec_direction(vec_sub(point, e.pos))) >= cos_limit;
 }
 

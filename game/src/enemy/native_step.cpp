@@ -9,7 +9,7 @@ namespace hv::enemy {
 
 namespace {
 
-bool native_kind(EnemyKind kind) {
+[[nodiscard]] bool native_kind(EnemyKind kind) {
     switch (kind) {
     case EnemyKind::BURR:
     case EnemyKind::CHIMERA:

@@ -13,7 +13,7 @@ namespace hv::enemy {
 // obsidian-fang, sapper) and answers true. Any other kind, or one of the ten
 // whose step this build does not carry, answers false and touches nothing. A
 // record of the ten whose kind state is missing or of another kind is fatal.
-bool try_native_step(EnemyRecord& enemy, EnemyContext& context);
+[[nodiscard]] bool try_native_step(EnemyRecord& enemy, EnemyContext& context);
 
 // A projectile request from the enemy: source "enemy:<kind>", owner the
 // enemy's supportOwner when set, heavy unset.
@@ -24,6 +24,6 @@ EnemyShot make_enemy_shot(Vec pos, Vec vel, int64_t damage, int64_t life, const 
 // fire_ticks is in 16.16 ticks, fire_tick negative means never fired. Answers
 // whether a shot is due (aim_ok and enough time saved up) and, when due,
 // restarts the clock carrying a surplus below one tick.
-bool fire_cadence(int64_t& fire_debt, int64_t& fire_tick, int64_t tick, int64_t fire_ticks, bool aim_ok);
+[[nodiscard]] bool fire_cadence(int64_t& fire_debt, int64_t& fire_tick, int64_t tick, int64_t fire_ticks, bool aim_ok);
 
 } // namespace hv::enemy

@@ -18,7 +18,7 @@ int64_t nearest_ship(Vec point, const EnemyContext::ShipList& ships, bool limit,
 // Equally near zones go to the earlier one; null for no zones.
 const ZoneRecord* nearest_zone(const EnemyContext& context, Vec point);
 const ZoneRecord* zone_by_id(const EnemyContext& context, int64_t id);
-bool zone_usable(const ZoneRecord& zone);
+[[nodiscard]] bool zone_usable(const ZoneRecord& zone);
 // Enemies of the list before the step that are not gone and whose parent is the id.
 int64_t live_children(const EnemyContext& context, int64_t parent);
 std::optional<int64_t> hull_mass(const EnemyTuning& tuning, std::string_view hull);

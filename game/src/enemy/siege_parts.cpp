@@ -22,9 +22,11 @@ constexpr int64_t kOne = 65536;
 constexpr int64_t kDestroyed = 4;
 constexpr int64_t kOrphaned = 3;
 
-bool has_parent(const EnemyRecord& e, int64_t id) { return e.parent && *e.parent == id; }
+[[nodiscard]] bool has_parent(const EnemyRecord& e, int64_t id) { return e.parent && *e.parent == id; }
 
-bool destroyed_on(const EnemyRecord& e, int64_t tick) { return e.gone == tick && e.despawnCause == kDestroyed; }
+[[nodiscard]] bool destroyed_on(const EnemyRecord& e, int64_t tick) {
+    return e.gone == tick && e.despawnCause == kDestroyed;
+}
 
 KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw) {
     auto* state = kilnmaw.state.get_if<KilnmawState>();

@@ -10,7 +10,7 @@ namespace hv::enemy {
 struct EnemyTuning;
 
 // Whether the elite keeps the part (the siege target policy asks it too).
-bool claims_part(const EnemyRecord& elite, const EnemyRecord& part);
+[[nodiscard]] bool claims_part(const EnemyRecord& elite, const EnemyRecord& part);
 
 // Stores the denial tick and the part's killer in the elite's state; a kind
 // that is not a siege elite is fatal.

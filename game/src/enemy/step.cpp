@@ -45,12 +45,12 @@ constexpr std::array<KindStep, kEnemyKindCount> kStepTable = make_step_table();
 }
 
 // Ghost kinds pass through solids.
-bool ghost(const EnemyTuning& tuning, EnemyKind kind) {
+[[nodiscard]] bool ghost(const EnemyTuning& tuning, EnemyKind kind) {
     const auto slot = static_cast<std::size_t>(kind);
     return slot < tuning.queries.size() && tuning.queries[slot] && tuning.queries[slot]->ghost;
 }
 
-bool lane_kind(EnemyKind kind) {
+[[nodiscard]] bool lane_kind(EnemyKind kind) {
     return kind == EnemyKind::EMBER_WASP || kind == EnemyKind::GLINT || kind == EnemyKind::GRIT;
 }
 

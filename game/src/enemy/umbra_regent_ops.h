@@ -13,7 +13,7 @@ struct ArmShapes;
 
 // The hinge belongs to the regent's current challenge: the regent winds up
 // or strikes and the hinge's visit and challenge are the regent's.
-bool umbra_regent_hinge_in_challenge(const EnemyRecord& regent, const EnemyRecord& other);
+[[nodiscard]] bool umbra_regent_hinge_in_challenge(const EnemyRecord& regent, const EnemyRecord& other);
 // Ends any attack: back to the approach, no pulses, marked aborted.
 void umbra_regent_abort(EnemyRecord& regent, int64_t tick);
 // In the windup: a destroyed hinge of the challenge opens the regent's

@@ -92,7 +92,7 @@ void rescale_one(EnemyRecord& e, const EnemyTuning& t, int64_t old_seats, int64_
     }
 }
 
-bool attacking(const EnemyRecord& e) { return e.phase == kWindup || e.phase == kStrike; }
+[[nodiscard]] bool attacking(const EnemyRecord& e) { return e.phase == kWindup || e.phase == kStrike; }
 
 const EnemyRecord* first_with_id(const std::vector<EnemyRecord>& enemies, int64_t id) {
     for (const EnemyRecord& e : enemies)
@@ -100,12 +100,12 @@ const EnemyRecord* first_with_id(const std::vector<EnemyRecord>& enemies, int64_
     return nullptr;
 }
 
-bool live_id(const std::vector<EnemyRecord>& enemies, int64_t id) {
+[[nodiscard]] bool live_id(const std::vector<EnemyRecord>& enemies, int64_t id) {
     return std::any_of(enemies.begin(), enemies.end(), [id](const EnemyRecord& e) { return e.id == id && !e.gone; });
 }
 
 // Step 6: whether the spawner's kind takes back a telegraph that is still filling.
-bool kind_drops(const EnemyRecord& q) {
+[[nodiscard]] bool kind_drops(const EnemyRecord& q) {
     switch (q.kind) {
     case EnemyKind::CULVERIN:
         return q.gone.has_value();
@@ -127,7 +127,7 @@ bool kind_drops(const EnemyRecord& q) {
 }
 
 // Step 7: re-places a telegraph on its spawner; false drops it.
-bool replace_on(TelegraphRecord& t, const EnemyRecord& q) {
+[[nodiscard]] bool replace_on(TelegraphRecord& t, const EnemyRecord& q) {
     const TelegraphNotes& notes = *t.k;
     if (q.kind == EnemyKind::LIEN_ENGINE) return lien_keep_strike(t, q);
     if (q.kind == EnemyKind::KILNMAW) {

@@ -33,7 +33,9 @@ int64_t sat_sub(int64_t a, int64_t b) {
 }
 
 // |a| > limit, exact for every a; a negative limit is exceeded by everything.
-bool abs_exceeds(int64_t a, int64_t limit) { return limit < 0 || abs_u64(a) > static_cast<uint64_t>(limit); }
+[[nodiscard]] bool abs_exceeds(int64_t a, int64_t limit) {
+    return limit < 0 || abs_u64(a) > static_cast<uint64_t>(limit);
+}
 
 Vec scaled(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
 
@@ -93,7 +95,7 @@ std::optional<Vec> target_candidate(const AnchorTarget& t, Vec start, Vec dir, i
     return circle_point(t.pos, t.r, vec_sub(q, t.pos));
 }
 
-const AnchorTarget* find_target(std::span<const AnchorTarget> targets, int64_t id) {
+[[nodiscard]] const AnchorTarget* find_target(std::span<const AnchorTarget> targets, int64_t id) {
     for (const AnchorTarget& t : targets)
         if (t.id == id) return &t;
     return nullptr;

@@ -60,7 +60,7 @@ struct AnchorTarget {
 // optional "grabbable" (boolean) and "shapes" (array of shape maps whose
 // vertices and normals are turned by the facing). Strict; out is replaced only
 // on success.
-bool read_anchor_target(const NativeValue& value, AnchorTarget& out);
+[[nodiscard]] bool read_anchor_target(const NativeValue& value, AnchorTarget& out);
 
 struct HookHit {
     int64_t id = 0;

@@ -35,11 +35,11 @@ Vec nearest_on_edge(const Edge& e, Vec p) {
 
 int64_t squared(Vec d) { return fixed_dot(d, d); }
 
-bool outside_bounds(const EdgeSet& s, Vec p) {
+[[nodiscard]] bool outside_bounds(const EdgeSet& s, Vec p) {
     return p.x < s.min_x || p.x > s.max_x || p.y < s.min_y || p.y > s.max_y;
 }
 
-bool parity_all(const EdgeSet& s, Vec p) {
+[[nodiscard]] bool parity_all(const EdgeSet& s, Vec p) {
     bool inside = false;
     for (const Edge& e : s.edges) inside ^= edge_crosses_ray(e, p);
     return inside;

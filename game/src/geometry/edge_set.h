@@ -38,9 +38,9 @@ struct EdgeSet {
     // Rebuilds the index; call after every change of the edges.
     void build_index();
     // Even-odd rule.
-    bool contains(Vec p) const;
+    [[nodiscard]] bool contains(Vec p) const;
     // Through the row lists; a set that is not indexed is scanned edge by edge.
-    bool contains_indexed(Vec p) const;
+    [[nodiscard]] bool contains_indexed(Vec p) const;
     // Nearest outline point through the cells; nothing outside the bounds or when not indexed.
     std::optional<Vec> nearest_indexed(Vec p) const;
     EdgeDistance signed_distance(Vec p) const;

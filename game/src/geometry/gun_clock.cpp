@@ -10,7 +10,7 @@ namespace {
 using i128 = __int128;
 
 // now - since >= span, exact for any ticks (ticks come from records and the engine).
-bool elapsed_at_least(int64_t now, int64_t since, int64_t span) {
+[[nodiscard]] bool elapsed_at_least(int64_t now, int64_t since, int64_t span) {
     return static_cast<i128>(now) - since >= span;
 }
 

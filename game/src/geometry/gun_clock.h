@@ -39,7 +39,7 @@ struct GunClockResult {
 // False (out untouched) when there is no decision: a herald without a charge
 // start, a ramping lance without a ramp start, or a scaled automatic gun whose
 // full rate is not positive.
-bool ship_gun_clock(const ShipRecord& ship, bool holding, bool inert, bool live, const GunClockSettings& settings,
-                    int64_t tick, GunClockResult& out);
+[[nodiscard]] bool ship_gun_clock(const ShipRecord& ship, bool holding, bool inert, bool live,
+                                  const GunClockSettings& settings, int64_t tick, GunClockResult& out);
 
 } // namespace hv

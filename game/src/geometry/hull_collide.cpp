@@ -16,7 +16,7 @@ constexpr int kIterations = 4;
 Vec scaled(Vec n, int64_t k) { return {fixed_mul(n.x, k), fixed_mul(n.y, k)}; }
 
 // |d| > limit, exact for every pair of values.
-bool exceeds(int64_t d, int64_t limit) { return limit < 0 || abs_u64(d) > static_cast<uint64_t>(limit); }
+[[nodiscard]] bool exceeds(int64_t d, int64_t limit) { return limit < 0 || abs_u64(d) > static_cast<uint64_t>(limit); }
 
 // Sum of two extents; saturates, so a huge bound still means "near".
 int64_t sat_add(int64_t a, int64_t b) {
@@ -139,8 +139,8 @@ void movable_response(CollideResult& out, const WorldBody& body, const Contact& 
 }
 
 // Strike on a breakable body; returns whether the ship bounces (the body holds).
-bool breakable_response(CollideResult& out, const WorldBody& body, const Contact& c, int64_t mass,
-                        std::vector<ContactImpulse>* impulses) {
+[[nodiscard]] bool breakable_response(CollideResult& out, const WorldBody& body, const Contact& c, int64_t mass,
+                                      std::vector<ContactImpulse>* impulses) {
     const Vec n = c.normal;
     const int64_t vn = fixed_dot(out.vel, n);
     int64_t excess = wrap_sub(wrap_neg(vn), kOne);

@@ -94,7 +94,7 @@ int64_t apply_contact(CollideResult& result, std::span<PlacedShape> hull, const 
 
 // Where a move from `from` to `to` must stop short of the first body (bodies,
 // then fixed) it would cross; false when it crosses none or moves 1.0 or less.
-bool swept_stop(Vec from, Vec to, const HullWorld& world, Vec& stop);
+[[nodiscard]] bool swept_stop(Vec from, Vec to, const HullWorld& world, Vec& stop);
 
 // Resolves a moving hull against the world. The hull's shape centers follow
 // the solved position. impulses, when given, receives the exchanges with

@@ -13,14 +13,14 @@ namespace {
 int64_t proj16(Vec v, Vec n) { return fixed_dot(v, n); }
 
 // False when two bodies of combined bound radius R, centres d apart, cannot touch.
-bool within_bounds(Vec d, int64_t reach) {
+[[nodiscard]] bool within_bounds(Vec d, int64_t reach) {
     if (reach < 0) return false;  // no gap is below a negative reach
     const uint64_t r = static_cast<uint64_t>(reach);
     if (abs_u64(d.x) > r || abs_u64(d.y) > r) return false;
     return vec_length(d) <= reach;
 }
 
-bool circle_testable(const PlacedShape& s) { return !s.rel.empty() && s.rel.size() == s.normals.size(); }
+[[nodiscard]] bool circle_testable(const PlacedShape& s) { return !s.rel.empty() && s.rel.size() == s.normals.size(); }
 
 // Largest edge-plane separation of p (relative to the centre) and its first index.
 void separation(const PlacedShape& s, Vec p, int64_t& sep, std::size_t& index) {
@@ -70,7 +70,7 @@ AxisResult test_axis(const PlacedShape& a, const PlacedShape& b, Vec o, Vec n) {
     return r;
 }
 
-bool shapes_pair_testable(const PlacedShape& a, const PlacedShape& b) {
+[[nodiscard]] bool shapes_pair_testable(const PlacedShape& a, const PlacedShape& b) {
     return !a.rel.empty() && !a.normals.empty() && !b.rel.empty() && !b.normals.empty();
 }
 

@@ -19,10 +19,10 @@ struct Contact {
 
 // Shapes with no vertices, or whose vertex and normal counts differ, never
 // touch a circle; shape pairs need only non-empty lists.
-bool shape_overlaps_circle(const PlacedShape& shape, Vec centre, int64_t radius);
-bool shape_overlaps_shape(const PlacedShape& a, const PlacedShape& b);
-bool hull_overlaps_circle(std::span<const PlacedShape> hull, Vec centre, int64_t radius);
-bool hull_overlaps_hull(std::span<const PlacedShape> h, std::span<const PlacedShape> g);
+[[nodiscard]] bool shape_overlaps_circle(const PlacedShape& shape, Vec centre, int64_t radius);
+[[nodiscard]] bool shape_overlaps_shape(const PlacedShape& a, const PlacedShape& b);
+[[nodiscard]] bool hull_overlaps_circle(std::span<const PlacedShape> hull, Vec centre, int64_t radius);
+[[nodiscard]] bool hull_overlaps_hull(std::span<const PlacedShape> h, std::span<const PlacedShape> g);
 
 Contact shape_circle_contact(const PlacedShape& shape, Vec centre, int64_t radius);
 Contact shape_shape_contact(const PlacedShape& a, const PlacedShape& b);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr Vec kIdentity{kFixedOne, 0};
 
-bool exceeds(int64_t d, int64_t limit) { return abs_u64(d) > static_cast<uint64_t>(limit); }
+[[nodiscard]] bool exceeds(int64_t d, int64_t limit) { return abs_u64(d) > static_cast<uint64_t>(limit); }
 
 int64_t sat_add(int64_t a, int64_t b) {
     if (b > 0 && a > INT64_MAX - b) return INT64_MAX;
@@ -37,7 +37,7 @@ void place_into(std::vector<PlacedShape>& out, Vec pos, Vec facing, const std::v
     for (std::size_t i = 0; i < shapes.size(); ++i) place_shape_into(out[i], pos, facing, shapes[i]);
 }
 
-bool solid_blocks(const SolidRecord& s) { return !s.body.gone && !(s.blocks && *s.blocks == 0); }
+[[nodiscard]] bool solid_blocks(const SolidRecord& s) { return !s.body.gone && !(s.blocks && *s.blocks == 0); }
 
 } // namespace
 

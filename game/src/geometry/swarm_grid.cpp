@@ -25,7 +25,7 @@ uint64_t cell_span(int64_t lo, int64_t hi, int32_t shift) {
     return static_cast<uint64_t>(hi >> shift) - static_cast<uint64_t>(lo >> shift);
 }
 
-bool outside_box(Vec d, int64_t r) {
+[[nodiscard]] bool outside_box(Vec d, int64_t r) {
     if (r > kBoxTestMaxRadius) return false;
     return r <= 0 || abs_u64(d.x) >= static_cast<uint64_t>(r) || abs_u64(d.y) >= static_cast<uint64_t>(r);
 }

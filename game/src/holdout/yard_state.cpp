@@ -45,7 +45,7 @@ constexpr VesselKey kVesselKeys[] = {
     {"kind", &VesselRecord::kind}, {"hitTick", &VesselRecord::hitTick},
 };
 
-bool read_contacts(const NativeValue& list, std::vector<ObjectiveContact>& out) {
+[[nodiscard]] bool read_contacts(const NativeValue& list, std::vector<ObjectiveContact>& out) {
     if (!list.is(ValueKind::ARRAY) || list.items.size() > kObjectiveContactsMax) return false;
     out.clear();
     for (const NativeValue& item : list.items) {
@@ -75,8 +75,8 @@ NativeValue write_vessel(const VesselRecord& vessel) {
 
 // A required array of maps, each read by `read_item` into a fresh record.
 template <typename Record, typename Read>
-bool read_record_list(const NativeValue& map, const char* key, std::vector<Record>& out, int64_t& counter,
-                      Read read_item) {
+[[nodiscard]] bool read_record_list(const NativeValue& map, const char* key, std::vector<Record>& out, int64_t& counter,
+                                    Read read_item) {
     const NativeValue* f = map.find(key);
     if (!f || !f->is(ValueKind::ARRAY)) return false;
     out.clear();
@@ -89,7 +89,7 @@ bool read_record_list(const NativeValue& map, const char* key, std::vector<Recor
     return true;
 }
 
-bool read_siege_queue(const NativeValue& map, std::vector<EnemyKind>& out, int64_t& counter) {
+[[nodiscard]] bool read_siege_queue(const NativeValue& map, std::vector<EnemyKind>& out, int64_t& counter) {
     const NativeValue* f = map.find("siegeQueue");
     if (!f || !f->is(ValueKind::ARRAY)) return false;
     out.clear();
@@ -102,7 +102,7 @@ bool read_siege_queue(const NativeValue& map, std::vector<EnemyKind>& out, int64
     return true;
 }
 
-bool read_escorts(const NativeValue& map, std::vector<std::vector<int64_t>>& out, int64_t& counter) {
+[[nodiscard]] bool read_escorts(const NativeValue& map, std::vector<std::vector<int64_t>>& out, int64_t& counter) {
     const NativeValue* f = map.find("escorts");
     if (!f || !f->is(ValueKind::ARRAY)) return false;
     out.clear();
@@ -120,7 +120,7 @@ bool read_escorts(const NativeValue& map, std::vector<std::vector<int64_t>>& out
     return true;
 }
 
-bool read_threat(const NativeValue& map, YardThreat& out, int64_t& counter) {
+[[nodiscard]] bool read_threat(const NativeValue& map, YardThreat& out, int64_t& counter) {
     const NativeValue* f = map.find("threat");
     if (!f || !f->is(ValueKind::MAP)) return false;
     int64_t own = 0;
@@ -131,8 +131,8 @@ bool read_threat(const NativeValue& map, YardThreat& out, int64_t& counter) {
     return true;
 }
 
-bool read_optional_integer_list(const NativeValue& map, const char* key, std::optional<std::vector<int64_t>>& out,
-                                int64_t& counter) {
+[[nodiscard]] bool read_optional_integer_list(const NativeValue& map, const char* key,
+                                              std::optional<std::vector<int64_t>>& out, int64_t& counter) {
     if (!map.find(key)) {
         out.reset();
         return true;

@@ -115,7 +115,7 @@ struct HoldoutState : EncounterState {
     void write_fields(NativeValue& out) const;
     // Reads the base and holdout keys into a fresh state, counting each key
     // taken. False refuses the value; the state is then partly filled.
-    bool read_fields(const NativeValue& value, int64_t& counter);
+    [[nodiscard]] bool read_fields(const NativeValue& value, int64_t& counter);
 
 protected:
     HoldoutState() = default;
@@ -139,7 +139,7 @@ struct YardState : HoldoutState {
     ~YardState() override;
 
     void write_fields(NativeValue& out) const;
-    bool read_fields(const NativeValue& value, int64_t& counter);
+    [[nodiscard]] bool read_fields(const NativeValue& value, int64_t& counter);
 
 protected:
     YardState() = default;
@@ -147,9 +147,9 @@ protected:
     YardState& operator=(const YardState&) = default;
 };
 
-bool read_objective(const NativeValue& value, ObjectiveRecord& out);
+[[nodiscard]] bool read_objective(const NativeValue& value, ObjectiveRecord& out);
 NativeValue write_objective(const ObjectiveRecord& objective);
-bool read_vessel(const NativeValue& value, VesselRecord& out);
+[[nodiscard]] bool read_vessel(const NativeValue& value, VesselRecord& out);
 
 
 } // namespace hv

@@ -80,7 +80,7 @@ struct TrigTable {
     std::vector<std::pair<int64_t, int64_t>> coarse;
     std::vector<std::pair<int64_t, int64_t>> fine;
 
-    bool is_valid() const;
+    [[nodiscard]] bool is_valid() const;
 };
 
 // The built-in table (step 1024), built from constant data on first use.

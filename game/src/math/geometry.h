@@ -25,7 +25,7 @@ struct Segment {
     static Segment make(Vec a, Vec b);
     // Distance along the segment at which a circle of radius r around centre is
     // first touched; false when the segment does not reach it.
-    bool circle_entry(Vec centre, int64_t r, int64_t& t) const;
+    [[nodiscard]] bool circle_entry(Vec centre, int64_t r, int64_t& t) const;
 };
 
 struct SweepHit {
@@ -67,7 +67,7 @@ SweepHit segment_body_contact(const Segment& s, const CollisionBody& body, int64
 // Nearest contact over the bodies in order; equal distances keep the earlier body.
 SweepHit cast_segment(std::span<const CollisionBody> bodies, const Segment& s, int64_t r, bool skip_owned,
                       int64_t owner);
-bool line_blocked(Vec from, Vec to, int64_t r, std::span<const CollisionBody> bodies);
+[[nodiscard]] bool line_blocked(Vec from, Vec to, int64_t r, std::span<const CollisionBody> bodies);
 // Point of the closed outline through points nearest to p; (0, 0) for no points.
 Vec closest_outline_point(std::span<const Vec> points, Vec p);
 // How far a circle of radius r at p must move to leave the body; nothing when clear.

@@ -25,10 +25,10 @@ struct ModuleEntry {
 // Null with error "module.id" when the id is missing or not a STRING, with
 // "no native module for <id>" when nothing builds it, or with the builder's
 // own text when it refuses.
-std::unique_ptr<Module> make_module(const NativeValue& tree, std::string& error);
+[[nodiscard]] std::unique_ptr<Module> make_module(const NativeValue& tree, std::string& error);
 
 // The same dispatch over a given table and fallback (null: no fallback).
-std::unique_ptr<Module> make_module_from(const NativeValue& tree, std::string& error,
-                                         std::span<const ModuleEntry> table, ModuleBuilder fallback);
+[[nodiscard]] std::unique_ptr<Module> make_module_from(const NativeValue& tree, std::string& error,
+                                                       std::span<const ModuleEntry> table, ModuleBuilder fallback);
 
 } // namespace hv::tick

@@ -13,7 +13,7 @@ namespace {
 
 // The run may move on to its next leg from w: a run in no transition, not
 // held, holding no reward and with a leg left.
-bool run_open(const WorldState& w, int64_t count) {
+[[nodiscard]] bool run_open(const WorldState& w, int64_t count) {
     if (!w.run) return false;
     const RunState& run = *w.run;
     return run.transitionTick < 0 && run.hold < 0 && !run.reward && run.index + 1 < count;

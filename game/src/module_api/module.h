@@ -65,9 +65,10 @@ public:
     virtual ~Module();
 
     // Holding and interaction.
-    virtual bool holds_ship(const EncounterState& state, const ShipRecord& ship) const;
-    virtual bool holds_ship_at(const EncounterState& state, const ShipRecord& ship, int64_t tick) const;
-    virtual bool can_interact(const WorldState& world, const ShipRecord& ship, int64_t activity_count) const = 0;
+    [[nodiscard]] virtual bool holds_ship(const EncounterState& state, const ShipRecord& ship) const;
+    [[nodiscard]] virtual bool holds_ship_at(const EncounterState& state, const ShipRecord& ship, int64_t tick) const;
+    [[nodiscard]] virtual bool can_interact(const WorldState& world, const ShipRecord& ship,
+                                            int64_t activity_count) const = 0;
     virtual std::optional<Interaction> interaction(const WorldState& world, const ShipRecord& ship) const;
 
     // The ship's own step.
@@ -79,13 +80,13 @@ public:
     virtual std::string anchor_mode(const EncounterState& state, int64_t target_id) const = 0;
     // A constant of the module (throat, slipway). The pilot frame reads it as
     // "add the arena boundary as a body" (id -4000000).
-    virtual bool lane_flag(const EncounterState& state) const;
-    virtual bool holds_fire(const EncounterState& state, const ShipRecord& ship) const;
+    [[nodiscard]] virtual bool lane_flag(const EncounterState& state) const;
+    [[nodiscard]] virtual bool holds_fire(const EncounterState& state, const ShipRecord& ship) const;
     // 16.16 factor on the current's flow.
     virtual int64_t current_scale(const EncounterState& state, const ShipRecord& ship, int64_t tick) const;
-    virtual bool hull_kits(const EncounterState& state) const;
-    virtual bool allows_supersonic(const EncounterState& state) const;
-    virtual bool steers_while_held(const EncounterState& state, const ShipRecord& ship) const;
+    [[nodiscard]] virtual bool hull_kits(const EncounterState& state) const;
+    [[nodiscard]] virtual bool allows_supersonic(const EncounterState& state) const;
+    [[nodiscard]] virtual bool steers_while_held(const EncounterState& state, const ShipRecord& ship) const;
     virtual std::shared_ptr<const ArenaBounds> inner_bounds(const EncounterState& state) const;
     virtual ShipRecord settle_ship(const EncounterState& state, const ShipRecord& before, const ShipRecord& after,
                                    int64_t tick) const;
@@ -102,13 +103,14 @@ public:
 
     // True: the module has written what it wanted into the world and the tick
     // performs no step.
-    virtual bool pre_tick_takeover(WorldState& world, const std::vector<bool>& restart,
-                                   const std::vector<bool>& occupied, const std::vector<bool>& return_to_hub) const = 0;
+    [[nodiscard]] virtual bool pre_tick_takeover(WorldState& world, const std::vector<bool>& restart,
+                                                 const std::vector<bool>& occupied,
+                                                 const std::vector<bool>& return_to_hub) const = 0;
     // Most modules answer default_respawn_rule.
     virtual RespawnRule respawn_context(const EncounterState& state, int64_t tick, bool respawn_enabled,
                                         int64_t respawn_delay, int64_t reconnect_grace) const = 0;
-    virtual bool uses_attunement() const = 0;
-    virtual bool zones_frozen() const = 0;
+    [[nodiscard]] virtual bool uses_attunement() const = 0;
+    [[nodiscard]] virtual bool zones_frozen() const = 0;
     virtual std::optional<std::vector<EnemyRecord>> enemy_override(const EncounterState& state,
                                                                    const std::vector<EnemyRecord>& enemies,
                                                                    int64_t tick) const;
@@ -122,35 +124,36 @@ public:
                                                 std::vector<SpawnRow> rows) const = 0;
 
     // Clearing, rewards and legs.
-    virtual bool is_clear(const EncounterState& state) const = 0;
+    [[nodiscard]] virtual bool is_clear(const EncounterState& state) const = 0;
     virtual int64_t activity_count(const WorldState& world, int64_t prepared_count) const;
     virtual void prepare_run(WorldState& world) const;
-    virtual bool launch_next(const WorldState& before, const WorldState& after, bool pressed, bool acted,
-                             int64_t activity_count) const;
+    [[nodiscard]] virtual bool launch_next(const WorldState& before, const WorldState& after, bool pressed, bool acted,
+                                           int64_t activity_count) const;
     virtual std::optional<std::vector<bool>> ready_seats(const WorldState& world) const;
-    virtual bool reward_at_leg() const;
-    virtual bool reward_ready(const WorldState& world) const;
-    virtual bool launch_by_action() const;
+    [[nodiscard]] virtual bool reward_at_leg() const;
+    [[nodiscard]] virtual bool reward_ready(const WorldState& world) const;
+    [[nodiscard]] virtual bool launch_by_action() const;
     virtual void start_round(std::shared_ptr<EncounterState>& holder, int64_t round) const;
     virtual std::vector<SolidBody> solid_bodies(const EncounterState& state,
                                                 const std::vector<SolidRecord>& solids) const;
-    virtual bool zones_frozen_in(const EncounterState& state) const;
+    [[nodiscard]] virtual bool zones_frozen_in(const EncounterState& state) const;
     // Phase in which the encounter counts as cleared; -1: none.
     virtual int64_t clear_phase() const;
-    virtual bool is_cleared(const EncounterState& state) const;
-    virtual bool take_over_tick(WorldState& world, const std::vector<bool>& restart, const std::vector<bool>& occupied,
-                                const std::vector<bool>& return_to_hub) const;
+    [[nodiscard]] virtual bool is_cleared(const EncounterState& state) const;
+    [[nodiscard]] virtual bool take_over_tick(WorldState& world, const std::vector<bool>& restart,
+                                              const std::vector<bool>& occupied,
+                                              const std::vector<bool>& return_to_hub) const;
     virtual std::string next_encounter(const WorldState& world) const;
-    virtual bool emits_ship_events() const;
-    virtual bool single_seat() const;
+    [[nodiscard]] virtual bool emits_ship_events() const;
+    [[nodiscard]] virtual bool single_seat() const;
     virtual std::vector<Event> extra_events(const WorldState& world, const std::vector<Event>& events, int64_t tick,
                                             int64_t first_count) const;
 
     // Presentation and setup.
     virtual SpawnResult opening_schedule(const SpawnerColumns& columns, const EncounterState& state,
                                          const std::vector<ZoneRecord>& zones, int64_t crowd) const;
-    virtual bool fill_layout(int64_t crew_size, int64_t first_entity_id, Random& launch_random,
-                             OpeningLayout& layout) const;
+    [[nodiscard]] virtual bool fill_layout(int64_t crew_size, int64_t first_entity_id, Random& launch_random,
+                                           OpeningLayout& layout) const;
     virtual SpawnResult schedule_for(const SpawnerColumns& columns, const EncounterState& state,
                                      const std::vector<EnemyRecord>& enemies, const std::vector<ZoneRecord>& zones,
                                      int64_t tick, int64_t crowd) const;

@@ -19,7 +19,9 @@ struct Placement {
     int64_t wp = 0;
 };
 
-bool contains(const std::vector<Vec>& list, Vec v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+[[nodiscard]] bool contains(const std::vector<Vec>& list, Vec v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
 
 int64_t mod_nonneg(int64_t a, int64_t n) {
     const int64_t m = a % n;

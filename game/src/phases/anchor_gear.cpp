@@ -18,15 +18,17 @@ int64_t count_upgrade(const ShipRecord& ship, const std::string& name) {
     return static_cast<int64_t>(std::count(ship.run->upgrades->begin(), ship.run->upgrades->end(), name));
 }
 
-bool has_gear(const ShipRecord& ship) { return ship.run && ship.run->anchor; }
+[[nodiscard]] bool has_gear(const ShipRecord& ship) { return ship.run && ship.run->anchor; }
 
-bool rack_in_reach(std::span<const Vec> racks, Vec pos, int64_t radius) {
+[[nodiscard]] bool rack_in_reach(std::span<const Vec> racks, Vec pos, int64_t radius) {
     for (const Vec& rack : racks)
         if (vec_length(vec_sub(pos, rack)) <= radius) return true;
     return false;
 }
 
-bool contains(std::span<const int64_t> ids, int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+[[nodiscard]] bool contains(std::span<const int64_t> ids, int64_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 } // namespace
 

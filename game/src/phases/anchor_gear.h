@@ -27,7 +27,7 @@ struct FlightUnits;
 TetherReach tether_reach_of(const FlightUnits& flight);
 
 // A ship without the gear, not downed, within radius of a rack point.
-bool ship_near_rack(std::span<const Vec> racks, const ShipRecord& ship, int64_t radius);
+[[nodiscard]] bool ship_near_rack(std::span<const Vec> racks, const ShipRecord& ship, int64_t radius);
 // A fresh interact press near a rack gives the ship a new run with the gear
 // (sharing the old run's upgrade list); otherwise the ship is copied unchanged.
 ShipRecord take_rack_anchor(const ShipRecord& ship, std::span<const Vec> racks, int64_t radius, bool interact);
@@ -38,7 +38,7 @@ std::vector<std::optional<ShipRecord>> anchor_tether(std::vector<std::optional<S
                                                      const TetherReach& reach);
 
 // True when a ship holds one of the module's anchor targets (a body id below -1).
-bool any_anchor_on_target(const std::vector<std::optional<ShipRecord>>& seats);
+[[nodiscard]] bool any_anchor_on_target(const std::vector<std::optional<ShipRecord>>& seats);
 
 // Releases anchors whose body no longer exists: ids below -1 are looked up
 // among the anchor targets (only when check_targets is set), any other id among

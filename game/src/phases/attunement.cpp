@@ -12,7 +12,7 @@ namespace hv {
 namespace {
 
 // A field reaches a ship within its r; a field without r only one right on it.
-bool covers(const FieldRecord& field, Vec pos) {
+[[nodiscard]] bool covers(const FieldRecord& field, Vec pos) {
     const int64_t d = vec_length(vec_sub(pos, field.body.pos));
     return field.body.r ? d <= *field.body.r : d == 0;
 }

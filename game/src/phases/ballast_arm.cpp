@@ -26,11 +26,11 @@ const ShipRecord* ship_with_id(const Seats& seats, int64_t id) {
     return nullptr;
 }
 
-bool holds_any(const std::vector<int64_t>& holder, int64_t id) {
+[[nodiscard]] bool holds_any(const std::vector<int64_t>& holder, int64_t id) {
     return std::find(holder.begin(), holder.end(), id) != holder.end();
 }
 
-bool is_throwable(const CellRecord& c) { return c.throwable && *c.throwable; }
+[[nodiscard]] bool is_throwable(const CellRecord& c) { return c.throwable && *c.throwable; }
 
 Vec scaled(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
 

@@ -34,14 +34,14 @@ struct SolidShapeCache {
     std::vector<Pose> poses;
 
     // True when the cache was built from this very list, as it is now.
-    bool serves(const std::vector<SolidRecord>& solids) const;
+    [[nodiscard]] bool serves(const std::vector<SolidRecord>& solids) const;
 };
 
 // Rebuilds the cache from solids, reusing its buffers.
 void build_solid_shape_cache(SolidShapeCache& cache, const std::vector<SolidRecord>& solids);
 
 // Whether a solid takes part in the lists of the mask: a matching bit and not gone.
-bool solid_blocks(const SolidRecord& solid, int64_t mask);
+[[nodiscard]] bool solid_blocks(const SolidRecord& solid, int64_t mask);
 
 // Appends the bodies of one solid when it blocks the mask. placed, when given,
 // holds that solid's shapes already turned to its pose (one per shape).

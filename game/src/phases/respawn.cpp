@@ -21,10 +21,10 @@ constexpr uint8_t kRespawnPresentedFor = 17;
 // Ticks an accepted offer must have been on screen before the ship respawns.
 constexpr int64_t kOfferOnScreenTicks = 60;
 
-bool has_field(const ShipInput& input, uint8_t field) { return (input.present_mask >> field) & 1u; }
+[[nodiscard]] bool has_field(const ShipInput& input, uint8_t field) { return (input.present_mask >> field) & 1u; }
 
 // a - b >= c without overflow: tick differences come from outside values.
-bool at_least_apart(int64_t a, int64_t b, int64_t c) {
+[[nodiscard]] bool at_least_apart(int64_t a, int64_t b, int64_t c) {
     return static_cast<__int128>(a) - static_cast<__int128>(b) >= static_cast<__int128>(c);
 }
 

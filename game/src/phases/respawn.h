@@ -57,7 +57,7 @@ struct RespawnColumn {
 struct RespawnColumns {
     std::vector<RespawnColumn> seats;
 
-    bool respawned(size_t seat) const { return seat < seats.size() && seats[seat].respawned; }
+    [[nodiscard]] bool respawned(size_t seat) const { return seat < seats.size() && seats[seat].respawned; }
 };
 
 enum RespawnAction : int32_t {

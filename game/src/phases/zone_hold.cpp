@@ -12,7 +12,7 @@ namespace hv {
 
 namespace {
 
-bool contains(const std::vector<int64_t>& ids, int64_t id) {
+[[nodiscard]] bool contains(const std::vector<int64_t>& ids, int64_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 

@@ -44,7 +44,7 @@ Vec enemy_push(const enemy::EnemyTuning& tuning, const std::vector<EnemyRecord>&
 // The free cell the ship may pick up within reach: nearest first, the earlier
 // cell on equal distances.
 const CellRecord* nearest_free_cell(const std::vector<CellRecord>& cells, const ShipRecord& ship, int64_t reach);
-bool holds_cell(const std::vector<CellRecord>& cells, const ShipRecord& ship);
+[[nodiscard]] bool holds_cell(const std::vector<CellRecord>& cells, const ShipRecord& ship);
 
 } // namespace pilot
 } // namespace hv

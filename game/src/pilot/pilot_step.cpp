@@ -36,7 +36,7 @@ constexpr uint64_t kAimDistBit = uint64_t{1} << 8;
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // now - since >= span without overflow; ticks come from records.
-bool at_least(int64_t now, int64_t since, int64_t span) { return static_cast<i128>(now) - since >= span; }
+[[nodiscard]] bool at_least(int64_t now, int64_t since, int64_t span) { return static_cast<i128>(now) - since >= span; }
 
 Vec scaled(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
 

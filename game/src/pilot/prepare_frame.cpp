@@ -32,14 +32,14 @@ CollisionBody boundary_body() {
     return body;
 }
 
-bool racks_in_reach(const Prepared& prepared, const ShipRecord& ship) {
+[[nodiscard]] bool racks_in_reach(const Prepared& prepared, const ShipRecord& ship) {
     return ship_near_rack(std::span<const Vec>(prepared.flight.racks), ship, prepared.flight.GRAPPLE_RACK_R);
 }
 
 // The press belongs to the run: a reward waits to be taken, or the module
 // lets the press launch the next leg and that leg is open.
-bool press_belongs_to_run(const Module& module, const EncounterState& state, const WorldState& world,
-                          const Prepared& prepared) {
+[[nodiscard]] bool press_belongs_to_run(const Module& module, const EncounterState& state, const WorldState& world,
+                                        const Prepared& prepared) {
     if (!world.run) return false;
     const RunState& run = *world.run;
     if (run.reward && run.transitionTick < 0) return true;

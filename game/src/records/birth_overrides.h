@@ -48,7 +48,7 @@ struct BirthOverrides {
 
 // Strict: every key must be a member's with the member's value kind. On
 // success replaces `out` (category 0); otherwise false, `out` untouched.
-bool read_birth_overrides(const NativeValue& value, std::optional<BirthOverrides>& out);
+[[nodiscard]] bool read_birth_overrides(const NativeValue& value, std::optional<BirthOverrides>& out);
 // The present members, keys in canonical order.
 NativeValue write_birth_overrides(const BirthOverrides& record);
 
@@ -59,6 +59,6 @@ void apply_birth_fields(const BirthOverrides& fields, EnemyRecord& enemy);
 // True when an enemy of `kind` takes every present kind-specific member, so
 // that apply_birth_fields cannot stop on it. Readers of spawn descriptions
 // refuse the description otherwise; the common members fit every kind.
-bool birth_fields_fit(const BirthOverrides& fields, EnemyKind kind);
+[[nodiscard]] bool birth_fields_fit(const BirthOverrides& fields, EnemyKind kind);
 
 } // namespace hv

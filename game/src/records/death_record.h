@@ -29,7 +29,7 @@ struct DeathRecord {
 };
 
 // Strict reader; `out` is replaced only on success.
-bool read_death_record(const NativeValue& value, DeathRecord& out);
+[[nodiscard]] bool read_death_record(const NativeValue& value, DeathRecord& out);
 // Keys in canonical order; unset optionals left out.
 NativeValue death_record_to_native(const DeathRecord& record);
 

@@ -12,7 +12,7 @@ constexpr std::string_view kNames[kEnemyKindCount] = {
 #undef HV_ENEMY_KIND
 };
 
-constexpr bool names_sorted() {
+[[nodiscard]] constexpr bool names_sorted() {
     for (int i = 1; i < kEnemyKindCount; ++i) {
         if (!(kNames[i - 1] < kNames[i])) return false;
     }

@@ -24,7 +24,7 @@ static_assert(static_cast<int>(EnemyKind::WARDEN) + 1 == kEnemyKindCount);
 const std::string& enemy_kind_name(EnemyKind kind);
 
 // Exact byte-wise match against the 44 names; `out` is written only on success.
-bool parse_enemy_kind(std::string_view text, EnemyKind& out);
+[[nodiscard]] bool parse_enemy_kind(std::string_view text, EnemyKind& out);
 
 struct EnemyKindFlags {
     EnemyKind kind;
@@ -34,7 +34,7 @@ extern const std::array<EnemyKindFlags, kEnemyKindCount> enemy_kind_flags;
 
 // True when the kind's flag word shares a bit with `mask`. Kinds outside the
 // table have no flags.
-bool enemy_kind_has_flag(EnemyKind kind, uint32_t mask);
+[[nodiscard]] bool enemy_kind_has_flag(EnemyKind kind, uint32_t mask);
 
 // A level row: values by level; element 0 is never returned.
 using LevelRow = std::vector<int64_t>;

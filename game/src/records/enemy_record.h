@@ -86,7 +86,7 @@ struct TauntSource {
 
 // Strict reader: on success replaces `out` and returns true; otherwise false,
 // `out` untouched.
-bool read_enemy_record(const NativeValue& value, EnemyRecord& out);
+[[nodiscard]] bool read_enemy_record(const NativeValue& value, EnemyRecord& out);
 // The map form with keys in canonical order; an unset state holder is fatal.
 NativeValue enemy_to_native(const EnemyRecord& record);
 

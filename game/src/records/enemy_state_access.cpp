@@ -31,7 +31,7 @@ decltype(auto) visit_state(Holder& holder, Fn&& fn) {
 }
 
 template <typename Field, typename Value>
-constexpr bool field_holds() {
+[[nodiscard]] constexpr bool field_holds() {
     return std::is_same_v<Field, Value> || std::is_same_v<Field, std::optional<Value>>;
 }
 

@@ -29,9 +29,9 @@ HV_ENEMY_STATE_ACCESSORS(HV_DECLARE_STATE_ACCESSOR)
 #undef HV_DECLARE_STATE_ACCESSOR
 
 std::optional<std::vector<int64_t>> get_state_marks(const EnemyRecord& record);
-bool set_state_marks(EnemyRecord& record, const std::vector<int64_t>& value);
+[[nodiscard]] bool set_state_marks(EnemyRecord& record, const std::vector<int64_t>& value);
 std::optional<std::string> get_state_art(const EnemyRecord& record);
-bool set_state_art(EnemyRecord& record, std::string_view value);
+[[nodiscard]] bool set_state_art(EnemyRecord& record, std::string_view value);
 
 // Fatal: "enemy state: <first> is not <second>"; 255 is named "unset", 44..254 the empty text.
 [[noreturn]] void enemy_state_kind_error(EnemyKind first, EnemyKind second);

@@ -46,31 +46,31 @@ void put(NativeFields& out, const char* key, const std::vector<RegentPulse>& v) 
 
 // ---- readers, one per field type; each found key adds one to the counter ----
 
-bool take(const NativeValue& m, const char* key, int64_t& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, int64_t& out, int64_t& counter) {
     return native_take_integer(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, bool& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, bool& out, int64_t& counter) {
     return native_take_boolean(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, std::optional<int64_t>& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, std::optional<int64_t>& out, int64_t& counter) {
     return native_take_optional_integer(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, std::optional<bool>& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, std::optional<bool>& out, int64_t& counter) {
     return native_take_optional_boolean(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, std::string& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, std::string& out, int64_t& counter) {
     return native_take_text(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, Vec& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, Vec& out, int64_t& counter) {
     return native_take_vector(m, key, out, counter);
 }
-bool all_integers(const NativeValue& a) {
+[[nodiscard]] bool all_integers(const NativeValue& a) {
     for (const NativeValue& item : a.items) {
         if (item.kind != ValueKind::INTEGER) return false;
     }
     return true;
 }
-bool take(const NativeValue& m, const char* key, std::vector<int64_t>& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, std::vector<int64_t>& out, int64_t& counter) {
     const NativeValue* f = m.find(key);
     if (!f || f->kind != ValueKind::ARRAY || !all_integers(*f)) return false;
     std::vector<int64_t> list;
@@ -80,14 +80,14 @@ bool take(const NativeValue& m, const char* key, std::vector<int64_t>& out, int6
     ++counter;
     return true;
 }
-bool take(const NativeValue& m, const char* key, std::array<int64_t, 4>& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, std::array<int64_t, 4>& out, int64_t& counter) {
     const NativeValue* f = m.find(key);
     if (!f || f->kind != ValueKind::ARRAY || f->items.size() != 4 || !all_integers(*f)) return false;
     for (size_t i = 0; i < 4; ++i) out[i] = f->items[i].num;
     ++counter;
     return true;
 }
-bool take(const NativeValue& m, const char* key, std::optional<EnemySupport>& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, std::optional<EnemySupport>& out, int64_t& counter) {
     const NativeValue* f = m.find(key);
     if (!f) {
         out.reset();
@@ -99,7 +99,7 @@ bool take(const NativeValue& m, const char* key, std::optional<EnemySupport>& ou
     ++counter;
     return true;
 }
-bool take(const NativeValue& m, const char* key, std::vector<RegentPulse>& out, int64_t& counter) {
+[[nodiscard]] bool take(const NativeValue& m, const char* key, std::vector<RegentPulse>& out, int64_t& counter) {
     const NativeValue* f = m.find(key);
     if (!f || f->kind != ValueKind::ARRAY) return false;
     std::vector<RegentPulse> pulses(f->items.size());
@@ -148,7 +148,7 @@ void put_common(NativeFields& out, const EnemyCommonState& c) {
     }
 }
 
-bool take_common(const NativeValue& m, EnemyCommonState& c, int64_t& counter) {
+[[nodiscard]] bool take_common(const NativeValue& m, EnemyCommonState& c, int64_t& counter) {
     if (!(take(m, "holdoutObjective", c.holdoutObjective, counter) && take(m, "playerSeeking", c.playerSeeking, counter) &&
           take(m, "raceSite", c.raceSite, counter) && take(m, "supportGeneration", c.supportGeneration, counter) &&
           take(m, "supportMember", c.supportMember, counter) && take(m, "supportOwner", c.supportOwner, counter) &&
@@ -177,7 +177,7 @@ bool take_common(const NativeValue& m, EnemyCommonState& c, int64_t& counter) {
 }
 
 template <typename T>
-bool restore_kind(const NativeValue& m, EnemyCommonState& common, EnemyStateHolder& state) {
+[[nodiscard]] bool restore_kind(const NativeValue& m, EnemyCommonState& common, EnemyStateHolder& state) {
     // Read into a working copy; the destinations change only on success.
     EnemyStateHolder working;
     T& record = working.emplace<T>();

@@ -16,12 +16,12 @@ NativeValue capture(const EnemyCommonState& common, const EnemyStateHolder& stat
 
 // Reads a map made by capture for `kind`. On success replaces both destinations
 // and returns true; otherwise returns false and leaves them untouched.
-bool restore(EnemyKind kind, const NativeValue& value, EnemyCommonState& common, EnemyStateHolder& state);
+[[nodiscard]] bool restore(EnemyKind kind, const NativeValue& value, EnemyCommonState& common, EnemyStateHolder& state);
 
 // The nested support roster and regent pulse maps; readers replace `out` only on success.
-bool read_support(const NativeValue& value, EnemySupport& out);
+[[nodiscard]] bool read_support(const NativeValue& value, EnemySupport& out);
 NativeValue write_support(const EnemySupport& support);
-bool read_pulse(const NativeValue& value, RegentPulse& out);
+[[nodiscard]] bool read_pulse(const NativeValue& value, RegentPulse& out);
 NativeValue write_pulse(const RegentPulse& pulse);
 
 } // namespace hv

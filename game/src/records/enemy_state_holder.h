@@ -49,7 +49,7 @@ public:
 
     // The held kind, or EnemyKind::UNSET.
     EnemyKind kind() const noexcept { return ops_ ? ops_->kind : EnemyKind::UNSET; }
-    bool is_set() const noexcept { return ops_ != nullptr; }
+    [[nodiscard]] bool is_set() const noexcept { return ops_ != nullptr; }
     const EnemyStateOps* descriptor() const noexcept { return ops_; }
 
     // Destroys the held record; the holder becomes unset.
@@ -94,6 +94,6 @@ private:
 };
 
 // Field-by-field equality of two held records (unset equals unset).
-bool enemy_state_equals(const EnemyStateHolder& a, const EnemyStateHolder& b);
+[[nodiscard]] bool enemy_state_equals(const EnemyStateHolder& a, const EnemyStateHolder& b);
 
 } // namespace hv

@@ -23,7 +23,7 @@ static_assert(std::is_nothrow_move_constructible_v<EventPayload>);
 static_assert(std::is_nothrow_move_assignable_v<EventPayload>);
 
 template <typename T>
-bool holds(const EventPayload& data) {
+[[nodiscard]] bool holds(const EventPayload& data) {
     return std::holds_alternative<T>(data);
 }
 

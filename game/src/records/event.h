@@ -165,7 +165,7 @@ using EventPayload =
 
 // True when the payload holds the record the kind names (signature-cast takes
 // either form) and, for the kinds that carry a snapshot, that it is not null.
-bool payload_matches_kind(EventKind kind, const EventPayload& data);
+[[nodiscard]] bool payload_matches_kind(EventKind kind, const EventPayload& data);
 
 // One thing that happened during a tick. Kind and payload always agree: the
 // constructor stops the simulation otherwise, and the reader refuses.
@@ -214,7 +214,7 @@ using EventList = std::vector<Event>;
 // The kind's name, or an empty text for codes 28 and above.
 std::string_view event_kind_name(EventKind kind);
 // Exact, case-sensitive match against the 28 names; out is written only on a match.
-bool parse_event_kind(std::string_view text, EventKind& out);
+[[nodiscard]] bool parse_event_kind(std::string_view text, EventKind& out);
 
 // The event's map form: "data", "entity", "kind", "ordinal", "tick".
 NativeValue write_event(const Event& event);
@@ -223,9 +223,9 @@ NativeValue write_event(const Event& event);
 NativeValue write_event_payload(const EventPayload& data);
 
 // Strict readers: on refusal they return false and leave out as it was.
-bool read_event(const NativeValue& value, Event& out);
-bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& out);
+[[nodiscard]] bool read_event(const NativeValue& value, Event& out);
+[[nodiscard]] bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& out);
 // The MAP field "entity" read as an enemy record into a new shared snapshot.
-bool read_enemy_entity(const NativeValue& data, std::shared_ptr<const EnemyRecord>& out);
+[[nodiscard]] bool read_enemy_entity(const NativeValue& data, std::shared_ptr<const EnemyRecord>& out);
 
 } // namespace hv

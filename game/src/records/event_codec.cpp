@@ -32,8 +32,8 @@ void put_boolean(NativeValue& m, const char* key, bool v) { m.append_field(key, 
 
 // The nested MAP field `key` read by the record's own reader into a new snapshot.
 template <typename T, typename Read>
-bool take_snapshot(const NativeValue& data, const char* key, std::shared_ptr<const T>& out, int64_t& counter,
-                   Read read) {
+[[nodiscard]] bool take_snapshot(const NativeValue& data, const char* key, std::shared_ptr<const T>& out,
+                                 int64_t& counter, Read read) {
     const NativeValue* field = native_field_of_kind(data, key, ValueKind::MAP);
     if (!field) return false;
     auto record = std::make_shared<T>();
@@ -43,12 +43,14 @@ bool take_snapshot(const NativeValue& data, const char* key, std::shared_ptr<con
     return true;
 }
 
-bool read_telegraph_snapshot(const NativeValue& v, TelegraphRecord& out) { return read_telegraph(v, out); }
-bool read_enemy_snapshot(const NativeValue& v, EnemyRecord& out) { return read_enemy_record(v, out); }
+[[nodiscard]] bool read_telegraph_snapshot(const NativeValue& v, TelegraphRecord& out) {
+    return read_telegraph(v, out);
+}
+[[nodiscard]] bool read_enemy_snapshot(const NativeValue& v, EnemyRecord& out) { return read_enemy_record(v, out); }
 
 // Each reader takes exactly the keys of its record, and the map must hold no other.
 template <typename P, typename Take>
-bool read_payload_as(const NativeValue& data, EventPayload& out, Take take) {
+[[nodiscard]] bool read_payload_as(const NativeValue& data, EventPayload& out, Take take) {
     P p;
     int64_t taken = 0;
     if (!take(p, taken) || !native_all_taken(data, taken)) return false;

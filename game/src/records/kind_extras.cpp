@@ -9,13 +9,13 @@ namespace {
 
 // Sets an unset integer field; refuses a repeated key or another kind
 // (a decimal is no integer).
-bool set_once(std::optional<int64_t>& field, const NativeValue& v) {
+[[nodiscard]] bool set_once(std::optional<int64_t>& field, const NativeValue& v) {
     if (field.has_value() || !v.is(ValueKind::INTEGER)) return false;
     field = v.num;
     return true;
 }
 
-bool set_once(std::optional<bool>& field, const NativeValue& v) {
+[[nodiscard]] bool set_once(std::optional<bool>& field, const NativeValue& v) {
     if (field.has_value() || !v.is(ValueKind::BOOLEAN)) return false;
     field = v.flag != 0;
     return true;
@@ -85,7 +85,7 @@ constexpr ExtrasField kFields[] = {
 #undef HV_INT
 #undef HV_BOOL
 
-const ExtrasField* find_field(const std::string& key) {
+[[nodiscard]] const ExtrasField* find_field(const std::string& key) {
     for (const ExtrasField& f : kFields) {
         if (f.length == key.size() && std::memcmp(f.key, key.data(), f.length) == 0) return &f;
     }

@@ -25,7 +25,7 @@ struct ShipExtras {
 
 // Every member must be a field of the family with its kind, none twice. On
 // success out is replaced as a whole (fields the map does not name become unset).
-bool read_ship_extras(const NativeValue& value, ShipExtras& out);
+[[nodiscard]] bool read_ship_extras(const NativeValue& value, ShipExtras& out);
 // The set fields in key order; nothing set gives an empty map.
 NativeValue write_ship_extras(const ShipExtras& extras);
 
@@ -66,7 +66,7 @@ struct SolidExtras {
 };
 
 // Same rules as the ship's family.
-bool read_solid_extras(const NativeValue& value, SolidExtras& out);
+[[nodiscard]] bool read_solid_extras(const NativeValue& value, SolidExtras& out);
 NativeValue write_solid_extras(const SolidExtras& extras);
 
 // A cell's kind-specific fields.
@@ -78,7 +78,7 @@ struct CellExtras {
     friend bool operator==(const CellExtras&, const CellExtras&) = default;
 };
 
-bool read_cell_extras(const NativeValue& value, CellExtras& out);
+[[nodiscard]] bool read_cell_extras(const NativeValue& value, CellExtras& out);
 NativeValue write_cell_extras(const CellExtras& extras);
 
 } // namespace hv

@@ -15,14 +15,14 @@ struct NativeValue;
 // and malformed shapes are skipped.
 class MapView {
 public:
-    bool open(const NativeValue& value);
-    const NativeValue* find(std::string_view key) const;
+    [[nodiscard]] bool open(const NativeValue& value);
+    [[nodiscard]] const NativeValue* find(std::string_view key) const;
     int64_t integer(std::string_view key) const;
-    bool boolean(std::string_view key) const;
+    [[nodiscard]] bool boolean(std::string_view key) const;
     std::vector<int64_t> integers(std::string_view key) const;
     std::vector<Shape> shapes(std::string_view key) const;
     // Every key present (any kind); false when the view was never opened.
-    bool has_all(std::initializer_list<std::string_view> keys) const;
+    [[nodiscard]] bool has_all(std::initializer_list<std::string_view> keys) const;
 
 private:
     const NativeValue* map_ = nullptr;

@@ -20,13 +20,13 @@ struct RunReward {
     bool atLeg = false;  // made at the end of a leg; settling it starts the transition
 
     // Exactly the five keys with their kinds; out is assigned only on success.
-    static bool read(const NativeValue& value, RunReward& out);
+    [[nodiscard]] static bool read(const NativeValue& value, RunReward& out);
     static NativeValue write(const RunReward& reward);
 
     // True when every seat whose bit is set has picked, or has an offer list
     // that is present and empty. A seat beyond the lists counts as neither
     // picked nor offered, so it is not settled.
-    static bool settled(const RunReward& reward, const std::vector<bool>& seats);
+    [[nodiscard]] static bool settled(const RunReward& reward, const std::vector<bool>& seats);
 
     friend bool operator==(const RunReward&, const RunReward&) = default;
 };

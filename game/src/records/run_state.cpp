@@ -9,7 +9,7 @@ namespace hv {
 
 namespace {
 
-bool read_text_list(const NativeValue& value, std::vector<std::string>& out) {
+[[nodiscard]] bool read_text_list(const NativeValue& value, std::vector<std::string>& out) {
     if (value.kind != ValueKind::ARRAY) return false;
     std::vector<std::string> texts;
     texts.reserve(value.items.size());
@@ -21,7 +21,7 @@ bool read_text_list(const NativeValue& value, std::vector<std::string>& out) {
     return true;
 }
 
-bool read_integer(const NativeValue& map, std::string_view key, int64_t& out) {
+[[nodiscard]] bool read_integer(const NativeValue& map, std::string_view key, int64_t& out) {
     const NativeValue* v = map.find(key);
     if (!v || v->kind != ValueKind::INTEGER) return false;
     out = v->num;

@@ -17,10 +17,10 @@ struct RunOptions {
     std::vector<std::string> flags;  // names of the options switched on
 
     // A MAP whose other keys must all hold true; out is assigned only on success.
-    static bool read(const NativeValue& value, RunOptions& out);
+    [[nodiscard]] static bool read(const NativeValue& value, RunOptions& out);
     static NativeValue write(const RunOptions& options);
     // Flags compare as a set of equal size; modifiers in order.
-    static bool equals(const RunOptions& a, const RunOptions& b);
+    [[nodiscard]] static bool equals(const RunOptions& a, const RunOptions& b);
 };
 
 // The world's run: the chain of legs a crew plays through. Owned values;
@@ -39,7 +39,7 @@ struct RunState {
 
     // Forward-tolerant: unknown keys go to extras. On refusal out may be
     // partly filled.
-    static bool read(const NativeValue& value, RunState& out);
+    [[nodiscard]] static bool read(const NativeValue& value, RunState& out);
     static NativeValue write(const RunState& run);
 };
 

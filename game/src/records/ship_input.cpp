@@ -32,7 +32,7 @@ constexpr FieldEntry kFields[kShipInputFieldCount] = {
     {"respawnPresentedFor", ShipFieldType::TEXT},  // 17
 };
 
-bool match(std::string_view key, uint8_t candidate, uint8_t& index) {
+[[nodiscard]] bool match(std::string_view key, uint8_t candidate, uint8_t& index) {
     if (key != kFields[candidate].key) return false;
     index = candidate;
     return true;

@@ -63,16 +63,16 @@ struct ShipInput {
 
     // Stores one field by index; false (and no change) for an unknown index or a
     // value whose type is not the field's.
-    bool set_field(uint8_t index, const ShipFieldValue& value);
+    [[nodiscard]] bool set_field(uint8_t index, const ShipFieldValue& value);
 };
 
-bool ship_input_field_of(std::string_view key, uint8_t& index);
+[[nodiscard]] bool ship_input_field_of(std::string_view key, uint8_t& index);
 std::string_view ship_input_field_name(uint8_t index);
 ShipFieldType ship_input_field_type(uint8_t index);
 
 // Strict reader: a non-empty map, known keys of the right kind, "turn", "thrust"
 // and "boost" present. Unknown keys are kept in extras. Out is replaced only on success.
-bool read_ship_input(const NativeValue& value, ShipInput& out);
+[[nodiscard]] bool read_ship_input(const NativeValue& value, ShipInput& out);
 
 // Writes extras plus every table field whose bit is set in mask, sorted.
 void ship_input_to_native(NativeValue& out, const ShipInput& input, uint64_t mask);

@@ -106,12 +106,12 @@ struct ShipRecord {
 
 NativeValue write_ship_run(const ShipRun& run);
 // Exactly "anchor" and "upgrades"; on success out gets a new upgrade list.
-bool read_ship_run(const NativeValue& value, ShipRun& out);
+[[nodiscard]] bool read_ship_run(const NativeValue& value, ShipRun& out);
 
 // The ship as a map in canonical key order; optional members only when present.
 NativeValue write_ship(const ShipRecord& ship);
 // Strict: every required key with its exact kind, optional keys checked when
 // present, no foreign or repeated key. Out is replaced only on success.
-bool read_ship(const NativeValue& value, ShipRecord& out);
+[[nodiscard]] bool read_ship(const NativeValue& value, ShipRecord& out);
 
 } // namespace hv

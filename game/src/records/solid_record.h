@@ -24,7 +24,7 @@ struct SolidRecord {
 
 // Strict reader: the body keys, "contact", "blocks", "style" and "k", no
 // other key. On failure out is left as it was.
-bool read_solid_record(const NativeValue& value, SolidRecord& out);
+[[nodiscard]] bool read_solid_record(const NativeValue& value, SolidRecord& out);
 // Map form with keys in canonical order; absent optionals write no key.
 NativeValue write_solid_record(const SolidRecord& solid);
 

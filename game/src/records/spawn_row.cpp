@@ -7,7 +7,8 @@ namespace hv {
 namespace {
 
 // An integer, or a decimal kept as mantissa and exponent.
-bool take_exact(const NativeValue& map, const char* key, std::optional<ExactNumber>& out, int64_t& counter) {
+[[nodiscard]] bool take_exact(const NativeValue& map, const char* key, std::optional<ExactNumber>& out,
+                              int64_t& counter) {
     const NativeValue* v = map.find(key);
     if (!v) return true;
     if (v->kind == ValueKind::INTEGER) {

@@ -23,7 +23,7 @@ struct SpawnerColumns {
     // Map form: the six lists always, "spawnRetryUntil" only when not empty;
     // no other key. The list lengths are not compared. On refusal the columns
     // may be partly filled; the caller discards them.
-    static bool read(const NativeValue& value, SpawnerColumns& out);
+    [[nodiscard]] static bool read(const NativeValue& value, SpawnerColumns& out);
     static NativeValue write(const SpawnerColumns& columns);
 
     friend bool operator==(const SpawnerColumns&, const SpawnerColumns&) = default;

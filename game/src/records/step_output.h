@@ -58,7 +58,7 @@ struct SpawnRow {
     static SpawnRow from_request(const enemy::SpawnRequest& request);
     // Strict map form (kind, pos and the present optionals, no other key);
     // payload is never stored. False leaves out unchanged.
-    static bool read(const NativeValue& value, SpawnRow& out);
+    [[nodiscard]] static bool read(const NativeValue& value, SpawnRow& out);
     static NativeValue write(const SpawnRow& row);
 };
 

@@ -9,14 +9,14 @@ namespace {
 
 constexpr size_t kFreshRows = 16;
 
-bool take_int(const NativeValue& map, const char* key, int64_t& out) {
+[[nodiscard]] bool take_int(const NativeValue& map, const char* key, int64_t& out) {
     const NativeValue* v = map.find(key);
     if (!v || v->kind != ValueKind::INTEGER) return false;
     out = v->num;
     return true;
 }
 
-bool read_row(const NativeValue& item, SeatTally& row) {
+[[nodiscard]] bool read_row(const NativeValue& item, SeatTally& row) {
     if (item.kind != ValueKind::MAP) return false;
     row = SeatTally{};
     if (!take_int(item, "dealt", row.dealt) || !take_int(item, "taken", row.taken) ||

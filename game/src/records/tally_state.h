@@ -52,12 +52,12 @@ struct TallyState {
     // Forward-tolerant map form: unknown keys at every level are kept in the
     // level's extras and written back. On refusal the state may be partly
     // filled; the caller discards it.
-    static bool read(const NativeValue& value, TallyState& out);
+    [[nodiscard]] static bool read(const NativeValue& value, TallyState& out);
     static NativeValue write(const TallyState& state);
 };
 
 // Reads the map's "ships" array into rows (emptied first).
-bool read_seat_tallies(const NativeValue& value, std::vector<SeatTally>& rows);
+[[nodiscard]] bool read_seat_tallies(const NativeValue& value, std::vector<SeatTally>& rows);
 NativeValue write_seat_tallies(const std::vector<SeatTally>& rows);
 
 } // namespace hv::tally

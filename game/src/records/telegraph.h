@@ -45,10 +45,10 @@ struct TelegraphRecord {
 };
 
 // Strict readers: unknown or repeated keys refuse; out is replaced only on success.
-bool read_telegraph_notes(const NativeValue& value, TelegraphNotes& out);
+[[nodiscard]] bool read_telegraph_notes(const NativeValue& value, TelegraphNotes& out);
 NativeValue write_telegraph_notes(const TelegraphNotes& notes);
 
-bool read_telegraph(const NativeValue& value, TelegraphRecord& out);
+[[nodiscard]] bool read_telegraph(const NativeValue& value, TelegraphRecord& out);
 // Keys in canonical order; written as it stands even when it breaks the invariants.
 NativeValue write_telegraph(const TelegraphRecord& record);
 

@@ -8,7 +8,7 @@ namespace hv::racing {
 
 namespace {
 
-bool item_kind(int64_t code) { return code >= 0 && code <= TrackItem::kItemKindMax; }
+[[nodiscard]] bool item_kind(int64_t code) { return code >= 0 && code <= TrackItem::kItemKindMax; }
 
 } // namespace
 

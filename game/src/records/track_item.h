@@ -40,7 +40,7 @@ struct TrackItem {
 
     // The twenty required keys, the four optional ones, nothing else; out is
     // replaced only on success.
-    static bool read(const NativeValue& value, TrackItem& out);
+    [[nodiscard]] static bool read(const NativeValue& value, TrackItem& out);
     static NativeValue write(const TrackItem& item);
 
     friend bool operator==(const TrackItem&, const TrackItem&) = default;

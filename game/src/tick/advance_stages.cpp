@@ -41,7 +41,7 @@ const ShipInput& input_of(const TickInput& input, std::size_t seat) {
 }
 
 // A module that names a run while none is in transition starts it.
-bool start_named_run(WorldState& world, const Module& module) {
+[[nodiscard]] bool start_named_run(WorldState& world, const Module& module) {
     std::string id = module.next_encounter(world);
     if (id.empty()) return false;
     if (world.run && world.run->transitionTick >= 0) return false;
@@ -107,7 +107,7 @@ TickContext::TickContext(WorldState& world_in, const Prepared& prepared_in, cons
 
 TickContext::~TickContext() = default;
 
-bool open_tick(TickContext& t) {
+[[nodiscard]] bool open_tick(TickContext& t) {
     WorldState& world = t.world;
     const Module& module = t.module;
     const FlightUnits& flight = t.flight;

@@ -16,7 +16,7 @@ NativeValue float_value(int64_t mantissa, int32_t exponent) {
     return r;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 

@@ -13,9 +13,9 @@ namespace hv {
 NativeValue make_number(int64_t mantissa, int32_t exponent);
 
 // Strict decimal grammar over the whole range; out is replaced only on success.
-bool parse_decimal(const char* begin, const char* end, NativeValue& out);
+[[nodiscard]] bool parse_decimal(const char* begin, const char* end, NativeValue& out);
 // Lenient form (+1.5, .5, 5.): rewritten, then parsed strictly.
-bool parse_decimal_loose(std::string_view text, NativeValue& out);
+[[nodiscard]] bool parse_decimal_loose(std::string_view text, NativeValue& out);
 
 std::string decimal_to_string(const NativeValue& number);
 

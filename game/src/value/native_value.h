@@ -59,14 +59,14 @@ struct NativeValue {
     static NativeValue array();
     static NativeValue map();
 
-    bool is(ValueKind k) const { return kind == k; }
+    [[nodiscard]] bool is(ValueKind k) const { return kind == k; }
 
     // First field (stored order) whose key has the same bytes; null when none.
     // Values of other kinds have no fields and give null.
-    const NativeValue* find(std::string_view key) const;
-    NativeValue* find(std::string_view key);
-    const NativeValue* find_key(std::string_view key) const { return find(key); }
-    NativeValue* find_key(std::string_view key) { return find(key); }
+    [[nodiscard]] const NativeValue* find(std::string_view key) const;
+    [[nodiscard]] NativeValue* find(std::string_view key);
+    [[nodiscard]] const NativeValue* find_key(std::string_view key) const { return find(key); }
+    [[nodiscard]] NativeValue* find_key(std::string_view key) { return find(key); }
 
     // Replaces the first field with that key in place, else appends (key, value).
     NativeValue& set(const std::string& key, NativeValue&& value);
@@ -79,10 +79,10 @@ struct NativeValue {
     // Not stable, does not descend into field values.
     void sort_fields();
 
-    bool equals(const NativeValue& other) const;
+    [[nodiscard]] bool equals(const NativeValue& other) const;
 
     // Exact number conversion; the out ratio is written only on success.
-    bool to_ratio(Ratio& out) const;
+    [[nodiscard]] bool to_ratio(Ratio& out) const;
 
     // Compact JSON text, appended to out.
     void write_json(std::string& out) const;
@@ -94,7 +94,7 @@ struct NativeValue {
 };
 
 // Canonical order of two keys (the ordering of std::string over unsigned bytes).
-inline bool key_less(std::string_view a, std::string_view b) { return a < b; }
+[[nodiscard]] inline bool key_less(std::string_view a, std::string_view b) { return a < b; }
 
 void native_items_push(NativeItems& items, NativeValue&& value);
 void native_fields_clear(NativeFields& fields);

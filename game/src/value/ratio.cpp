@@ -30,8 +30,8 @@ constexpr std::array<i128, 39> make_powers_of_ten() {
 constexpr std::array<i128, 39> kPow10 = make_powers_of_ten();
 constexpr i128 kTenTo18 = kPow10[18];
 
-bool fits64(i128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
-bool fits64(u128 v) { return (v >> 64) == 0; }
+[[nodiscard]] bool fits64(i128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
+[[nodiscard]] bool fits64(u128 v) { return (v >> 64) == 0; }
 
 int64_t to_int64(i128 v) {
     if (!fits64(v)) exceeds_64_bits();

@@ -73,7 +73,7 @@ void compress_portable(uint32_t state[8], const uint8_t* data, size_t count) {
     }
 }
 
-bool detect_sha_extensions() {
+[[nodiscard]] bool detect_sha_extensions() {
     if (__get_cpuid_max(0, nullptr) < 7) return false;
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(1, &a, &b, &c, &d)) return false;

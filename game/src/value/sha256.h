@@ -33,9 +33,9 @@ extern std::atomic<bool> portable_hash;
 void set_portable_hash(bool on);
 
 // Processor test, made once per process (safe against concurrent first use).
-bool cpu_has_sha_extensions();
+[[nodiscard]] bool cpu_has_sha_extensions();
 // True when the SHA instructions are present and portable_hash is off.
-bool sha256_accelerated();
+[[nodiscard]] bool sha256_accelerated();
 
 // Rounds with the processor's SHA instructions. Only call when
 // cpu_has_sha_extensions() holds.

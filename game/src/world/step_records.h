@@ -58,7 +58,7 @@ struct SeatFlags {
 
 // The finish gate: the run may advance now. Asks the module whether the
 // encounter is finished whenever the world has a run.
-bool finish_gate(const WorldState& world, const Module& module, int64_t activity_count);
+[[nodiscard]] bool finish_gate(const WorldState& world, const Module& module, int64_t activity_count);
 
 // The flags of every seat. A seat without an input reads as pressing nothing.
 SeatFlags make_seat_flags(const WorldState& world, const std::vector<ShipInput>& inputs, const Module& module,
@@ -67,13 +67,13 @@ SeatFlags make_seat_flags(const WorldState& world, const std::vector<ShipInput>&
 // While the tally settles (settleFrom set, neither shown nor over) nobody restarts.
 void settle_restarts(SeatFlags& flags, const tally::TallyState& tally);
 
-bool any_set(const std::vector<bool>& flags);
+[[nodiscard]] bool any_set(const std::vector<bool>& flags);
 
 // Occupied seats, clamped to 1..16.
 int64_t player_count(const SeatFlags& flags);
 
 // The world's run is present, holds a reward and has no transition tick.
-bool reward_pending(const WorldState& world);
+[[nodiscard]] bool reward_pending(const WorldState& world);
 
 // The tick input's optional list, or one shared empty list when it has none.
 const std::vector<int64_t>& input_list_of(const TickInput& input);

@@ -192,7 +192,7 @@ TEST(CombatFrameRecords, HitIndexIsBuiltOnceWithShipHulls) {
 TEST(CombatFrameRecordsDeath, RequiredKindStateMember) {
     EXPECT_EQ(require_k(std::optional<int64_t>(4), "aegisHp"), 4);
     EXPECT_DEATH(require_k(std::optional<int64_t>(), "aegisHp"), "combat: k.aegisHp is missing");
-    EXPECT_DEATH(require_k(std::optional<bool>(), "firedCharged"), "combat: k.firedCharged is missing");
+    EXPECT_DEATH((void)require_k(std::optional<bool>(), "firedCharged"), "combat: k.firedCharged is missing");
 }
 
 TEST(CombatFrameRecords, BeamCandidatesOfSolids) {

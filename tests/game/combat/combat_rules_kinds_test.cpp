@@ -80,7 +80,7 @@ TEST(CombatKindRules, SiegeExposedOnlyAsksTheKindInPhase83) {
 TEST(CombatKindRulesDeath, SiegeExposedRefusesOtherKindsInPhase83) {
     EnemyRecord grit = testing::enemy_of(EnemyKind::GRIT, 1, {});
     grit.phase = 83;
-    EXPECT_DEATH(siege_exposed(grit), "enemy state: grit is not a siege elite");
+    EXPECT_DEATH((void)siege_exposed(grit), "enemy state: grit is not a siege elite");
 }
 
 TEST(CombatKindRulesDeath, MissingRuleIsACombatFailure) {

@@ -533,9 +533,9 @@ TEST_F(HoldTest, Fatals) {
     w.run->transitionTick = 3;
     w.crew[0]->hullId = "zeppelin";
     std::vector<ShipInput> inputs = {presented("old")};
-    EXPECT_DEATH(hold_for_presentation(w, inputs, 3, 10, g_hulls), "unknown hull zeppelin");
+    EXPECT_DEATH((void)hold_for_presentation(w, inputs, 3, 10, g_hulls), "unknown hull zeppelin");
     w.encounter.reset();
-    EXPECT_DEATH(hold_for_presentation(w, inputs, 3, 10, g_hulls), "combat: state has no encounter");
+    EXPECT_DEATH((void)hold_for_presentation(w, inputs, 3, 10, g_hulls), "combat: state has no encounter");
 }
 
 } // namespace

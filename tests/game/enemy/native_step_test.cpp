@@ -48,13 +48,13 @@ TEST(NativeStepDeathTest, StateOfAnotherKindIsFatal) {
     EnemyRecord e = record_of(EnemyKind::CHIMERA);
     e.state.emplace<BurrState>();
     EnemyContext context;
-    EXPECT_DEATH(enemy::try_native_step(e, context), "enemy state: chimera is not burr");
+    EXPECT_DEATH((void)enemy::try_native_step(e, context), "enemy state: chimera is not burr");
 }
 
 TEST(NativeStepDeathTest, MissingStateIsFatal) {
     EnemyRecord e = record_of(EnemyKind::OBSIDIAN_FANG);
     EnemyContext context;
-    EXPECT_DEATH(enemy::try_native_step(e, context), "enemy state: obsidian-fang is not unset");
+    EXPECT_DEATH((void)enemy::try_native_step(e, context), "enemy state: obsidian-fang is not unset");
 }
 
 // Ticks at which a clock that is always aimed fires, over ticks 10..10+n-1.

@@ -84,7 +84,8 @@ struct World {
 
     EnemyRecord step(const EnemyRecord& e, EnemyContext& context, int64_t tick) {
         enemies = {e};
-        context.begin_tick(tuning, enemies, seats, {}, {}, {}, {}, test::no_bounds(), tick, random, 500, 0, 1, false);
+        EXPECT_TRUE(
+            context.begin_tick(tuning, enemies, seats, {}, {}, {}, {}, test::no_bounds(), tick, random, 500, 0, 1, false));
         EnemyRecord out = e;
         enemy::dispatch(out, context);
         return out;
@@ -237,7 +238,8 @@ TEST(PulsarStep, WorldStepHandsBackTheSpawnsAndRepeatsExactly) {
         w.seats = {ship(9, {10 * kOne, 0})};
         w.enemies = {body(EnemyKind::PULSAR, 3, {0, 0}), body(EnemyKind::PULSAR, 4, {kOne, 0})};
         EnemyContext c;
-        c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 29, w.random, 500, 0, 1, false);
+        EXPECT_TRUE(
+            c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 29, w.random, 500, 0, 1, false));
         return enemy::step_world(w.enemies, w.seats, c, nullptr, {});
     };
     const enemy::EnemyStepResult a = run();
@@ -276,7 +278,8 @@ TEST(SteerTo, AtTheGoalStillPushesFromTheEdgeAndCapsTheSpeed) {
     e.vel = {0, 0};
     EnemyContext c;
     w.enemies = {e};
-    c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 1, w.random, 500, 0, 1, false);
+    ASSERT_TRUE(
+        c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 1, w.random, 500, 0, 1, false));
     c.arena = &arena;
     enemy::steer_to(e, c, e.pos, kOne, kOne / 4, Vec{0, 2 * kOne});
     // extra (0, 2.0) plus the inward push (-0.25, 0), then capped to 1.0.

@@ -121,7 +121,7 @@ TEST(EnemyStateAccessDeathTest, RecordCheck) {
     EnemyRecord unset;
     unset.kind = EnemyKind::BELLOWS;
     EXPECT_DEATH(get_state_mark(unset), "HV FATAL enemy state: bellows is not unset");
-    EXPECT_DEATH(set_state_marks(unset, {}), "HV FATAL enemy state: bellows is not unset");
+    EXPECT_DEATH((void)set_state_marks(unset, {}), "HV FATAL enemy state: bellows is not unset");
     EnemyRecord mismatch = enemy_of(EnemyKind::SUTURE);
     mismatch.kind = EnemyKind::BELLOWS;
     EXPECT_DEATH(get_state_attackTick(mismatch), "HV FATAL enemy state: bellows is not suture");

@@ -55,9 +55,9 @@ struct CollimatorEmitter {
     int64_t color = 0;
 };
 
-bool live_ship(const std::optional<ShipRecord>& seat) { return seat && !seat->downed; }
+[[nodiscard]] bool live_ship(const std::optional<ShipRecord>& seat) { return seat && !seat->downed; }
 
-bool in_range(int64_t index, size_t size) { return index >= 0 && static_cast<uint64_t>(index) < size; }
+[[nodiscard]] bool in_range(int64_t index, size_t size) { return index >= 0 && static_cast<uint64_t>(index) < size; }
 
 class CollimatorModule final : public tick::Module {
 public:
@@ -348,21 +348,21 @@ const CollimatorModule& own_module(const tick::Module& module) {
 }
 
 // Content readers of the module's records; extra keys are ignored.
-bool read_gate(const NativeValue& v, CollimatorGate& out) {
+[[nodiscard]] bool read_gate(const NativeValue& v, CollimatorGate& out) {
     return v.is(ValueKind::MAP) && native_field_vector(v, "pos", out.pos) &&
            native_field_vector(v, "normal", out.normal) && native_field_integer(v, "halfWidth", out.halfWidth);
 }
 
-bool read_pocket(const NativeValue& v, CollimatorPocket& out) {
+[[nodiscard]] bool read_pocket(const NativeValue& v, CollimatorPocket& out) {
     return v.is(ValueKind::MAP) && native_field_vector(v, "pos", out.pos) && native_field_integer(v, "halfW", out.halfW);
 }
 
-bool read_rib(const NativeValue& v, CollimatorRibSpin& out) {
+[[nodiscard]] bool read_rib(const NativeValue& v, CollimatorRibSpin& out) {
     return v.is(ValueKind::MAP) && native_field_integer(v, "periodTicks", out.periodTicks) &&
            native_field_integer(v, "spin", out.spin) && native_field_integer(v, "phase", out.phase);
 }
 
-bool build(const NativeValue& root, CollimatorModule& m, std::string& error) {
+[[nodiscard]] bool build(const NativeValue& root, CollimatorModule& m, std::string& error) {
     const NativeValue* module = native_field_of_kind(root, "module", ValueKind::MAP);
     if (!module) return error = "collimator module", false;
 

@@ -24,7 +24,7 @@ struct CollimatorFacts {
 };
 
 // The module for the prepared root; null with the reason in error.
-std::unique_ptr<tick::Module> make_collimator_module(const NativeValue& root, std::string& error);
+[[nodiscard]] std::unique_ptr<tick::Module> make_collimator_module(const NativeValue& root, std::string& error);
 
 // Empty unless the module is a collimator module.
 std::optional<CollimatorFacts> collimator_facts(const tick::Module& module);

@@ -26,7 +26,7 @@ NativeValue int_array(const std::vector<int64_t>& list) {
     return a;
 }
 
-bool read_bools(const NativeValue* value, std::vector<bool>& out) {
+[[nodiscard]] bool read_bools(const NativeValue* value, std::vector<bool>& out) {
     if (!value || !value->is(ValueKind::ARRAY)) return false;
     for (const NativeValue& item : value->items) {
         if (!item.is(ValueKind::BOOLEAN)) return false;

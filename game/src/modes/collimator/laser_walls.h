@@ -49,9 +49,9 @@ struct SpinnerRow {
 inline int64_t value_or_default(int64_t v, int64_t d) { return v < 0 ? 0 : (v == 0 ? d : v); }
 
 // Readers refuse a malformed element and give nothing partial.
-bool read_laser_config(const NativeValue& value, LaserConfig& out);
-bool read_laser_walls(const NativeValue& value, std::vector<LaserWall>& out);
-bool read_spinner_rows(const NativeValue& value, std::vector<SpinnerRow>& out);
+[[nodiscard]] bool read_laser_config(const NativeValue& value, LaserConfig& out);
+[[nodiscard]] bool read_laser_walls(const NativeValue& value, std::vector<LaserWall>& out);
+[[nodiscard]] bool read_spinner_rows(const NativeValue& value, std::vector<SpinnerRow>& out);
 
 // Where the gap of wall `index` of `count` is centred along the wall at `tick`.
 int64_t gap_centre(int64_t length, int64_t gap_half, int64_t slide, int64_t index, int64_t count, int64_t tick);

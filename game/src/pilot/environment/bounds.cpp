@@ -30,7 +30,9 @@ Vec polygon_inward(Vec point, const EdgeDistance& d) {
     return d.signed_distance <= 0 ? vec_direction(vec_sub(point, c)) : vec_direction(vec_sub(c, point));
 }
 
-bool strictly_in_box(Vec p, Vec min, Vec max) { return min.x < p.x && p.x < max.x && min.y < p.y && p.y < max.y; }
+[[nodiscard]] bool strictly_in_box(Vec p, Vec min, Vec max) {
+    return min.x < p.x && p.x < max.x && min.y < p.y && p.y < max.y;
+}
 
 BoundsBox corners(Vec min, Vec max) { return {min.x, min.y, max.x, max.y}; }
 
@@ -50,7 +52,7 @@ NativeValue edge_value(const Edge& e) {
     return m;
 }
 
-bool read_edge(const NativeValue& item, Edge& out) {
+[[nodiscard]] bool read_edge(const NativeValue& item, Edge& out) {
     if (!item.is(ValueKind::MAP) || item.fields.size() != 2) return false;
     Edge e;
     if (!read_vec(item, "a", e.a) || !read_vec(item, "ab", e.ab)) return false;

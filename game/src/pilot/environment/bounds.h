@@ -49,11 +49,11 @@ struct ArenaBounds {
     virtual const char* kind() const = 0;
     virtual Vec clamp(Vec point, int64_t margin) const = 0;
     virtual Vec inward_normal(Vec point, int64_t margin) const = 0;
-    virtual bool outside(Vec point) const = 0;
-    virtual bool leaves(Vec from, Vec to) const = 0;
+    [[nodiscard]] virtual bool outside(Vec point) const = 0;
+    [[nodiscard]] virtual bool leaves(Vec from, Vec to) const = 0;
     virtual BoundsBox box() const = 0;
     // Deepest offending vertex over the shapes; out is untouched without one.
-    virtual bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const = 0;
+    [[nodiscard]] virtual bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const = 0;
     // Map form that read_bounds reads back.
     virtual NativeValue write() const = 0;
 
@@ -69,7 +69,7 @@ struct PilotBounds : ArenaBounds {
     Vec clamp(Vec point, int64_t margin) const override;
     Vec inward_normal(Vec point, int64_t margin) const override;
     // Only the polygon can be left through a notch; the convex shapes test the end point.
-    bool leaves(Vec from, Vec to) const override;
+    [[nodiscard]] bool leaves(Vec from, Vec to) const override;
     BoundsBox box() const override;
 
     // The point moved back inside with the margin kept; absent when it need not move.
@@ -92,8 +92,8 @@ private:
 struct NoneBounds final : PilotBounds {
     NoneBounds() : PilotBounds(BoundsClass::None) {}
     const char* kind() const override { return "none"; }
-    bool outside(Vec point) const override;
-    bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
+    [[nodiscard]] bool outside(Vec point) const override;
+    [[nodiscard]] bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
     NativeValue write() const override;
     std::optional<Vec> clamp_opt(Vec point, int64_t margin) const override;
     std::optional<Vec> normal_opt(Vec point, int64_t margin) const override;
@@ -107,8 +107,8 @@ struct CircleBounds final : PilotBounds {
     int64_t r = 0;
 
     const char* kind() const override { return "circle"; }
-    bool outside(Vec point) const override;
-    bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
+    [[nodiscard]] bool outside(Vec point) const override;
+    [[nodiscard]] bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
     NativeValue write() const override;
     std::optional<Vec> clamp_opt(Vec point, int64_t margin) const override;
     std::optional<Vec> normal_opt(Vec point, int64_t margin) const override;
@@ -123,8 +123,8 @@ struct RectBounds final : PilotBounds {
     Vec max;
 
     const char* kind() const override { return "rect"; }
-    bool outside(Vec point) const override;
-    bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
+    [[nodiscard]] bool outside(Vec point) const override;
+    [[nodiscard]] bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
     NativeValue write() const override;
     std::optional<Vec> clamp_opt(Vec point, int64_t margin) const override;
     std::optional<Vec> normal_opt(Vec point, int64_t margin) const override;
@@ -141,9 +141,9 @@ struct PolygonBounds final : PilotBounds {
     Vec max;
 
     const char* kind() const override { return "polygon"; }
-    bool outside(Vec point) const override;
-    bool leaves(Vec from, Vec to) const override;
-    bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
+    [[nodiscard]] bool outside(Vec point) const override;
+    [[nodiscard]] bool leaves(Vec from, Vec to) const override;
+    [[nodiscard]] bool deepest_contact(std::span<const PlacedShape> shapes, BoundsContact& out) const override;
     NativeValue write() const override;
     std::optional<Vec> clamp_opt(Vec point, int64_t margin) const override;
     std::optional<Vec> normal_opt(Vec point, int64_t margin) const override;

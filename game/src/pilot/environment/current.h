@@ -34,7 +34,7 @@ struct FlowGate {
     std::shared_ptr<const FlowDepth> depth;
     int64_t cut = 0;
 
-    bool open(const Vec& point) const;
+    [[nodiscard]] bool open(const Vec& point) const;
 };
 
 // The one current field the readers and makers build. Copies share the flows,

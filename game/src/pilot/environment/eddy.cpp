@@ -76,7 +76,7 @@ std::string canonical_signature(const NativeValue& value) {
     return out;
 }
 
-bool read_vectors(const NativeValue& array, std::vector<Vec>& out) {
+[[nodiscard]] bool read_vectors(const NativeValue& array, std::vector<Vec>& out) {
     for (const NativeValue& item : array.items) {
         if (!item.is(ValueKind::FIXED_VECTOR)) return false;
         out.push_back(Vec{item.x, item.y});

@@ -15,7 +15,7 @@ struct EddyShape {
     std::string signature;
 
     virtual ~EddyShape() = default;
-    virtual bool contains(const Vec& offset) const = 0;
+    [[nodiscard]] virtual bool contains(const Vec& offset) const = 0;
     // The shape as a map value, fields in key order.
     virtual NativeValue write() const = 0;
 };
@@ -27,13 +27,13 @@ struct Eddy {
     int64_t boundR = 0;
     std::optional<bool> damping;  // present only when the content gave it
 
-    bool covers(const Vec& point) const;
+    [[nodiscard]] bool covers(const Vec& point) const;
 };
 
 // Empty when the value is malformed.
 std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value);
 // False when malformed; out is then left untouched.
-bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out);
+[[nodiscard]] bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out);
 // The shape is one process-wide circle shared by every eddy made here.
 Eddy make_circle_eddy(Vec pos, int64_t boundR, std::optional<bool> damping);
 

@@ -12,7 +12,7 @@ using namespace env_fields;
 
 namespace {
 
-bool append_shape(const NativeValue& value, std::vector<Shape>& shapes) {
+[[nodiscard]] bool append_shape(const NativeValue& value, std::vector<Shape>& shapes) {
     Shape shape;
     if (!read_shape(value, shape)) return false;
     shapes.push_back(std::move(shape));

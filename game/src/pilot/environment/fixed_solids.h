@@ -16,9 +16,9 @@ inline constexpr int64_t kFixedSolidFirstId = -5000000;
 
 // One fixed solid ("poly" and/or "pieces", "c", "r", optional "contact",
 // "blocks", "style"). On success out is replaced (id 0); on failure untouched.
-bool read_solid(const NativeValue& value, SolidRecord& out);
+[[nodiscard]] bool read_solid(const NativeValue& value, SolidRecord& out);
 // An ARRAY of solids, numbered. On failure (or without a value) out is untouched.
-bool read_fixed_solids(const NativeValue* value, std::vector<SolidRecord>& out);
+[[nodiscard]] bool read_fixed_solids(const NativeValue* value, std::vector<SolidRecord>& out);
 void number_fixed_solids(std::vector<SolidRecord>& solids);
 
 // The outline turned by rotation (cos, sin) about pivot; boundR is measured

@@ -153,7 +153,7 @@ std::string short_signature(const char* word, std::initializer_list<int64_t> num
     return out;
 }
 
-bool read_segment(const NativeValue& item, SpineSegment& out) {
+[[nodiscard]] bool read_segment(const NativeValue& item, SpineSegment& out) {
     if (!keys_allowed(item, {"a", "dir", "len", "halfWidth", "capStart", "capEnd"})) return false;
     return read_vec(item, "a", out.a) && read_vec(item, "dir", out.dir) && read_integer(item, "len", out.len) &&
            read_integer(item, "halfWidth", out.halfWidth) && read_optional_flag(item, "capStart", out.capStart) &&
@@ -162,7 +162,7 @@ bool read_segment(const NativeValue& item, SpineSegment& out) {
 
 // The grid's lists are indexed by the point's cell on every sample, so content
 // that would index outside them is refused here.
-bool grid_consistent(const SpineGrid& g, size_t seg_count) {
+[[nodiscard]] bool grid_consistent(const SpineGrid& g, size_t seg_count) {
     if (g.shift < 0 || g.shift > 62 || g.nx < 0 || g.ny < 0) return false;
     if (g.nx != 0 && g.ny > std::numeric_limits<int64_t>::max() / g.nx - 1) return false;
     const int64_t cells = g.nx * g.ny;
@@ -178,7 +178,7 @@ bool grid_consistent(const SpineGrid& g, size_t seg_count) {
     return true;
 }
 
-bool read_grid(const NativeValue& map, SpineGrid& out) {
+[[nodiscard]] bool read_grid(const NativeValue& map, SpineGrid& out) {
     if (!keys_allowed(map, {"shift", "x0", "y0", "nx", "ny", "start", "seg"})) return false;
     return read_integer(map, "shift", out.shift) && read_integer(map, "x0", out.x0) &&
            read_integer(map, "y0", out.y0) && read_integer(map, "nx", out.nx) && read_integer(map, "ny", out.ny) &&

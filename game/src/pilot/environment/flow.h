@@ -33,8 +33,8 @@ std::shared_ptr<const FlowShape> make_whirlpool_flow(Vec center, int64_t cRound,
                                                      int64_t outerR, int64_t fadeR);
 
 // An optional BOOLEAN gated by its "has_" companion; out is absent unless read.
-bool read_optional_flag(const NativeValue& value, const char* name, std::optional<bool>& out);
+[[nodiscard]] bool read_optional_flag(const NativeValue& value, const char* name, std::optional<bool>& out);
 // Every item an INTEGER within int32; array null (missing or not an array) answers false.
-bool read_int32_list(const NativeValue* array, std::vector<int32_t>& out);
+[[nodiscard]] bool read_int32_list(const NativeValue* array, std::vector<int32_t>& out);
 
 } // namespace hv

@@ -17,7 +17,7 @@ constexpr int64_t kOne = kFixedOne;
 Vec scaled(Vec u, int64_t k) { return {fixed_mul(u.x, k), fixed_mul(u.y, k)}; }
 
 // P(d; d) against R*R: the cheap reject before any square root.
-bool within(Vec d, int64_t radius) { return fixed_dot(d, d) <= fixed_mul(radius, radius); }
+[[nodiscard]] bool within(Vec d, int64_t radius) { return fixed_dot(d, d) <= fixed_mul(radius, radius); }
 
 struct Hold {
     bool found = false;
@@ -59,7 +59,9 @@ Vec damp_with(const Hold& h, Vec velocity, Vec position) {
     return vec_add(velocity, scaled(u, e));
 }
 
-bool is_policy(const std::string& p) { return p == "consume" || p == "damage" || p == "none" || p == "portal"; }
+[[nodiscard]] bool is_policy(const std::string& p) {
+    return p == "consume" || p == "damage" || p == "none" || p == "portal";
+}
 
 }  // namespace
 

@@ -62,8 +62,8 @@ struct GravityField {
     virtual ~GravityField() = default;
 
     virtual const std::string& kind() const = 0;
-    virtual bool in_shadow(Vec point) const = 0;
-    virtual bool captured(Vec point) const = 0;
+    [[nodiscard]] virtual bool in_shadow(Vec point) const = 0;
+    [[nodiscard]] virtual bool captured(Vec point) const = 0;
     // Factor on a ship's per-tick velocity loss; 0 means no drag.
     virtual int64_t drag_scale(Vec point) const = 0;
     virtual Vec acceleration(Vec point) const = 0;
@@ -90,8 +90,8 @@ struct PilotGravity final : GravityField {
     int64_t accClamp = 0;       // longest summed acceleration
 
     const std::string& kind() const override { return kind_text; }
-    bool in_shadow(Vec point) const override;
-    bool captured(Vec point) const override;
+    [[nodiscard]] bool in_shadow(Vec point) const override;
+    [[nodiscard]] bool captured(Vec point) const override;
     int64_t drag_scale(Vec point) const override;
     Vec acceleration(Vec point) const override;
     Vec accelerate(Vec velocity, Vec position) const override;
@@ -104,8 +104,8 @@ struct PilotGravity final : GravityField {
 // a query divide by zero is malformed: a zero denom on an inverse well, a zero
 // shellDenom, a negative holdR, freeR or accClamp.
 std::shared_ptr<const GravityField> read_gravity(const NativeValue& value);
-bool read_well(const NativeValue& value, GravityWell& out);
-bool read_core(const NativeValue& value, GravityCore& out);
+[[nodiscard]] bool read_well(const NativeValue& value, GravityWell& out);
+[[nodiscard]] bool read_core(const NativeValue& value, GravityCore& out);
 std::shared_ptr<const PilotGravity> make_default_gravity();
 // Kind "none" when there are no wells, else "wells".
 std::shared_ptr<const PilotGravity> make_gravity(std::vector<GravityWell> wells, std::vector<Eddy> shadows,
