@@ -122,8 +122,8 @@ void put(NativeFields& out, const char* key, const std::vector<RegentPulse>& v) 
 
 #define F(type, name, fresh) &&take(m, #name, s.name, counter)
 #define HV_ENEMY_STATE(id, T, ...)                                                                   \
-    bool take_fields([[maybe_unused]] const NativeValue& m, [[maybe_unused]] T& s,                   \
-                     [[maybe_unused]] int64_t& counter) {                                            \
+    [[nodiscard]] bool take_fields([[maybe_unused]] const NativeValue& m, [[maybe_unused]] T& s,     \
+                                   [[maybe_unused]] int64_t& counter) {                              \
         return true __VA_ARGS__;                                                                     \
     }
 #include "records/enemy_state_fields.def"

@@ -1,6 +1,7 @@
 #include "records/enemy_state_holder.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "records/enemy_state.h"
 
@@ -52,9 +53,11 @@ constexpr size_t kLargestState = std::max({
 static_assert(kLargestState <= kEnemyStateCapacity, "enemy state storage too small");
 static_assert(kEnemyStateCapacity - kLargestState < kEnemyStateAlign, "enemy state storage larger than needed");
 
+// The holder's moves are noexcept and call the state's own moves.
 #define HV_ENEMY_STATE(id, T, ...)                                                      \
     static_assert(static_cast<int>(T::kKind) == static_cast<int>(EnemyKind::id));      \
-    static_assert(alignof(T) <= kEnemyStateAlign);
+    static_assert(alignof(T) <= kEnemyStateAlign);                                     \
+    static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
 #include "records/enemy_state_fields.def"
 #undef HV_ENEMY_STATE
 

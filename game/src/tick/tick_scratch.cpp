@@ -1,5 +1,6 @@
 #include "tick/tick_scratch.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "enemy/context.h"
@@ -39,6 +40,16 @@ void forget_bodies(std::vector<hv::CollisionBody>& bodies) {
         b.shared_normals = nullptr;
     }
 }
+
+// scratch_release and scratch_reset are noexcept: what they put back in
+// place must not allocate nor throw.
+template <typename T>
+constexpr bool kResetsWithoutThrow = std::is_nothrow_default_constructible_v<T> && std::is_nothrow_move_assignable_v<T>;
+static_assert(kResetsWithoutThrow<SolidShapeCache>);
+static_assert(kResetsWithoutThrow<std::vector<hv::CollisionBody>>);
+static_assert(kResetsWithoutThrow<combat::CollisionWorld>);
+static_assert(kResetsWithoutThrow<pilot::PilotObstacles>);
+static_assert(kResetsWithoutThrow<pilot::ObstacleBounds>);
 
 } // namespace
 

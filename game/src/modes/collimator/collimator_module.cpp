@@ -90,7 +90,7 @@ public:
     std::vector<SolidRecord> ribBodies;
     std::vector<CollimatorEmitter> emitters;
 
-    bool can_interact(const WorldState&, const ShipRecord&, int64_t) const override { return false; }
+    [[nodiscard]] bool can_interact(const WorldState&, const ShipRecord&, int64_t) const override { return false; }
     std::string anchor_mode(const EncounterState&, int64_t) const override { return "reel"; }
     ShipRecord predict_ship(const EncounterState&, const ShipRecord& after, int64_t tick) const override {
         return *ship_laser_step(after, tick);
@@ -106,16 +106,16 @@ public:
     std::shared_ptr<const GravityField> gravity(const EncounterState&) const override { return gravity_; }
     const std::vector<SolidRecord>& fixed_solids(const EncounterState&) const override { return fixedSolids; }
     const std::vector<tick::DamageWell>& damage_wells() const override { return damageWells; }
-    bool pre_tick_takeover(WorldState&, const std::vector<bool>&, const std::vector<bool>&,
-                           const std::vector<bool>&) const override {
+    [[nodiscard]] bool pre_tick_takeover(WorldState&, const std::vector<bool>&, const std::vector<bool>&,
+                                         const std::vector<bool>&) const override {
         return false;
     }
     RespawnRule respawn_context(const EncounterState& state, int64_t tick, bool, int64_t delay,
                                 int64_t grace) const override {
         return default_respawn_rule(state, tick, delay, grace);  // respawn always on here
     }
-    bool uses_attunement() const override { return true; }
-    bool zones_frozen() const override { return false; }
+    [[nodiscard]] bool uses_attunement() const override { return true; }
+    [[nodiscard]] bool zones_frozen() const override { return false; }
     StepOutput step_tick(const tick::StepContext& context) const override;
     SpawnResult schedule(const SpawnerColumns& columns, const EncounterState& state,
                          const std::vector<EnemyRecord>& enemies, int64_t tick, int64_t crowd) const override {
@@ -127,8 +127,8 @@ public:
                                         std::vector<SpawnRow> rows) const override {
         return rows;
     }
-    bool is_clear(const EncounterState& state) const override { return state.phase == 1; }
-    bool reward_at_leg() const override { return true; }
+    [[nodiscard]] bool is_clear(const EncounterState& state) const override { return state.phase == 1; }
+    [[nodiscard]] bool reward_at_leg() const override { return true; }
     std::vector<SolidBody> solid_bodies(const EncounterState&, const std::vector<SolidRecord>&) const override {
         return {};
     }
@@ -138,8 +138,8 @@ public:
         const CollimatorState& own = state_as<CollimatorState>(state, kForeignState);
         return spawn_step(columns, own, {}, 0, crowd);
     }
-    bool fill_layout(int64_t crew_size, int64_t first_entity_id, Random& launch_random,
-                     OpeningLayout& layout) const override;
+    [[nodiscard]] bool fill_layout(int64_t crew_size, int64_t first_entity_id, Random& launch_random,
+                                   OpeningLayout& layout) const override;
 
     std::optional<ShipRecord> ship_laser_step(const std::optional<ShipRecord>& ship, int64_t tick) const;
     std::vector<SolidRecord> advance_solids(const std::vector<SolidRecord>& solids, int64_t tick) const;

@@ -17,7 +17,7 @@ int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
 
 struct CircleShape final : EddyShape {
     CircleShape() { signature = "circle"; }
-    bool contains(const Vec&) const override { return true; }
+    [[nodiscard]] bool contains(const Vec&) const override { return true; }
     NativeValue write() const override {
         NativeValue m = NativeValue::map();
         m.append_field("kind", NativeValue::text("circle"));
@@ -30,7 +30,7 @@ struct EllipseShape final : EddyShape {
     int64_t a = 0;
     int64_t b = 0;
 
-    bool contains(const Vec& offset) const override {
+    [[nodiscard]] bool contains(const Vec& offset) const override {
         const int64_t u = fixed_div(pair_product(axis, offset), a);
         const int64_t v = fixed_div(pair_product(Vec{offset.y, wrap_neg(offset.x)}, axis), b);
         return wrap_add(fixed_mul(u, u), fixed_mul(v, v)) < 65537;
@@ -50,7 +50,7 @@ struct PolygonRegionShape final : EddyShape {
     std::vector<Vec> verts;
     std::vector<int64_t> offsets;
 
-    bool contains(const Vec& offset) const override {
+    [[nodiscard]] bool contains(const Vec& offset) const override {
         for (size_t i = 0; i < normals.size(); ++i) {
             if (pair_product(normals[i], offset) > offsets[i]) return false;
         }

@@ -305,7 +305,7 @@ TEST(CollimatorAnswers, PredictionUsesTheLaserAndRibRoutines) {
 
     OpeningLayout layout;
     Random random;
-    m->fill_layout(1, 50, random, layout);
+    ASSERT_TRUE(m->fill_layout(1, 50, random, layout));
     WorldState world;
     world.solids = layout.bodies;
     const std::vector<SolidRecord> posed = m->predict_solids(world, 59);
