@@ -16,7 +16,7 @@ struct PreparedCourse {
 };
 
 // The course registered under the id, or null; takes the registry's lock.
-std::shared_ptr<const PreparedCourse> find_prepared_course(std::string_view id);
+[[nodiscard]] std::shared_ptr<const PreparedCourse> find_prepared_course(std::string_view id);
 
 // Registers the course under its id, replacing an older one; returns the
 // shared course.

@@ -18,7 +18,7 @@ struct SlagworksState final : YardState {
 
     // Null when the value is refused. The "id" is not checked here: the
     // encounter-state reader picks this class by it.
-    static std::shared_ptr<SlagworksState> read(const NativeValue& value);
+    [[nodiscard]] static std::shared_ptr<SlagworksState> read(const NativeValue& value);
 
     std::shared_ptr<EncounterState> clone() const override;
     NativeValue write() const override;
@@ -31,7 +31,7 @@ struct ImpoundState final : YardState {
     ~ImpoundState() override;
 
     // Null when the value is refused, including any "id" other than "impound".
-    static std::shared_ptr<ImpoundState> read(const NativeValue& value);
+    [[nodiscard]] static std::shared_ptr<ImpoundState> read(const NativeValue& value);
 
     std::shared_ptr<EncounterState> clone() const override;
     NativeValue write() const override;

@@ -11,9 +11,13 @@ namespace {
 
 using StateReader = std::shared_ptr<EncounterState> (*)(const NativeValue&);
 
-std::shared_ptr<EncounterState> read_slagworks(const NativeValue& value) { return SlagworksState::read(value); }
-std::shared_ptr<EncounterState> read_impound(const NativeValue& value) { return ImpoundState::read(value); }
-std::shared_ptr<EncounterState> read_collimator(const NativeValue& value) {
+[[nodiscard]] std::shared_ptr<EncounterState> read_slagworks(const NativeValue& value) {
+    return SlagworksState::read(value);
+}
+[[nodiscard]] std::shared_ptr<EncounterState> read_impound(const NativeValue& value) {
+    return ImpoundState::read(value);
+}
+[[nodiscard]] std::shared_ptr<EncounterState> read_collimator(const NativeValue& value) {
     return collimator::read_collimator_state(value);
 }
 

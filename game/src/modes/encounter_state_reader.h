@@ -11,6 +11,6 @@ namespace hv {
 // Null when the id is missing, not text or names no restorable state, or
 // when that state's reader refuses the value. Reports nothing: the caller
 // words the failure.
-std::shared_ptr<EncounterState> read_encounter_state(const NativeValue& value);
+[[nodiscard]] std::shared_ptr<EncounterState> read_encounter_state(const NativeValue& value);
 
 } // namespace hv

@@ -34,6 +34,6 @@ struct CollimatorState final : EncounterState {
 
 // Null when the value is refused: not a map, "id" other than "collimator", a
 // foreign or repeated key, or a member of the wrong kind.
-std::shared_ptr<CollimatorState> read_collimator_state(const NativeValue& value);
+[[nodiscard]] std::shared_ptr<CollimatorState> read_collimator_state(const NativeValue& value);
 
 } // namespace hv::collimator

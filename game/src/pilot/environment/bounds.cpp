@@ -60,7 +60,7 @@ NativeValue edge_value(const Edge& e) {
     return true;
 }
 
-std::shared_ptr<const ArenaBounds> read_polygon(const NativeValue& value) {
+[[nodiscard]] std::shared_ptr<const ArenaBounds> read_polygon(const NativeValue& value) {
     const NativeValue* edges = find_array(value, "edges");
     if (!edges || value.fields.size() != 4) return nullptr;
     auto poly = std::make_shared<PolygonBounds>();

@@ -152,7 +152,7 @@ struct PolygonBounds final : PilotBounds {
 };
 
 // Empty for a malformed "bounds" map; never throws for bad content.
-std::shared_ptr<const ArenaBounds> read_bounds(const NativeValue& value);
+[[nodiscard]] std::shared_ptr<const ArenaBounds> read_bounds(const NativeValue& value);
 std::shared_ptr<const CircleBounds> make_circle_bounds(Vec center, int64_t radius);
 // Throws std::logic_error when the object is not one of the pilot shapes (or null).
 const PilotBounds& as_pilot_bounds(const ArenaBounds* bounds);

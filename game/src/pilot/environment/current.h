@@ -53,7 +53,7 @@ struct PilotCurrent final : CurrentField {
 };
 
 // Empty when the value is malformed.
-std::shared_ptr<PilotCurrent> read_current(const NativeValue& value);
+[[nodiscard]] std::shared_ptr<PilotCurrent> read_current(const NativeValue& value);
 // Throws std::logic_error when the field is of another class.
 PilotCurrent& as_pilot_current(CurrentField& field);
 const PilotCurrent& as_pilot_current(const CurrentField& field);

@@ -31,7 +31,7 @@ struct Eddy {
 };
 
 // Empty when the value is malformed.
-std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value);
+[[nodiscard]] std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value);
 // False when malformed; out is then left untouched.
 [[nodiscard]] bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out);
 // The shape is one process-wide circle shared by every eddy made here.

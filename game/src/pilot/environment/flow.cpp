@@ -185,7 +185,7 @@ std::string short_signature(const char* word, std::initializer_list<int64_t> num
            read_int32_list(find_array(map, "start"), out.start) && read_int32_list(find_array(map, "seg"), out.seg);
 }
 
-std::shared_ptr<FlowShape> read_region(const NativeValue& value) {
+[[nodiscard]] std::shared_ptr<FlowShape> read_region(const NativeValue& value) {
     const NativeValue* region = find_map(value, "region");
     if (region == nullptr) return nullptr;
     auto flow = std::make_shared<RegionFlow>();
@@ -196,7 +196,7 @@ std::shared_ptr<FlowShape> read_region(const NativeValue& value) {
     return flow;
 }
 
-std::shared_ptr<FlowShape> read_spine(const NativeValue& value) {
+[[nodiscard]] std::shared_ptr<FlowShape> read_spine(const NativeValue& value) {
     const NativeValue* spine = find_map(value, "spine");
     if (spine == nullptr) return nullptr;
     auto flow = std::make_shared<SpineFlow>();
@@ -220,7 +220,7 @@ std::shared_ptr<FlowShape> read_spine(const NativeValue& value) {
     return flow;
 }
 
-std::shared_ptr<FlowShape> read_whirlpool(const NativeValue& value) {
+[[nodiscard]] std::shared_ptr<FlowShape> read_whirlpool(const NativeValue& value) {
     auto flow = std::make_shared<WhirlpoolFlow>();
     if (!read_vec(value, "center", flow->center) || !read_integer(value, "cRound", flow->cRound) ||
         !read_integer(value, "eyeR", flow->eyeR) || !read_integer(value, "rampR", flow->rampR) ||
@@ -230,7 +230,7 @@ std::shared_ptr<FlowShape> read_whirlpool(const NativeValue& value) {
     return flow;
 }
 
-std::shared_ptr<FlowShape> read_drain(const NativeValue& value) {
+[[nodiscard]] std::shared_ptr<FlowShape> read_drain(const NativeValue& value) {
     auto flow = std::make_shared<DrainFlow>();
     if (!read_vec(value, "center", flow->center) || !read_integer(value, "cIn", flow->cIn) ||
         !read_integer(value, "eyeR", flow->eyeR) || !read_integer(value, "rampR", flow->rampR) ||

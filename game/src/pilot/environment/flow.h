@@ -27,7 +27,7 @@ struct FlowShape {
 using FlowList = std::vector<std::shared_ptr<const FlowShape>>;
 
 // Empty when the value is malformed.
-std::shared_ptr<const FlowShape> read_flow(const NativeValue& value);
+[[nodiscard]] std::shared_ptr<const FlowShape> read_flow(const NativeValue& value);
 std::shared_ptr<const FlowShape> make_drain_flow(Vec center, int64_t cIn, int64_t eyeR, int64_t rampR, int64_t outerR);
 std::shared_ptr<const FlowShape> make_whirlpool_flow(Vec center, int64_t cRound, int64_t eyeR, int64_t rampR,
                                                      int64_t outerR, int64_t fadeR);

@@ -103,7 +103,7 @@ struct PilotGravity final : GravityField {
 // Empty for malformed content (never throws for it). Content that would make
 // a query divide by zero is malformed: a zero denom on an inverse well, a zero
 // shellDenom, a negative holdR, freeR or accClamp.
-std::shared_ptr<const GravityField> read_gravity(const NativeValue& value);
+[[nodiscard]] std::shared_ptr<const GravityField> read_gravity(const NativeValue& value);
 [[nodiscard]] bool read_well(const NativeValue& value, GravityWell& out);
 [[nodiscard]] bool read_core(const NativeValue& value, GravityCore& out);
 std::shared_ptr<const PilotGravity> make_default_gravity();
