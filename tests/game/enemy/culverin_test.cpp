@@ -84,8 +84,8 @@ struct World {
     Random random{7};
 
     void prepare(EnemyContext& context, int64_t tick = 30) {
-        ASSERT_TRUE(context.begin_tick(tuning, enemies, seats, {}, solids, {}, {}, test::no_bounds(), tick, random, 500, 3,
-                                       1, false));
+        ASSERT_TRUE(context.begin_tick(tuning, enemies, seats, {}, solids, {}, {}, test::no_bounds(), tick, random, 500,
+                                       3, 1, false));
     }
     // One enemy's step as the driver runs it, without the motion step.
     EnemyRecord step(const EnemyRecord& e, EnemyContext& context, int64_t tick = 30) {

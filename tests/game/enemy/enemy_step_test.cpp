@@ -88,8 +88,8 @@ struct World {
     Random random{7};
 
     void prepare(EnemyContext& context, bool reuse, int64_t tick = 30) {
-        ASSERT_TRUE(context.begin_tick(tuning, enemies, seats, zones, solids, {}, {}, test::no_bounds(), tick, random, 500,
-                                       3, 2, reuse));
+        ASSERT_TRUE(context.begin_tick(tuning, enemies, seats, zones, solids, {}, {}, test::no_bounds(), tick, random,
+                                       500, 3, 2, reuse));
     }
 };
 
@@ -157,8 +157,8 @@ TEST(EnemyContextPrepare, ClampsTheSeatCount) {
     for (auto [given, used] : {std::pair<int64_t, int64_t>{0, 1}, {1, 1}, {16, 16}, {40, 16}}) {
         World w = small_world();
         EnemyContext c;
-        ASSERT_TRUE(c.begin_tick(w.tuning, w.enemies, w.seats, w.zones, w.solids, {}, {}, test::no_bounds(), 1, w.random, 0,
-                                 0, given, false));
+        ASSERT_TRUE(c.begin_tick(w.tuning, w.enemies, w.seats, w.zones, w.solids, {}, {}, test::no_bounds(), 1,
+                                 w.random, 0, 0, given, false));
         EXPECT_EQ(c.seats, used) << given;
     }
 }

@@ -84,8 +84,8 @@ struct World {
 
     EnemyRecord step(const EnemyRecord& e, EnemyContext& context, int64_t tick) {
         enemies = {e};
-        EXPECT_TRUE(
-            context.begin_tick(tuning, enemies, seats, {}, {}, {}, {}, test::no_bounds(), tick, random, 500, 0, 1, false));
+        EXPECT_TRUE(context.begin_tick(tuning, enemies, seats, {}, {}, {}, {}, test::no_bounds(), tick, random, 500, 0,
+                                       1, false));
         EnemyRecord out = e;
         enemy::dispatch(out, context);
         return out;
@@ -238,8 +238,8 @@ TEST(PulsarStep, WorldStepHandsBackTheSpawnsAndRepeatsExactly) {
         w.seats = {ship(9, {10 * kOne, 0})};
         w.enemies = {body(EnemyKind::PULSAR, 3, {0, 0}), body(EnemyKind::PULSAR, 4, {kOne, 0})};
         EnemyContext c;
-        EXPECT_TRUE(
-            c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 29, w.random, 500, 0, 1, false));
+        EXPECT_TRUE(c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 29, w.random, 500, 0,
+                                 1, false));
         return enemy::step_world(w.enemies, w.seats, c, nullptr, {});
     };
     const enemy::EnemyStepResult a = run();

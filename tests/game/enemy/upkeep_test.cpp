@@ -438,7 +438,8 @@ TEST(LienKeepStrike, CurrentWindupAndWholeArmsOnly) {
 }
 
 TEST(LienKeepStrikeDeathTest, OtherKindIsFatal) {
-    EXPECT_DEATH((void)lien_keep_strike(owned_by(3), enemy(EnemyKind::GLINT, 3)), "enemy state: glint is not lien-engine");
+    EXPECT_DEATH((void)lien_keep_strike(owned_by(3), enemy(EnemyKind::GLINT, 3)),
+                 "enemy state: glint is not lien-engine");
 }
 
 TEST(FollowOwnersDeathTest, SpawnerWithForeignState) {
