@@ -1,12 +1,24 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "math/vec.h"
+#include "value/json.h"
 #include "value/native_value.h"
 
 namespace hv::testv {
+
+// One unit in 16.16 fixed point.
+inline constexpr int64_t kOne = 65536;
+
+// Whole units, in 16.16.
+inline Vec units(int64_t x, int64_t y) { return {x * kOne, y * kOne}; }
 
 inline NativeValue I(int64_t v) { return NativeValue::integer(v); }
 inline NativeValue B(bool v) { return NativeValue::boolean(v); }
@@ -31,6 +43,49 @@ inline NativeValue D50() {
     d.exponent = -1;
     return d;
 }
+inline NativeValue map_of(std::vector<std::pair<std::string, NativeValue>> fields) {
+    NativeValue m = NativeValue::map();
+    for (auto& [k, v] : fields) m.append_field(k, std::move(v));
+    return m;
+}
+inline NativeValue array_of(std::vector<NativeValue> items) {
+    NativeValue a = NativeValue::array();
+    for (auto& v : items) a.items.push_back(std::move(v));
+    return a;
+}
+// An exact decimal mantissa * 10^exponent.
+inline NativeValue decimal(int64_t mantissa, int32_t exponent) {
+    NativeValue d;
+    d.kind = ValueKind::FLOAT;
+    d.num = mantissa;
+    d.exponent = exponent;
+    return d;
+}
+
+// Parsed JSON text; a parse failure fails the test.
+inline NativeValue json(const std::string& text) {
+    NativeValue v;
+    std::string error;
+    EXPECT_TRUE(parse_json(text, v, error)) << error << " in " << text;
+    return v;
+}
+inline std::string text_of(const NativeValue& v) {
+    std::string out;
+    v.write_json(out);
+    return out;
+}
+
+// The map with field `key` replaced (or appended) by `v`.
+inline NativeValue with(NativeValue m, const std::string& key, NativeValue v) {
+    m.set(key, std::move(v));
+    return m;
+}
+// The map without field `key`.
+inline NativeValue without(NativeValue m, const std::string& key) {
+    std::erase_if(m.fields, [&](const NativeField& f) { return f.first == key; });
+    return m;
+}
+
 inline std::vector<std::string> keys(const NativeValue& m) {
     std::vector<std::string> out;
     for (const NativeField& f : m.fields) out.push_back(f.first);
