@@ -153,7 +153,7 @@ TEST(SeatGunfire, UpgradesStampEveryBolt) {
     w.rules.upgrades.FRAG_DMG_MILLI = 1500;
     w.rules.upgrades.FRAG_TICKS = 4;
     w.rules.upgrades.BALLAST_ORBIT_LIFE_MILLI = 1500;
-    w.ship().run = testing::run_with({"gun-ricochet", "gun-shove", "gun-splinter", "gun-frag", "gun-homing",
+    w.ship().run = testing::run_of({"gun-ricochet", "gun-shove", "gun-splinter", "gun-frag", "gun-homing",
                                       "ballast-dense", "ballast-tidal", "ballast-orbit", "gun-pierce"});
     w.gun().BURST_PELLETS = 2;
     const CombatResult r = w.run();
@@ -181,7 +181,7 @@ TEST(SeatGunfire, UpgradesStampEveryBolt) {
 TEST(SeatGunfire, PlanCardsOverrideUpgradesEvenWhenFalse) {
     Firing w;
     w.rules.upgrades.RICOCHET_BOUNCES = 2;
-    w.ship().run = testing::run_with({"gun-ricochet", "gun-shove", "ballast-dense", "gun-frag"});
+    w.ship().run = testing::run_of({"gun-ricochet", "gun-shove", "ballast-dense", "gun-frag"});
     auto cards = std::make_shared<BoltCards>();
     cards->ricochet = 0;
     cards->shove = false;
@@ -211,7 +211,7 @@ TEST(SeatGunfire, ChargedHeraldShotPierces) {
         ShipRecord& s = w.seat(1, {}, "herald");
         s.lastFireTick = 40;
         s.k.firedCharged = c.charged;
-        if (c.gunPierce) s.run = testing::run_with({"gun-pierce"});
+        if (c.gunPierce) s.run = testing::run_of({"gun-pierce"});
         w.plans[0] = ShotPlan{plain_gun(), nullptr, nullptr};
         const CombatResult r = w.run();
         ASSERT_EQ(r.bolts.size(), 1u);

@@ -10,6 +10,7 @@
 #include "enemy/pulsar.h"
 #include "enemy/shared_ops.h"
 #include "enemy/step.h"
+#include "game/support/enemy_world.h"
 #include "game/support/test_bounds.h"
 #include "geometry/solid_bodies.h"
 #include "math/fixed.h"
@@ -20,10 +21,11 @@
 namespace hv {
 namespace {
 
+using testv::kOne;
+
 using enemy::EnemyContext;
 using enemy::EnemyTuning;
 
-constexpr int64_t kOne = 65536;
 
 EnemyTuning pulsar_tuning() {
     EnemyTuning t;
@@ -54,41 +56,12 @@ EnemyTuning pulsar_tuning() {
 }
 
 EnemyRecord body(EnemyKind kind, int64_t id, Vec pos, Vec facing = {0, -kOne}) {
-    EnemyRecord e;
-    e.kind = kind;
-    e.id = id;
-    e.hp = 10;
-    e.target = -1;
-    e.taunter = -1;
-    e.pos = pos;
-    e.home = pos;
-    e.facing = facing;
-    e.state = fresh_state(kind, 0);
-    return e;
+    return enemy_test::enemy_at(kind, id, pos, facing);
 }
 
-ShipRecord ship(int64_t id, Vec pos) {
-    ShipRecord s;
-    s.id = id;
-    s.pos = pos;
-    s.hp = 100;
-    s.hullId = "lance";
-    return s;
-}
-
-struct World {
-    EnemyTuning tuning = pulsar_tuning();
-    std::vector<EnemyRecord> enemies;
-    std::vector<std::optional<ShipRecord>> seats;
-    Random random{7};
-
-    EnemyRecord step(const EnemyRecord& e, EnemyContext& context, int64_t tick) {
-        enemies = {e};
-        context.begin_tick(tuning, enemies, seats, {}, {}, {}, {}, test::no_bounds(), tick, random, 500, 0, 1, false);
-        EnemyRecord out = e;
-        enemy::dispatch(out, context);
-        return out;
-    }
+// No telegraphs in the world yet.
+struct World : enemy_test::EnemyWorld {
+    World() : EnemyWorld(pulsar_tuning(), 0) {}
 };
 
 TEST(SteerArrive, Examples) {
@@ -111,7 +84,7 @@ TEST(SteerArrive, Examples) {
 
 TEST(PulsarStep, HoldsAtTheStandoffFromTheNearestShip) {
     World w;
-    w.seats = {ship(9, {10 * kOne, 0})};
+    w.seats = {enemy_test::lance_at(9, {10 * kOne, 0})};
     EnemyContext c;
     const EnemyRecord out = w.step(body(EnemyKind::PULSAR, 3, {0, 0}, {kOne, 0}), c, 30);
     EXPECT_EQ(out.target, 9);
@@ -125,7 +98,7 @@ TEST(PulsarStep, HoldsAtTheStandoffFromTheNearestShip) {
 
 TEST(PulsarStep, WithoutAShipInRangeReturnsHomeAndKeepsPulsing) {
     World w;
-    w.seats = {ship(9, {42 * kOne, 0})};  // 41.0 away: beyond SEEK_RANGE
+    w.seats = {enemy_test::lance_at(9, {42 * kOne, 0})};  // 41.0 away: beyond SEEK_RANGE
     EnemyRecord e = body(EnemyKind::PULSAR, 3, {kOne, 0});
     e.home = {0, 0};
     e.target = 9;
@@ -234,7 +207,7 @@ TEST(PulsarPush, FallsOffToTheEdgeOfItsRadius) {
 TEST(PulsarStep, WorldStepHandsBackTheSpawnsAndRepeatsExactly) {
     auto run = [] {
         World w;
-        w.seats = {ship(9, {10 * kOne, 0})};
+        w.seats = {enemy_test::lance_at(9, {10 * kOne, 0})};
         w.enemies = {body(EnemyKind::PULSAR, 3, {0, 0}), body(EnemyKind::PULSAR, 4, {kOne, 0})};
         EnemyContext c;
         c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 29, w.random, 500, 0, 1, false);

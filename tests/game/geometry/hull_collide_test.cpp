@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/support/test_records.h"
 #include "game/support/test_values.h"
 #include "geometry/hull_collide.h"
 #include "geometry/hull_contact.h"
@@ -16,19 +17,12 @@
 namespace hv {
 namespace {
 
+using testr::square;
+
 using testv::kOne;
 using testv::units;
 
 constexpr int64_t SQRT2 = 92682;  // just above sqrt(2)
-
-// Square of half-size h (raw), edges bottom, right, top, left.
-Shape square(int64_t h, int64_t bound) {
-    Shape s;
-    s.verts = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-    s.normals = {{0, -kOne}, {kOne, 0}, {0, kOne}, {-kOne, 0}};
-    s.boundR = bound;
-    return s;
-}
 
 std::vector<PlacedShape> ship_at(Vec pos, int64_t bound = SQRT2) { return {place_shape(pos, {kOne, 0}, square(kOne, bound))}; }
 

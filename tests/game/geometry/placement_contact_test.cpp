@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/support/test_records.h"
 #include "game/support/test_values.h"
 #include "geometry/hull_contact.h"
 #include "geometry/placed_shape.h"
@@ -10,18 +11,10 @@
 namespace hv {
 namespace {
 
+using testr::square;
+
 using testv::kOne;
 using testv::units;
-
-// Axis-aligned square of half-size h (raw) counter-clockwise from the lower
-// left; edges bottom, right, top, left.
-Shape square(int64_t h, int64_t bound) {
-    Shape s;
-    s.verts = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-    s.normals = {{0, -kOne}, {kOne, 0}, {0, kOne}, {-kOne, 0}};
-    s.boundR = bound;
-    return s;
-}
 
 PlacedShape placed_square(Vec at, int64_t h, int64_t bound) { return place_shape(at, {kOne, 0}, square(h, bound)); }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/support/test_records.h"
 #include "game/support/test_values.h"
 #include "geometry/solid_bodies.h"
 #include "math/geometry.h"
@@ -14,16 +15,10 @@
 namespace hv {
 namespace {
 
+using testr::square;
+
 using testv::kOne;
 using testv::units;
-
-Shape square(int64_t half) {
-    Shape s;
-    s.verts = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    s.normals = {{0, -kOne}, {kOne, 0}, {0, kOne}, {-kOne, 0}};
-    s.boundR = half * 92682 / kOne + 1;
-    return s;
-}
 
 SolidRecord round_solid(int64_t id, Vec pos, std::optional<int64_t> r, std::optional<int64_t> blocks = std::nullopt) {
     SolidRecord s;

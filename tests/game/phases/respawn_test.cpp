@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/flight_units.h"
+#include "game/support/test_records.h"
 #include "game/support/test_values.h"
 #include "phases/respawn.h"
 #include "records/ship_input.h"
@@ -16,6 +17,8 @@
 
 namespace hv {
 namespace {
+
+using testr::run_of;
 
 using testv::kOne;
 using testv::units;
@@ -34,13 +37,6 @@ FlightUnits make_flight() {
 
 const FlightUnits kFlight = make_flight();
 const BirthSeats kBirth{kFlight, kFlight.poses, 1000};
-
-std::shared_ptr<const ShipRun> run_of(std::vector<std::string> ids, bool anchor = false) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(ids));
-    run->anchor = anchor;
-    return run;
-}
 
 ShipRecord ship(int64_t seat, Vec pos, bool downed = false, const char* hull = "lance") {
     ShipRecord s = make_ship(40 + seat, seat, 20, 5, pos, {kOne, 0}, ShipRun{}, hull);

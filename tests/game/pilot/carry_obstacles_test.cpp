@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/support/pilot_fixture.h"
+#include "game/support/test_records.h"
 #include "geometry/obstacles.h"
 #include "math/fixed.h"
 #include "pilot/enemy_inputs.h"
@@ -11,15 +12,9 @@
 namespace hv {
 namespace {
 
-using namespace pilot_test;
+using testr::cell_at;
 
-CellRecord cell(int64_t id, Vec pos) {
-    CellRecord c;
-    c.body.id = id;
-    c.body.pos = pos;
-    c.heldBy = -1;
-    return c;
-}
+using namespace pilot_test;
 
 ShipInput press(bool interact, bool fire = false) {
     ShipInput in;
@@ -30,17 +25,17 @@ ShipInput press(bool interact, bool fire = false) {
 
 TEST(PilotCarry, EqualDistancesPickTheEarlierCell) {
     World w;
-    w.cells = {cell(11, {0, 2 * kOne}), cell(12, {2 * kOne, 0}), cell(13, {kOne, kOne})};
+    w.cells = {cell_at(11, {0, 2 * kOne}), cell_at(12, {2 * kOne, 0}), cell_at(13, {kOne, kOne})};
     w.cells[2].latch = 1;  // latched: not free
     EXPECT_EQ(w.step(make_ship("bastion"), press(true), 1).carryAction, 11);
     // Beyond the reach: nothing.
-    w.cells = {cell(11, {0, 4 * kOne})};
+    w.cells = {cell_at(11, {0, 4 * kOne})};
     EXPECT_EQ(w.step(make_ship("bastion"), press(true), 1).carryAction, pilot::kCarryNone);
 }
 
 TEST(PilotCarry, ThrowerCannotCatchItsLockedCell) {
     World w;
-    w.cells = {cell(11, {kOne, 0})};
+    w.cells = {cell_at(11, {kOne, 0})};
     w.cells[0].thrownBy = 7;
     w.cells[0].catchLock = 5;
     EXPECT_EQ(w.step(make_ship("bastion"), press(true), 1).carryAction, pilot::kCarryNone);
@@ -53,7 +48,7 @@ TEST(PilotCarry, ThrowerCannotCatchItsLockedCell) {
 
 TEST(PilotCarry, PressRules) {
     World w;
-    w.cells = {cell(11, {kOne, 0})};
+    w.cells = {cell_at(11, {kOne, 0})};
     ShipRecord s = make_ship("bastion");
     s.interactHeldPrev = true;  // not a fresh press
     EXPECT_EQ(w.step(s, press(true), 1).carryAction, pilot::kCarryNone);
@@ -67,7 +62,7 @@ TEST(PilotCarry, PressRules) {
 
 TEST(PilotCarry, HeldCellDropsOnPressAndThrowsOnFreshFire) {
     World w;
-    w.cells = {cell(11, {kOne, 0})};
+    w.cells = {cell_at(11, {kOne, 0})};
     w.cells[0].heldBy = 7;
     ShipRecord s = make_ship("bastion");
     EXPECT_EQ(w.step(s, press(false), 1).carryAction, pilot::kCarryNone);
@@ -88,7 +83,7 @@ TEST(PilotCarry, HeldCellDropsOnPressAndThrowsOnFreshFire) {
 
 TEST(PilotCarry, CargoMassSlowsThrust) {
     World w;
-    w.cells = {cell(11, {kOne, 0})};
+    w.cells = {cell_at(11, {kOne, 0})};
     w.cells[0].heldBy = 7;
     w.cells[0].mass = kOne;
     ShipInput in;
@@ -117,12 +112,12 @@ TEST(PilotAnchor, InteractShootsTheAnchorWhenCarried) {
 }
 
 TEST(PilotObstacles, SkipsDestroyedAndNonBlockingSolids) {
-    std::vector<SolidRecord> solids = {circle_solid(1, {}, kOne), circle_solid(2, {}, kOne),
-                                       circle_solid(3, {}, kOne), circle_solid(4, {}, kOne)};
+    std::vector<SolidRecord> solids = {solid_at(1, {}, kOne), solid_at(2, {}, kOne),
+                                       solid_at(3, {}, kOne), solid_at(4, {}, kOne)};
     solids[0].body.gone = 3;
     solids[1].blocks = 0;
     solids[2].blocks = 1;
-    std::vector<SolidRecord> module = {circle_solid(9, {}, kOne)};
+    std::vector<SolidRecord> module = {solid_at(9, {}, kOne)};
     const pilot::PilotObstacles o(&solids, nullptr, &module, nullptr, nullptr);
     ASSERT_EQ(o.world().bodies.size(), 3u);
     EXPECT_EQ(o.world().bodies[0].id, 3);
@@ -131,7 +126,7 @@ TEST(PilotObstacles, SkipsDestroyedAndNonBlockingSolids) {
 }
 
 TEST(PilotObstacles, RebuildReusesTheSetAndTheCache) {
-    std::vector<SolidRecord> solids = {circle_solid(1, {4 * kOne, 0}, kOne)};
+    std::vector<SolidRecord> solids = {solid_at(1, {4 * kOne, 0}, kOne)};
     solids[0].body.shapes = make_shape_list({square(kOne)});
     std::vector<pilot::EnemyBody> bodies(2);
     bodies[0].pos = {kOne, kOne};
@@ -153,7 +148,7 @@ TEST(PilotObstacles, RebuildReusesTheSetAndTheCache) {
 }
 
 TEST(PilotRays, ObstacleRay) {
-    std::vector<SolidRecord> solids = {circle_solid(1, {10 * kOne, 0}, kOne), circle_solid(2, {5 * kOne, 0}, kOne)};
+    std::vector<SolidRecord> solids = {solid_at(1, {10 * kOne, 0}, kOne), solid_at(2, {5 * kOne, 0}, kOne)};
     solids[1].body.shapes = make_shape_list({square(kOne)});
     pilot::PilotObstacles o(&solids, nullptr, nullptr, nullptr, nullptr);
     const Vec x{kOne, 0};

@@ -35,7 +35,7 @@ Flight fly(const std::string& hull, bool by_stage) {
         w.prepared->flight.SUPERSONIC_ENTER[name] = kOne / 4;
         w.prepared->flight.SUPERSONIC_EXIT[name] = kOne / 8;
     }
-    w.solids.push_back(circle_solid(3, {3 * kOne, 0}, kOne));
+    w.solids.push_back(solid_at(3, {3 * kOne, 0}, kOne));
     w.solids.back().body.hp = 500;
     Flight flight;
     ShipRecord s = make_ship(hull);

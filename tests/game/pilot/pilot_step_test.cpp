@@ -250,7 +250,7 @@ struct Arena {
             h.SHAPES = {square(kOne / 2)};
             h.DAMP_PER_TICK = kOne / 2;  // top speed 0.5 a tick under full thrust
         }
-        w.solids.push_back(circle_solid(3, {3 * kOne, 0}, kOne));
+        w.solids.push_back(solid_at(3, {3 * kOne, 0}, kOne));
         bounds.kind = HullWorld::kBoundsRect;
         bounds.rect_min = {-5 * kOne, -5 * kOne};
         bounds.rect_max = {5 * kOne, 5 * kOne};
@@ -387,8 +387,8 @@ TEST(PilotStep, IsDeterministic) {
 }
 
 TEST(SolidHits, AppliedInOrder) {
-    std::vector<SolidRecord> solids = {circle_solid(1, {}, kOne), circle_solid(2, {}, kOne),
-                                       circle_solid(3, {}, kOne)};
+    std::vector<SolidRecord> solids = {solid_at(1, {}, kOne), solid_at(2, {}, kOne),
+                                       solid_at(3, {}, kOne)};
     solids[0].body.hp = 10;
     solids[2].body.gone = 1;
     solids[2].body.hp = 10;

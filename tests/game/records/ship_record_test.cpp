@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_records.h"
 #include "game/support/test_values.h"
 #include "records/ship_record.h"
 
 namespace hv {
 namespace {
+
+using testr::run_of;
 
 using testv::without;
 
@@ -25,13 +28,6 @@ const char* const kRequiredKeys[] = {
     "sigChargeTicks", "sigFor",         "sigHeldPrev",     "sigPressTick",     "supersonicHold", "supersonicSince",
     "thrusting",      "vel",
 };
-
-std::shared_ptr<const ShipRun> run_of(std::vector<std::string> upgrades, bool anchor) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(upgrades));
-    run->anchor = anchor;
-    return run;
-}
 
 ShipRecord new_ship() {
     ShipRecord s;
