@@ -262,7 +262,7 @@ TEST(HullCollide, OutsideMassesAreClamped) {
     EXPECT_EQ(b.impulses[0].strength, 6 * fixed_mul(kCollideMaxMass, 3 * kOne));
 }
 
-TEST(HullCollide, ExtremeBodiesDoNotFault) {
+TEST(HullCollide, ExtremeBodiesGiveAWrappedButSettledSolve) {
     HullWorld w;
     WorldBody big = square_body({3 * kOne / 2, kOne}, kOne, std::numeric_limits<int64_t>::max(), 1);
     big.movable = true;
@@ -276,7 +276,14 @@ TEST(HullCollide, ExtremeBodiesDoNotFault) {
     a.hull = ship_at({});
     collide_hull(a.r, {}, {2 * kOne, 0}, std::numeric_limits<int64_t>::max(), a.hull, w, kTuning, true, true,
                  Vec{-100 * kOne, 0}, kOne, &a.impulses);
-    SUCCEED();
+    // The extreme solid is out of reach; the spinning body pushes the hull back and takes a spin kick.
+    EXPECT_EQ(a.r.pos, (Vec{-163840, 0}));
+    EXPECT_EQ(a.r.vel, (Vec{104858, 0}));
+    EXPECT_EQ(a.r.damage, 0);
+    EXPECT_EQ(a.r.hit_kind, CollideResult::kHitNone);
+    EXPECT_TRUE(a.r.moved);
+    EXPECT_TRUE(a.r.vel_changed);
+    EXPECT_EQ(a.impulses, (std::vector<ContactImpulse>{{1, 52428, 0}}));
 }
 
 TEST(HullCollide, EmptyHullTouchesNothing) {

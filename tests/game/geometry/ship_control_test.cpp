@@ -151,13 +151,13 @@ TEST(ThrustVelocity, DiagonalIsCappedAtTheStrongerPart) {
 }
 
 TEST(ThrustVelocity, ExtremeSettingsWrapWithoutOverflow) {
+    // Two's-complement wrapping, the same on every build (and no undefined behaviour under the sanitizers).
     const Vec v = thrust_velocity({INT64_MAX, INT64_MIN}, {kOne, 0}, control_axes(kOne, 0, kOne), INT64_MIN,
                                   INT64_MAX, INT64_MAX, INT64_MIN);
-    (void)v;  // any value: the point is no undefined behaviour (checked under the sanitizers)
+    EXPECT_EQ(v, (Vec{-1, 0}));
     const Vec w = thrust_velocity({0, 0}, {INT64_MIN, INT64_MAX}, control_axes(0, kOne, -kOne), 5, INT64_MIN, 3,
                                   INT64_MAX);
-    (void)w;
-    SUCCEED();
+    EXPECT_EQ(w, (Vec{6442450944, 2147483648}));
 }
 
 } // namespace

@@ -42,13 +42,7 @@ Flight fly(const std::string& hull, bool by_stage) {
     s.pos = {kOne, 0};
     s.vel = {3 * kOne, 0};  // into the solid on the first tick
     for (int64_t t = 0; t < 120; ++t) {
-        ShipInput in;
-        in.thrust = (t / 7) % 3 == 0 ? 0 : kOne;
-        in.turn = ((t / 11) % 3 - 1) * (kOne / 2);
-        in.strafe = (t % 13 < 4) ? -kOne : 0;
-        in.fire = t % 5 != 0;
-        in.sig = t % 40 == 3;
-        in.boost = t % 17 < 6;
+        const ShipInput in = scripted_input(t);
         pilot::PilotFrame frame = w.frame(s);
         frame.supersonic_allowed = true;
         if (by_stage) {

@@ -368,13 +368,7 @@ TEST(PilotStep, IsDeterministic) {
         ShipRecord s = make_ship("lance");
         std::vector<std::string> out;
         for (int64_t t = 0; t < 120; ++t) {
-            ShipInput in;
-            in.thrust = (t / 7) % 3 == 0 ? 0 : kOne;
-            in.turn = ((t / 11) % 3 - 1) * (kOne / 2);
-            in.strafe = (t % 13 < 4) ? -kOne : 0;
-            in.fire = t % 5 != 0;
-            in.sig = t % 40 == 3;
-            in.boost = t % 17 < 6;
+            const ShipInput in = scripted_input(t);
             s = a.step(s, in, t);
             out.push_back(to_tagged_text(write_ship(s)));
         }

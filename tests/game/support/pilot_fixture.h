@@ -130,6 +130,18 @@ struct World {
 
 inline ShipInput input() { return ShipInput{}; }
 
+// A busy pilot at tick t: thrust, turns, strafes, fire, signature and boost on their own beats.
+inline ShipInput scripted_input(int64_t t) {
+    ShipInput in;
+    in.thrust = (t / 7) % 3 == 0 ? 0 : kOne;
+    in.turn = ((t / 11) % 3 - 1) * (kOne / 2);
+    in.strafe = (t % 13 < 4) ? -kOne : 0;
+    in.fire = t % 5 != 0;
+    in.sig = t % 40 == 3;
+    in.boost = t % 17 < 6;
+    return in;
+}
+
 inline ShipInput aimed(Vec aim) {
     ShipInput in;
     in.present_mask |= uint64_t{1} << 7;

@@ -86,6 +86,18 @@ inline NativeValue without(NativeValue m, const std::string& key) {
     return m;
 }
 
+// A number's kind, mantissa and exponent, as a value should hold it.
+struct Num {
+    ValueKind kind;
+    int64_t num;
+    int32_t exponent;
+};
+inline void expect_number(const NativeValue& v, Num n) {
+    EXPECT_EQ(v.kind, n.kind);
+    EXPECT_EQ(v.num, n.num);
+    EXPECT_EQ(v.exponent, n.exponent);
+}
+
 inline std::vector<std::string> keys(const NativeValue& m) {
     std::vector<std::string> out;
     for (const NativeField& f : m.fields) out.push_back(f.first);

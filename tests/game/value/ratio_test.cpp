@@ -10,6 +10,9 @@
 namespace hv {
 namespace {
 
+using testv::Num;
+using testv::expect_number;
+
 using testv::decimal;
 
 constexpr const char* kOverflow = "HV FATAL exact ratio overflow";
@@ -248,18 +251,6 @@ TEST(Ratio, Sqrt) {
 TEST(RatioDeath, SqrtOfHugeRatio) {
     EXPECT_DEATH(Ratio::sqrt(R(pow2(79))), kOverflow);
     EXPECT_DEATH(Ratio::sqrt(R(pow2(126) + 1, 3)), kOverflow);
-}
-
-struct Num {
-    ValueKind kind;
-    int64_t num;
-    int32_t exponent;
-};
-
-void expect_number(const NativeValue& v, Num n) {
-    EXPECT_EQ(v.kind, n.kind);
-    EXPECT_EQ(v.num, n.num);
-    EXPECT_EQ(v.exponent, n.exponent);
 }
 
 NativeValue number_of(const Ratio& a) {
