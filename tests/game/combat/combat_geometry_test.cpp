@@ -265,7 +265,7 @@ TEST(HitBodies, BellowsShellsShiftBySide) {
     ASSERT_EQ(body.shapes.size(), 3u);
     EXPECT_EQ(body.shapes[0], rules.bellows_shapes[0]);
     EXPECT_EQ(body.shapes[1].verts[2], (Vec{U, 4 * U}));
-    EXPECT_EQ(body.shapes[1].boundR, vec_length(Vec{U, 4 * U}));
+    EXPECT_EQ(body.shapes[1].boundR, 270211);  // |(1, 4)| = 4.123
     EXPECT_EQ(body.shapes[2], rules.bellows_shapes[2]);  // no side entry
     EXPECT_EQ(body.boundR, body.shapes[1].boundR);
 }

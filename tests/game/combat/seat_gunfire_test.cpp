@@ -88,11 +88,10 @@ TEST(SeatGunfire, FixedPelletAnglesDrawNothing) {
     const CombatResult r = w.run();
     EXPECT_EQ(w.random, before);
     ASSERT_EQ(r.bolts.size(), 3u);
-    const Vec down = unit_vector_at(trig_table(), angle_wrap(-4096));
-    const Vec up = unit_vector_at(trig_table(), 4096);
-    EXPECT_EQ(r.bolts[0].body.vel, (Vec{fixed_mul(down.x, 30 * U), fixed_mul(down.y, 30 * U)}));
+    // Speed 30.0 at -4096, 0 and +4096 (1/256 turn).
+    EXPECT_EQ(r.bolts[0].body.vel, (Vec{1965480, -48240}));
     EXPECT_EQ(r.bolts[1].body.vel, (Vec{30 * U, 0}));
-    EXPECT_EQ(r.bolts[2].body.vel, (Vec{fixed_mul(up.x, 30 * U), fixed_mul(up.y, 30 * U)}));
+    EXPECT_EQ(r.bolts[2].body.vel, (Vec{1965480, 48240}));
     EXPECT_LT(r.bolts[0].body.vel->y, 0);
     EXPECT_EQ((std::vector<int64_t>{r.bolts[0].body.id, r.bolts[1].body.id, r.bolts[2].body.id}),
               (std::vector<int64_t>{500, 501, 502}));

@@ -159,7 +159,7 @@ TEST(CulverinStep, AwayFromHomeTurnsAndReturns) {
     // Arrive: full speed 2.0 toward home, the change capped at 0.5.
     EXPECT_EQ(out.vel, (Vec{-kOne / 2, 0}));
     // One rotor step (1/32 turn) from straight up toward home.
-    const Vec expected = unit_vector_at(trig_table(), 262144 + 32768);
+    const Vec expected{-12785, 64277};  // the unit vector at 9/32 turn
     EXPECT_NEAR(out.facing.x, expected.x, 2);
     EXPECT_NEAR(out.facing.y, expected.y, 2);
     EXPECT_TRUE(c.telegraphs.empty());

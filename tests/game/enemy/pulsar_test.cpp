@@ -140,23 +140,29 @@ TEST(PulsarStep, EjectaRingIsEvenlySpacedJitteredAndClear) {
     EnemyContext c;
     w.step(body(EnemyKind::PULSAR, 3, centre), c, 29);
     ASSERT_EQ(c.spawns.size(), 4u);
-    // Count fixed (no draw), then base, then one jitter per ejecta.
-    const int64_t step = kAngleTurn / 4;
-    const int64_t jitter = step / 4;
-    const int64_t sine = unit_vector_at(trig_table(), jitter).y;
-    const int64_t distance = fixed_div(kOne, sine);  // above the pulsar's RADIUS 1.0
-    ASSERT_GT(distance, kOne);
-    const int64_t base = Random::range(expected, 0, kAngleTurn - 1);
-    for (int64_t i = 0; i < 4; ++i) {
-        const int64_t offset = Random::range(expected, -jitter, jitter);
-        EXPECT_LE(offset, jitter);
-        const Vec u = unit_vector_at(trig_table(), angle_wrap(base + offset + step * i));
-        const enemy::SpawnRequest& s = c.spawns[static_cast<std::size_t>(i)];
+    // Count fixed (no draw), then the ring's base angle, then one jitter of at
+    // most 1/16 turn per ejecta; each starts 1 / sin(1/16 turn) = 2.61 out,
+    // clear of the pulsar's RADIUS 1.0.
+    constexpr int64_t kJitter = kAngleTurn / 16;
+    EXPECT_EQ(Random::range(expected, 0, kAngleTurn - 1), 818962);
+    const struct {
+        int64_t jitter;
+        Vec facing;  // at base + jitter + i quarter turns
+        Vec pos;     // centre + facing * 171250
+    } ring[] = {
+        {55730, {33066, -56583}, {414083, -606608}},
+        {60675, {55578, 34728}, {472909, -368006}},
+        {57176, {-33555, 56294}, {239998, -311652}},
+        {-36552, {-65517, 1579}, {156479, -454626}},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Random::range(expected, -kJitter, kJitter), ring[i].jitter);
+        const enemy::SpawnRequest& s = c.spawns[i];
         EXPECT_EQ(s.kind, EnemyKind::PULSAR_EJECTA);
         EXPECT_EQ(s.parent, 3);
-        EXPECT_EQ(s.facing, std::optional<Vec>(u));
+        EXPECT_EQ(s.facing, std::optional<Vec>(ring[i].facing));
         EXPECT_EQ(s.exact, std::optional<bool>(true));
-        EXPECT_EQ(s.pos, (Vec{centre.x + fixed_mul(u.x, distance), centre.y + fixed_mul(u.y, distance)}));
+        EXPECT_EQ(s.pos, ring[i].pos);
         EXPECT_TRUE(s.fields.has_value());
         EXPECT_FALSE(s.emerge || s.fade || s.wp || s.hpMilli || s.seats || s.seatRule || s.home);
     }
@@ -255,8 +261,7 @@ TEST(SteerTo, AtTheGoalStillPushesFromTheEdgeAndCapsTheSpeed) {
     // extra (0, 2.0) plus the inward push (-0.25, 0), then capped to 1.0.
     EXPECT_LT(e.vel.x, 0);
     EXPECT_GT(e.vel.y, 0);
-    EXPECT_EQ(e.vel, (Vec{fixed_mul(vec_direction({-kOne / 4, 2 * kOne}).x, kOne),
-                          fixed_mul(vec_direction({-kOne / 4, 2 * kOne}).y, kOne)}));
+    EXPECT_EQ(e.vel, (Vec{-8129, 65030}));  // the direction of (-0.25, 2.0) at length 1.0
 }
 
 } // namespace

@@ -133,10 +133,8 @@ TEST(HullCollide, CircleBoundsPushFromFarthestVertex) {
     const Vec pos{19 * kOne / 2, 0};
     const Solve a = solve(w, pos, {});
     // (10.5, -1) and (10.5, 1) are equally far; the first is kept.
-    const Vec far{21 * kOne / 2, -kOne};
-    const int64_t depth = vec_length(far) - 10 * kOne;
-    const Vec n = vec_direction({-far.x, -far.y});
-    EXPECT_EQ(a.r.pos, (Vec{pos.x + fixed_mul(n.x, depth), pos.y + fixed_mul(n.y, depth)}));
+    // Pushed 0.5475 (|far| - 10) along the direction (-65241, 6213) back from it.
+    EXPECT_EQ(a.r.pos, (Vec{586872, 3401}));
     EXPECT_GT(a.r.pos.y, 0);
 }
 
@@ -259,7 +257,7 @@ TEST(HullCollide, OutsideMassesAreClamped) {
     w.bodies[0].breakable = true;
     const Solve b = solve(w, {}, {4 * kOne, 0}, true, std::numeric_limits<int64_t>::max());
     ASSERT_EQ(b.impulses.size(), 1u);
-    EXPECT_EQ(b.impulses[0].strength, 6 * fixed_mul(kCollideMaxMass, 3 * kOne));
+    EXPECT_EQ(b.impulses[0].strength, 77309411328);  // 6 * (max mass 2^32 * 3.0)
 }
 
 TEST(HullCollide, ExtremeBodiesGiveAWrappedButSettledSolve) {
