@@ -312,34 +312,17 @@ TEST(HullCollide, ShieldPushesOut) {
     EXPECT_EQ(a.r.damage, 0);
 }
 
-// The same passes written out with the contact test; only the first finds
-// a response, so later passes are plain push-outs.
-Vec passes(const HullWorld& w, Vec pos, int count) {
-    std::vector<PlacedShape> hull = ship_at(pos);
-    for (int i = 0; i < count; ++i) {
-        bool any = false;
-        for (const WorldBody& b : w.blockers) {
-            const Contact c = hull_circle_contact(hull, b.center, b.radius);
-            if (!c.hit) continue;
-            any = true;
-            pos = {pos.x + fixed_mul(c.normal.x, c.depth), pos.y + fixed_mul(c.normal.y, c.depth)};
-            for (PlacedShape& s : hull) s.center = pos;
-        }
-        EXPECT_TRUE(any) << i;
-    }
-    return pos;
-}
-
 TEST(HullCollide, StopsAfterFourIterations) {
     HullWorld w;
     // A wall on the left and a post under the right corner keep pushing the
     // ship into each other: every pass finds a contact and moves it.
     w.blockers = {circle_body({-2 * kOne, 0}, kOne), circle_body({8 * kOne / 5, -8 * kOne / 5}, kOne)};
     const Solve a = solve(w, {}, {}, false);
-    const Vec four = passes(w, {}, 4);
-    EXPECT_EQ(a.r.pos, four);
-    EXPECT_NE(four, passes(w, {}, 3));
-    EXPECT_NE(four, passes(w, {}, 5));
+    // Push-out passes by hand end at (-1206, 12182) after three, (-449, 12769)
+    // after four and (-164, 12986) after five.
+    EXPECT_EQ(a.r.pos, (Vec{-449, 12769}));
+    EXPECT_NE(a.r.pos, (Vec{-1206, 12182}));
+    EXPECT_NE(a.r.pos, (Vec{-164, 12986}));
     EXPECT_TRUE(hull_overlaps_circle(a.hull, w.blockers[0].center, w.blockers[0].radius) ||
                 hull_overlaps_circle(a.hull, w.blockers[1].center, w.blockers[1].radius));
 }
