@@ -6,6 +6,7 @@
 
 #include "game/support/test_records.h"
 #include "game/support/test_values.h"
+#include "game/support/threads.h"
 #include "records/ship_record.h"
 
 namespace hv {
@@ -315,6 +316,24 @@ TEST(ShipRecordDeathTest, WritingWithoutARunIsABrokenInvariant) {
     ShipRun run;
     run.upgrades = nullptr;
     EXPECT_DEATH(write_ship_run(run), "HV FATAL ship run without an upgrade list");
+}
+
+TEST(ShipRecord, FreshRecordsOnManyThreadsShareOneEmptyRun) {
+    struct Seen {
+        const ShipRun* run = nullptr;
+        const std::vector<std::string>* upgrades = nullptr;
+    };
+    const std::vector<Seen> seen = testt::on_threads(8, [] {
+        const ShipRecord s;
+        return Seen{s.run.get(), s.run->upgrades.get()};
+    });
+    ASSERT_NE(seen[0].run, nullptr);
+    ASSERT_NE(seen[0].upgrades, nullptr);
+    EXPECT_TRUE(seen[0].upgrades->empty());
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.run, seen[0].run);
+        EXPECT_EQ(s.upgrades, seen[0].upgrades);
+    }
 }
 
 } // namespace
