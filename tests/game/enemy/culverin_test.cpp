@@ -10,10 +10,13 @@
 #include "enemy/step.h"
 #include "game/support/enemy_world.h"
 #include "game/support/test_bounds.h"
+#include "game/support/threads.h"
 #include "geometry/solid_bodies.h"
 #include "math/fixed.h"
 #include "records/enemy_record.h"
 #include "records/enemy_state.h"
+#include "records/telegraph.h"
+#include "value/stored_tagged_text.h"
 
 namespace hv {
 namespace {
@@ -253,16 +256,19 @@ TEST(CulverinStep, MarkedBodies) {
     }
 }
 
+// Two culverins, each facing a ship: the world step as the tick runs it.
+enemy::EnemyStepResult two_culverins_step() {
+    World w;
+    w.seats = {enemy_test::lance_at(9, {50 * kOne, 0}), enemy_test::lance_at(10, {0, -30 * kOne})};
+    w.enemies = {culverin(1, {0, 0}), culverin(2, {0, 10 * kOne}, {0, -kOne})};
+    w.enemies[1].home = {0, 20 * kOne};
+    EnemyContext c;
+    w.prepare(c);
+    return enemy::step_world(w.enemies, w.seats, c, nullptr, {});
+}
+
 TEST(CulverinStep, WorldStepLabelsTheBeamAndRepeatsExactly) {
-    auto run = [] {
-        World w;
-        w.seats = {enemy_test::lance_at(9, {50 * kOne, 0}), enemy_test::lance_at(10, {0, -30 * kOne})};
-        w.enemies = {culverin(1, {0, 0}), culverin(2, {0, 10 * kOne}, {0, -kOne})};
-        w.enemies[1].home = {0, 20 * kOne};
-        EnemyContext c;
-        w.prepare(c);
-        return enemy::step_world(w.enemies, w.seats, c, nullptr, {});
-    };
+    const auto run = two_culverins_step;
     const enemy::EnemyStepResult a = run();
     const enemy::EnemyStepResult b = run();
     // The second culverin faces the second ship, so both fire, in list order.
@@ -294,6 +300,22 @@ TEST(CulverinStepDeathTest, StateOfAnotherKindIsFatal) {
     w.enemies = {culverin(1, {0, 0})};
     w.prepare(c);
     EXPECT_DEATH(enemy::dispatch(e, c), "enemy state: culverin is not pulsar");
+}
+
+// Everything the world step hands back, as text.
+std::vector<std::string> step_texts(const enemy::EnemyStepResult& r) {
+    std::vector<std::string> out;
+    for (const EnemyRecord& e : r.enemies) out.push_back(to_tagged_text(enemy_to_native(e)));
+    for (const TelegraphRecord& t : r.telegraphs) out.push_back(to_tagged_text(write_telegraph(t)));
+    out.push_back(std::to_string(r.next_id));
+    return out;
+}
+
+TEST(CulverinStep, TwoThreadsStepTheSameWorldAlike) {
+    const std::vector<std::string> alone = step_texts(two_culverins_step());
+    ASSERT_EQ(alone.size(), 5u);  // two enemies, two beams, the next id
+    for (const std::vector<std::string>& run : testt::on_threads(2, [] { return step_texts(two_culverins_step()); }))
+        EXPECT_EQ(run, alone);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/support/pilot_fixture.h"
+#include "game/support/threads.h"
 #include "geometry/obstacles.h"
 #include "math/fixed.h"
 #include "records/ship_input.h"
@@ -362,22 +363,30 @@ TEST(PilotArena, BreakableSolidCollectsHits) {
     EXPECT_EQ(*a.w.solids[0].body.hp, std::max<int64_t>(5 - a.w.hits[0].damage, 0));
 }
 
+// A lance flown through 120 ticks of the scripted pilot: the ship after each tick.
+std::vector<std::string> scripted_flight() {
+    Arena a;
+    ShipRecord s = make_ship("lance");
+    std::vector<std::string> out;
+    for (int64_t t = 0; t < 120; ++t) {
+        const ShipInput in = scripted_input(t);
+        s = a.step(s, in, t);
+        out.push_back(to_tagged_text(write_ship(s)));
+    }
+    return out;
+}
+
 TEST(PilotStep, IsDeterministic) {
-    const auto run = [] {
-        Arena a;
-        ShipRecord s = make_ship("lance");
-        std::vector<std::string> out;
-        for (int64_t t = 0; t < 120; ++t) {
-            const ShipInput in = scripted_input(t);
-            s = a.step(s, in, t);
-            out.push_back(to_tagged_text(write_ship(s)));
-        }
-        return out;
-    };
+    const auto run = scripted_flight;
     const std::vector<std::string> a = run();
     const std::vector<std::string> b = run();
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+TEST(PilotStep, TwoThreadsFlyTheSameScriptAlike) {
+    const std::vector<std::string> alone = scripted_flight();
+    for (const std::vector<std::string>& run : testt::on_threads(2, scripted_flight)) EXPECT_EQ(run, alone);
 }
 
 TEST(SolidHits, AppliedInOrder) {
