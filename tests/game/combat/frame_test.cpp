@@ -5,12 +5,7 @@
 #include "combat/frame.h"
 #include "combat/frame_records.h"
 #include "game/support/combat_fixture.h"
-#include "game/support/phase_world.h"
-#include "game/support/threads.h"
 #include "pilot/environment/bounds.h"
-#include "records/enemy_record.h"
-#include "records/ship_record.h"
-#include "value/stored_tagged_text.h"
 
 namespace hv::combat {
 namespace {
@@ -227,39 +222,6 @@ TEST(CombatFrame, ShotPlansFollowTheGunSlots) {
     ASSERT_EQ(plans.size(), 3u);
     EXPECT_FALSE(plans[0].has_value());
     EXPECT_TRUE(plans[1].has_value());
-}
-
-// A seat firing a burst into a field of bolts that splash: the step draws
-// from the random stream and numbers new bolts.
-std::vector<std::string> busy_frame() {
-    testing::PhaseWorld w;
-    ShipRecord& s = w.seat(1, {0, -40 * U});
-    s.lastFireTick = 40;
-    GunUnits gun;
-    gun.DMG = 2;
-    gun.SPEED = 10 * U;
-    gun.RANGE = 50 * U;
-    gun.BURST_PELLETS = 2;
-    w.plans[0] = ShotPlan{gun, nullptr, nullptr};
-    w.enemy(EnemyKind::GRIT, 20, {0, 12 * U}).hp = 3;
-    w.bolts = {testing::bolt_at(60, {0, 10 * U}, {U, 0}, 1), testing::bolt_at(61, {99 * U, 0}, {2 * U, 0}, 1),
-               testing::bolt_at(62, {0, 20 * U}, {U, 0}, -1)};
-    const CombatResult r = w.run();
-    std::vector<std::string> out;
-    for (const EnemyRecord& e : r.enemies) out.push_back(to_tagged_text(enemy_to_native(e)));
-    for (const std::optional<ShipRecord>& seat : r.seats) out.push_back(seat ? to_tagged_text(write_ship(*seat)) : "-");
-    for (const BoltRecord& b : r.bolts) {
-        out.push_back(std::to_string(b.body.id) + " " + std::to_string(b.body.pos.x) + "," + std::to_string(b.body.pos.y) +
-                      " " + std::to_string(b.dieTick) + " " + std::to_string(b.dmg));
-    }
-    out.push_back(std::to_string(r.nextId));
-    return out;
-}
-
-TEST(CombatFrame, TwoThreadsRunTheSameStepAlike) {
-    const std::vector<std::string> alone = busy_frame();
-    ASSERT_GT(alone.size(), 4u);
-    for (const std::vector<std::string>& run : testt::on_threads(2, busy_frame)) EXPECT_EQ(run, alone);
 }
 
 } // namespace

@@ -15,19 +15,12 @@
 namespace hv {
 namespace {
 
+using testr::solid_at;
+
 using testr::square;
 
 using testv::kOne;
 using testv::units;
-
-SolidRecord round_solid(int64_t id, Vec pos, std::optional<int64_t> r, std::optional<int64_t> blocks = std::nullopt) {
-    SolidRecord s;
-    s.body.id = id;
-    s.body.pos = pos;
-    s.body.r = r;
-    s.blocks = blocks;
-    return s;
-}
 
 SolidRecord shaped_solid(int64_t id, Vec pos, std::vector<Shape> shapes, std::optional<Vec> facing) {
     SolidRecord s;
@@ -56,18 +49,18 @@ TEST(CollisionBodies, BlockingMaskSelectsSolids) {
         {0, 1, false}, {2, 2, true}, {2, 1, false},
     };
     for (const Case& c : cases) {
-        const std::vector<SolidRecord> world{round_solid(7, units(1, 2), 3 * kOne, c.blocks)};
+        const std::vector<SolidRecord> world{solid_at(7, units(1, 2), 3 * kOne, c.blocks)};
         EXPECT_EQ(collision_bodies(world, {}, c.mask).size(), c.listed ? 1u : 0u)
             << "blocks " << c.blocks.value_or(-1) << " mask " << c.mask;
     }
 }
 
 TEST(CollisionBodies, GoneSolidIsInNoListAndDoesNotBlockAsSolidBody) {
-    SolidRecord gone = round_solid(4, units(1, 1), 2 * kOne);
+    SolidRecord gone = solid_at(4, units(1, 1), 2 * kOne);
     gone.body.gone = 1;
     for (int64_t mask : {1, 2, 4, 8}) EXPECT_TRUE(collision_bodies({gone}, {gone}, mask).empty());
 
-    const std::vector<SolidBody> bodies = solid_bodies({gone, round_solid(5, units(2, 0), 3 * kOne, 2)});
+    const std::vector<SolidBody> bodies = solid_bodies({gone, solid_at(5, units(2, 0), 3 * kOne, 2)});
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[0].radius, 0);
     EXPECT_FALSE(bodies[0].blocking);
@@ -78,11 +71,11 @@ TEST(CollisionBodies, GoneSolidIsInNoListAndDoesNotBlockAsSolidBody) {
 }
 
 TEST(CollisionBodies, RoundSolidNeedsPositiveRadius) {
-    EXPECT_TRUE(collision_bodies({round_solid(1, units(0, 0), 0)}, {}, 1).empty());
-    EXPECT_TRUE(collision_bodies({round_solid(1, units(0, 0), -kOne)}, {}, 1).empty());
-    EXPECT_TRUE(collision_bodies({round_solid(1, units(0, 0), std::nullopt)}, {}, 1).empty());
+    EXPECT_TRUE(collision_bodies({solid_at(1, units(0, 0), 0)}, {}, 1).empty());
+    EXPECT_TRUE(collision_bodies({solid_at(1, units(0, 0), -kOne)}, {}, 1).empty());
+    EXPECT_TRUE(collision_bodies({solid_at(1, units(0, 0), std::nullopt)}, {}, 1).empty());
 
-    const std::vector<CollisionBody> one = collision_bodies({round_solid(9, units(3, 4), 2 * kOne)}, {}, 1);
+    const std::vector<CollisionBody> one = collision_bodies({solid_at(9, units(3, 4), 2 * kOne)}, {}, 1);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].pos, units(3, 4));
     EXPECT_EQ(one[0].radius, 2 * kOne);
@@ -112,8 +105,8 @@ TEST(CollisionBodies, EveryShapeIsABodyOwnedByTheSolid) {
 }
 
 TEST(CollisionBodies, WorldSolidsComeBeforeModuleSolids) {
-    const std::vector<SolidRecord> world{round_solid(1, units(0, 0), kOne), round_solid(2, units(0, 0), kOne)};
-    const std::vector<SolidRecord> module{round_solid(-3, units(0, 0), kOne), round_solid(-4, units(0, 0), kOne)};
+    const std::vector<SolidRecord> world{solid_at(1, units(0, 0), kOne), solid_at(2, units(0, 0), kOne)};
+    const std::vector<SolidRecord> module{solid_at(-3, units(0, 0), kOne), solid_at(-4, units(0, 0), kOne)};
     const std::vector<CollisionBody> bodies = collision_bodies(world, module, 1);
     ASSERT_EQ(bodies.size(), 4u);
     EXPECT_EQ(bodies[0].owner, 1);
@@ -141,7 +134,7 @@ TEST(CollisionBodies, FacingTurnsTheOutline) {
 TEST(CollisionBodies, CacheGivesTheSameOutlinesAsNoCache) {
     const std::vector<SolidRecord> world{
         shaped_solid(1, units(0, 0), {square(kOne), square(2 * kOne)}, Vec{46341, 46341}),
-        round_solid(2, units(5, 5), kOne),
+        solid_at(2, units(5, 5), kOne),
         shaped_solid(3, units(-4, 2), {square(kOne)}, std::nullopt),
     };
     const std::vector<SolidRecord> module{shaped_solid(-9, units(8, 0), {square(kOne)}, Vec{0, kOne})};
@@ -189,7 +182,7 @@ TEST(CollisionBodies, CacheOfAnotherListOrCountIsIgnored) {
 
     std::vector<SolidRecord> grown = world;
     build_solid_shape_cache(cache, grown);
-    grown.push_back(round_solid(2, units(3, 3), kOne));  // count differs now
+    grown.push_back(solid_at(2, units(3, 3), kOne));  // count differs now
     EXPECT_FALSE(cache.serves(grown));
 
     // A solid that moved after the cache was built: the stale outline is not served.
@@ -208,7 +201,7 @@ TEST(CollisionBodies, IntoOverwritesAndCutsTheOldList) {
         b.verts = {{1, 1}};
         b.is_polygon = true;
     }
-    const std::vector<SolidRecord> world{round_solid(1, units(0, 0), kOne), round_solid(2, units(1, 0), kOne, 2)};
+    const std::vector<SolidRecord> world{solid_at(1, units(0, 0), kOne), solid_at(2, units(1, 0), kOne, 2)};
     EXPECT_EQ(collision_bodies_into(out, world, {}, 1, nullptr), 1u);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].owner, 1);
@@ -222,8 +215,8 @@ TEST(CollisionBodies, IntoOverwritesAndCutsTheOldList) {
 // ---------------------------------------------------------------- rays
 
 TEST(RayCastSolids, NearestHitDistanceOrNothing) {
-    const std::vector<SolidRecord> world{round_solid(1, units(10, 0), 2 * kOne)};
-    const std::vector<SolidRecord> module{round_solid(-1, units(6, 0), kOne, 2)};
+    const std::vector<SolidRecord> world{solid_at(1, units(10, 0), 2 * kOne)};
+    const std::vector<SolidRecord> module{solid_at(-1, units(6, 0), kOne, 2)};
     EXPECT_EQ(ray_cast_solids(world, module, 1, units(0, 0), {kOne, 0}, 20 * kOne), 8 * kOne);
     EXPECT_EQ(ray_cast_solids(world, module, 2, units(0, 0), {kOne, 0}, 20 * kOne), 5 * kOne);
     EXPECT_EQ(ray_cast_solids(world, module, 1, units(0, 0), {kOne, 0}, 7 * kOne), std::nullopt);  // too short

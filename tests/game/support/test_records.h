@@ -39,8 +39,8 @@ inline std::shared_ptr<const ShipRun> run_of(std::vector<std::string> ids, bool 
     return run;
 }
 
-// A round solid of radius r.
-inline SolidRecord solid_at(int64_t id, Vec pos, int64_t r, std::optional<int64_t> blocks = std::nullopt) {
+// A round solid of radius r (none: no radius).
+inline SolidRecord solid_at(int64_t id, Vec pos, std::optional<int64_t> r, std::optional<int64_t> blocks = std::nullopt) {
     SolidRecord s;
     s.body.id = id;
     s.body.pos = pos;
