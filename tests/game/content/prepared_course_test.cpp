@@ -18,7 +18,13 @@ PreparedCourse course(const std::string& id) {
     return c;
 }
 
-TEST(PreparedCourse, PublishFindReplaceAndRelease) {
+// The registry lives for the process: each test leaves it as it found it.
+class PreparedCourseRegistry : public ::testing::Test {
+protected:
+    void TearDown() override { (void)release_courses(); }
+};
+
+TEST_F(PreparedCourseRegistry, PublishFindReplaceAndRelease) {
     EXPECT_EQ(find_prepared_course("harbour"), nullptr);
     std::shared_ptr<const PreparedCourse> first = publish_prepared_course(course("harbour"));
     EXPECT_EQ(find_prepared_course("harbour"), first);
@@ -34,7 +40,7 @@ TEST(PreparedCourse, PublishFindReplaceAndRelease) {
     EXPECT_EQ(find_prepared_course("harbour"), second);
 }
 
-TEST(PreparedCourse, ReleaseDropsCoursesNobodyHolds) {
+TEST_F(PreparedCourseRegistry, ReleaseDropsCoursesNobodyHolds) {
     publish_prepared_course(course("estuary"));
     EXPECT_EQ(release_courses(), 1u);
     EXPECT_EQ(find_prepared_course("estuary"), nullptr);
@@ -43,7 +49,7 @@ TEST(PreparedCourse, ReleaseDropsCoursesNobodyHolds) {
 
 // Sessions publish and look up courses from their own threads; the registry
 // is made on the first call, whichever thread makes it.
-TEST(PreparedCourse, ConcurrentFirstUseAndPublishingFromManyThreads) {
+TEST_F(PreparedCourseRegistry, ConcurrentFirstUseAndPublishingFromManyThreads) {
     std::atomic<int> counter{0};
     const std::vector<std::shared_ptr<const PreparedCourse>> published = testt::on_threads(8, [&] {
         const std::string id = "lane-" + std::to_string(counter.fetch_add(1));
