@@ -1,5 +1,7 @@
 #pragma once
 
+// Value builders and checks shared by the game tests.
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,14 +37,7 @@ inline NativeValue M(std::initializer_list<std::pair<const char*, NativeValue>> 
     for (const auto& [k, v] : fields) m.append_field(k, NativeValue(v));
     return m;
 }
-// A decimal 5.0 (mantissa 50, exponent -1).
-inline NativeValue D50() {
-    NativeValue d;
-    d.kind = ValueKind::FLOAT;
-    d.num = 50;
-    d.exponent = -1;
-    return d;
-}
+
 inline NativeValue map_of(std::vector<std::pair<std::string, NativeValue>> fields) {
     NativeValue m = NativeValue::map();
     for (auto& [k, v] : fields) m.append_field(k, std::move(v));
@@ -61,6 +56,8 @@ inline NativeValue decimal(int64_t mantissa, int32_t exponent) {
     d.exponent = exponent;
     return d;
 }
+// A decimal 5.0 (mantissa 50, exponent -1).
+inline NativeValue D50() { return decimal(50, -1); }
 
 // Parsed JSON text; a parse failure fails the test.
 inline NativeValue json(const std::string& text) {
