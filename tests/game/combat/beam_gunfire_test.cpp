@@ -136,7 +136,7 @@ TEST(BeamGunfire, NothingBehindTheMuzzle) {
 TEST(BeamGunfire, KillRefundAndEndPointBothReachTheSeat) {
     Beam w;
     w.rules.upgrades.SIGNATURE_REFUND_TICKS = 20;
-    w.seats[0]->run = testing::run_with({"signature-refund"});
+    w.seats[0]->run = testing::run_of({"signature-refund"});
     w.seats[0]->sigChargeTicks = {90};
     w.enemy(EnemyKind::GRIT, 20, {6 * U, 0}).hp = 3;
     const CombatResult r = w.run();

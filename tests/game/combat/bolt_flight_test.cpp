@@ -99,8 +99,7 @@ TEST(BoltFlight, HomingSnapsOntoATargetNearItsLine) {
     w.enemy(EnemyKind::GRIT, 20, {20 * U, U});
     const CombatResult r = w.run();
     ASSERT_EQ(r.bolts.size(), 1u);
-    const Vec want = vec_direction({20 * U, U});
-    const Vec vel{fixed_mul(want.x, 10 * U), fixed_mul(want.y, 10 * U)};
+    const Vec vel{654540, 32730};  // speed 10.0 toward (20, 1)
     EXPECT_EQ(r.bolts[0].body.vel, vel);
     EXPECT_EQ(r.bolts[0].body.pos, vel);
 }
@@ -110,8 +109,7 @@ TEST(BoltFlight, HomingTurnsByAtMostItsTurnPerTick) {
     w.enemy(EnemyKind::GRIT, 20, {20 * U, 10 * U});
     const CombatResult r = w.run();
     ASSERT_EQ(r.bolts.size(), 1u);
-    const Vec turned = vec_direction({U, 6554});
-    EXPECT_EQ(r.bolts[0].body.vel, (Vec{fixed_mul(turned.x, 10 * U), fixed_mul(turned.y, 10 * U)}));
+    EXPECT_EQ(r.bolts[0].body.vel, (Vec{652110, 65210}));  // speed 10.0 toward (1, 0.1)
     EXPECT_NEAR(static_cast<double>(vec_length(*r.bolts[0].body.vel)), 10.0 * U, 4.0);
 }
 

@@ -155,7 +155,7 @@ TEST(BoltImpacts, ExecutionBelowTheHitPointShare) {
         testing::add_circle_kind(w.rules, EnemyKind::GRIT, U, 1000);
         w.rules.upgrades.EXECUTE_HP_MILLI = 150;
         w.rules.upgrades.EXECUTE_DAMAGE_MILLI = 2000;
-        w.owner().run = testing::run_with({"gun-execute"});
+        w.owner().run = testing::run_of({"gun-execute"});
         w.enemy(EnemyKind::GRIT, 20, {4 * U, 0}).hp = c.hp;
         EXPECT_EQ(w.run().enemies[0].hp, c.left);
     }
@@ -180,7 +180,7 @@ TEST(BoltImpacts, FrozenRailAndAttunement) {
         Shot w;
         w.rules.upgrades.FROZEN_RAIL_DAMAGE_MULT = 2 * U;
         w.rules.upgrades.ATTUNE_TUNED_MILLI = 1500;
-        w.owner().run = testing::run_with({"signature-herald", "attune-tuned", "attune-tuned"});
+        w.owner().run = testing::run_of({"signature-herald", "attune-tuned", "attune-tuned"});
         if (c.charged) w.bolt().charged = true;
         if (c.attune) w.bolt().attune = c.attune;
         EnemyRecord& e = w.enemy(EnemyKind::GRIT, 20, {4 * U, 0});
@@ -301,7 +301,7 @@ TEST(BoltImpacts, AttuneShatterBlastsWhereAFacetShieldBreaks) {
         w.rules.upgrades.ATTUNE_SHATTER_R = 6 * U;
         w.rules.upgrades.ATTUNE_SHATTER_DMG = 9;
         w.rules.upgrades.ATTUNE_SHATTER_TICKS = 2;
-        if (upgrade) w.owner().run = testing::run_with({"attune-shatter"});
+        if (upgrade) w.owner().run = testing::run_of({"attune-shatter"});
         w.bolt().attune = 2;
         EnemyRecord& facet = w.enemy(EnemyKind::FACET, 20, {4 * U, 0});
         auto& state = *facet.state.get_if<FacetState>();

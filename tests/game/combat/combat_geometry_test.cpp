@@ -5,22 +5,16 @@
 #include "combat/hit_index.h"
 #include "combat/hit_shapes.h"
 #include "game/support/combat_fixture.h"
+#include "game/support/test_records.h"
 #include "math/fixed.h"
 #include "phases/collision_bodies.h"
 
 namespace hv::combat {
 namespace {
 
-using testing::U;
+using testr::solid_at;
 
-SolidRecord solid_at(int64_t id, Vec pos, int64_t r, std::optional<int64_t> blocks = std::nullopt) {
-    SolidRecord s;
-    s.body.id = id;
-    s.body.pos = pos;
-    s.body.r = r;
-    s.blocks = blocks;
-    return s;
-}
+using testing::U;
 
 TEST(CollisionWorld, MaskFromBlocksAndGoneSolidsLeftOut) {
     std::vector<SolidRecord> world = {solid_at(1, {0, 0}, U, 0), solid_at(2, {5 * U, 0}, U),
@@ -271,7 +265,7 @@ TEST(HitBodies, BellowsShellsShiftBySide) {
     ASSERT_EQ(body.shapes.size(), 3u);
     EXPECT_EQ(body.shapes[0], rules.bellows_shapes[0]);
     EXPECT_EQ(body.shapes[1].verts[2], (Vec{U, 4 * U}));
-    EXPECT_EQ(body.shapes[1].boundR, vec_length(Vec{U, 4 * U}));
+    EXPECT_EQ(body.shapes[1].boundR, 270211);  // |(1, 4)| = 4.123
     EXPECT_EQ(body.shapes[2], rules.bellows_shapes[2]);  // no side entry
     EXPECT_EQ(body.boundR, body.shapes[1].boundR);
 }

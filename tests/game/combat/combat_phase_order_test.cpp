@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "game/support/phase_world.h"
+#include "game/support/threads.h"
+#include "records/enemy_record.h"
+#include "records/ship_record.h"
+#include "value/stored_tagged_text.h"
 
 namespace hv::combat {
 namespace {
@@ -14,8 +22,9 @@ std::vector<int64_t> ids_of(const std::vector<BoltRecord>& bolts) {
     return ids;
 }
 
-TEST(CombatPhaseOrder, KeptBoltsWithTheirFragmentsThenNewBolts) {
-    testing::PhaseWorld w;
+// A seat firing a two-pellet burst into three bolts: one splashes, one
+// leaves the arena, one hostile flies on.
+void burst_among_bolts(testing::PhaseWorld& w) {
     ShipRecord& s = w.seat(1, {0, -40 * U});
     s.lastFireTick = 40;
     GunUnits gun;
@@ -26,10 +35,39 @@ TEST(CombatPhaseOrder, KeptBoltsWithTheirFragmentsThenNewBolts) {
     w.plans[0] = ShotPlan{gun, nullptr, nullptr};
     w.bolts = {bolt_at(60, {0, 10 * U}, {U, 0}, 1), bolt_at(61, {99 * U, 0}, {2 * U, 0}, 1),
                bolt_at(62, {0, 20 * U}, {U, 0}, -1)};
+}
+
+TEST(CombatPhaseOrder, KeptBoltsWithTheirFragmentsThenNewBolts) {
+    testing::PhaseWorld w;
+    burst_among_bolts(w);
     const CombatResult r = w.run();
     EXPECT_EQ(ids_of(r.bolts), (std::vector<int64_t>{60, 500, 501, 502, 62, 503, 504}));
     EXPECT_EQ(r.trails, (std::vector<BoltTrail>{{60, {0, 10 * U}}, {62, {0, 20 * U}}}));
     EXPECT_EQ(r.nextId, 505);
+}
+
+// The same burst with an enemy in its way, as text: the step draws from the
+// random stream for the splash and numbers the new bolts.
+std::vector<std::string> busy_step() {
+    testing::PhaseWorld w;
+    burst_among_bolts(w);
+    w.enemy(EnemyKind::GRIT, 20, {0, 12 * U}).hp = 3;
+    const CombatResult r = w.run();
+    std::vector<std::string> out;
+    for (const EnemyRecord& e : r.enemies) out.push_back(to_tagged_text(enemy_to_native(e)));
+    for (const std::optional<ShipRecord>& seat : r.seats) out.push_back(seat ? to_tagged_text(write_ship(*seat)) : "-");
+    for (const BoltRecord& b : r.bolts) {
+        out.push_back(std::to_string(b.body.id) + " " + std::to_string(b.body.pos.x) + "," + std::to_string(b.body.pos.y) +
+                      " " + std::to_string(b.dieTick) + " " + std::to_string(b.dmg));
+    }
+    out.push_back(std::to_string(r.nextId));
+    return out;
+}
+
+TEST(CombatPhaseOrder, TwoThreadsRunTheSameStepAlike) {
+    const std::vector<std::string> alone = busy_step();
+    ASSERT_GT(alone.size(), 4u);
+    for (const std::vector<std::string>& run : testt::on_threads(2, busy_step)) EXPECT_EQ(run, alone);
 }
 
 TEST(CombatPhaseOrder, EnemyKilledByABeamIsGoneForTheBolts) {

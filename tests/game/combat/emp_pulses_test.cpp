@@ -170,7 +170,7 @@ TEST(EmpPulses, OwnerlessPulseUsesThePreparedSignature) {
     Emp w;
     w.rules.upgrades.SIGNATURE_REACH_MILLI = 3000;
     w.rules.upgrades.SIGNATURE_PERSISTENCE_MILLI = 1000;
-    w.ship().run = testing::run_with({"signature-herald"});
+    w.ship().run = testing::run_of({"signature-herald"});
     for (const int64_t owner : {1, 77}) {
         w.emps = {pulse_at(9, {0, 20 * U}, {U, 0}, owner, 1)};
         w.enemies = {testing::enemy_of(EnemyKind::GRIT, 20, {U, 30 * U})};  // 10.0 away

@@ -88,11 +88,10 @@ TEST(SeatGunfire, FixedPelletAnglesDrawNothing) {
     const CombatResult r = w.run();
     EXPECT_EQ(w.random, before);
     ASSERT_EQ(r.bolts.size(), 3u);
-    const Vec down = unit_vector_at(trig_table(), angle_wrap(-4096));
-    const Vec up = unit_vector_at(trig_table(), 4096);
-    EXPECT_EQ(r.bolts[0].body.vel, (Vec{fixed_mul(down.x, 30 * U), fixed_mul(down.y, 30 * U)}));
+    // Speed 30.0 at -4096, 0 and +4096 (1/256 turn).
+    EXPECT_EQ(r.bolts[0].body.vel, (Vec{1965480, -48240}));
     EXPECT_EQ(r.bolts[1].body.vel, (Vec{30 * U, 0}));
-    EXPECT_EQ(r.bolts[2].body.vel, (Vec{fixed_mul(up.x, 30 * U), fixed_mul(up.y, 30 * U)}));
+    EXPECT_EQ(r.bolts[2].body.vel, (Vec{1965480, 48240}));
     EXPECT_LT(r.bolts[0].body.vel->y, 0);
     EXPECT_EQ((std::vector<int64_t>{r.bolts[0].body.id, r.bolts[1].body.id, r.bolts[2].body.id}),
               (std::vector<int64_t>{500, 501, 502}));
@@ -153,7 +152,7 @@ TEST(SeatGunfire, UpgradesStampEveryBolt) {
     w.rules.upgrades.FRAG_DMG_MILLI = 1500;
     w.rules.upgrades.FRAG_TICKS = 4;
     w.rules.upgrades.BALLAST_ORBIT_LIFE_MILLI = 1500;
-    w.ship().run = testing::run_with({"gun-ricochet", "gun-shove", "gun-splinter", "gun-frag", "gun-homing",
+    w.ship().run = testing::run_of({"gun-ricochet", "gun-shove", "gun-splinter", "gun-frag", "gun-homing",
                                       "ballast-dense", "ballast-tidal", "ballast-orbit", "gun-pierce"});
     w.gun().BURST_PELLETS = 2;
     const CombatResult r = w.run();
@@ -181,7 +180,7 @@ TEST(SeatGunfire, UpgradesStampEveryBolt) {
 TEST(SeatGunfire, PlanCardsOverrideUpgradesEvenWhenFalse) {
     Firing w;
     w.rules.upgrades.RICOCHET_BOUNCES = 2;
-    w.ship().run = testing::run_with({"gun-ricochet", "gun-shove", "ballast-dense", "gun-frag"});
+    w.ship().run = testing::run_of({"gun-ricochet", "gun-shove", "ballast-dense", "gun-frag"});
     auto cards = std::make_shared<BoltCards>();
     cards->ricochet = 0;
     cards->shove = false;
@@ -211,7 +210,7 @@ TEST(SeatGunfire, ChargedHeraldShotPierces) {
         ShipRecord& s = w.seat(1, {}, "herald");
         s.lastFireTick = 40;
         s.k.firedCharged = c.charged;
-        if (c.gunPierce) s.run = testing::run_with({"gun-pierce"});
+        if (c.gunPierce) s.run = testing::run_of({"gun-pierce"});
         w.plans[0] = ShotPlan{plain_gun(), nullptr, nullptr};
         const CombatResult r = w.run();
         ASSERT_EQ(r.bolts.size(), 1u);

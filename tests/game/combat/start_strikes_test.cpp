@@ -18,7 +18,7 @@ TEST(StartStrikes, LanceArrivalStrikesAroundTheShip) {
         w.rules.upgrades.LANCE_ARRIVAL_RADIUS = 5 * U;
         w.rules.upgrades.LANCE_ARRIVAL_DAMAGE = 6;
         ShipRecord& s = w.seat(1, {}, "lance");
-        s.run = testing::run_with({"signature-lance"});
+        s.run = testing::run_of({"signature-lance"});
         s.lastSigTick = c.sigTick;
         s.downed = c.downed;
         w.enemy(EnemyKind::GRIT, 20, {5 * U, 0});  // exactly at the radius
@@ -41,8 +41,8 @@ struct Crush : testing::PhaseWorld {
     Crush() {
         rules.upgrades.BALLAST_CRUSH_R = 2 * U;
         rules.upgrades.BALLAST_CRUSH_PER_TICK = 2;
-        seat(1, {0, 50 * U}).run = testing::run_with({"ballast-crush"});
-        seat(2, {0, -50 * U}).run = testing::run_with({"ballast-crush", "ballast-crush", "ballast-crush"});
+        seat(1, {0, 50 * U}).run = testing::run_of({"ballast-crush"});
+        seat(2, {0, -50 * U}).run = testing::run_of({"ballast-crush", "ballast-crush", "ballast-crush"});
     }
 };
 
@@ -104,7 +104,7 @@ TEST(StartStrikes, AnchorShockOnTheFirstTickOfAHold) {
         s.anchorX = 20 * U;
         s.anchorY = 0;
         // The level does not scale the shock.
-        if (c.upgrade) s.run = testing::run_with({"anchor-shock", "anchor-shock"});
+        if (c.upgrade) s.run = testing::run_of({"anchor-shock", "anchor-shock"});
         w.enemy(EnemyKind::GRIT, 20, {23 * U, 0});
         EXPECT_EQ(w.run().enemies[0].hp, c.left);
     }

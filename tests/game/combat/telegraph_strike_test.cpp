@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "combat/ship_damage.h"
 #include "combat/telegraph_strike.h"
+#include "game/support/test_values.h"
 
 namespace hv {
 namespace {
 
-constexpr int64_t kOne = 65536;
+using testv::kOne;
+using testv::units;
 
-Vec at(int64_t x, int64_t y) { return {x * kOne, y * kOne}; }
 
 TelegraphRecord circle(Vec pos, int64_t r, int64_t fill, int64_t dmg) {
     TelegraphRecord t;
@@ -35,65 +35,13 @@ ShipRecord ship_at(Vec pos, const std::string& hull = "bastion", int64_t hp = 10
     return s;
 }
 
-// --- ship damage ---------------------------------------------------------
-
-struct DamageCase {
-    int64_t shield, hp, amount;
-    std::optional<int64_t> inbound;
-    int64_t want_shield, want_hp;
-    bool want_downed;
-};
-
-TEST(ShipTakeDamage, ShieldFirstThenHull) {
-    const DamageCase cases[] = {
-        {5, 10, 3, std::nullopt, 2, 10, false},
-        {5, 10, 20, std::nullopt, 0, 0, true},
-        {5, 10, 15, std::nullopt, 0, 0, true},   // exactly shield + hp downs
-        {0, 10, 3, 500, 0, 8, false},             // 1.5 rounds up to 2
-        {0, 10, -7, std::nullopt, 0, 10, false},  // never heals
-        {-4, 10, 3, std::nullopt, -4, 7, false},  // a negative shield absorbs nothing
-    };
-    for (const DamageCase& c : cases) {
-        ShipRecord s = ship_at({}, "herald", c.hp, c.shield);
-        s.inboundMilli = c.inbound;
-        s.respawnIn = 9;
-        s.helpedBy = 2;
-        const ShipRecord out = ship_take_damage(s, c.amount, 77, "enemy:torch");
-        EXPECT_EQ(out.shield, c.want_shield) << c.amount;
-        EXPECT_EQ(out.hp, c.want_hp) << c.amount;
-        EXPECT_EQ(out.downed, c.want_downed) << c.amount;
-        EXPECT_EQ(out.lastDamageTick, 77);
-        EXPECT_EQ(out.downBy, c.want_downed ? "enemy:torch" : "");
-        EXPECT_EQ(out.respawnIn, c.want_downed ? -1 : 9);
-        EXPECT_EQ(out.helpedBy, c.want_downed ? -1 : 2);
-    }
-}
-
-TEST(ShipTakeDamage, DownedShipKeepsFirstCause) {
-    ShipRecord s = ship_at({}, "bastion", 4);
-    s = ship_take_damage(s, 10, 5, "first");
-    s.respawnIn = 30;
-    s = ship_take_damage(s, 10, 6, "second");
-    EXPECT_EQ(s.downBy, "first");
-    EXPECT_EQ(s.lastDamageTick, 6);
-    EXPECT_EQ(s.respawnIn, 30);
-    EXPECT_EQ(s.hp, 0);
-}
-
-TEST(ShipTakeDamage, HugeInboundProductDoesNotTrap) {
-    ShipRecord s = ship_at({}, "bastion", 10);
-    s.inboundMilli = std::numeric_limits<int64_t>::max();
-    const ShipRecord out = ship_take_damage(s, std::numeric_limits<int64_t>::max(), 1, "x");
-    EXPECT_GE(out.hp, 0);
-}
-
 // --- shape test ------------------------------------------------------------
 
 TEST(HazardShape, CircleAndMargin) {
-    const Vec c = at(10, 10);
-    EXPECT_TRUE(hazard_shape_contains(c, 5 * kOne, std::nullopt, std::nullopt, std::nullopt, at(15, 10), 0));
-    EXPECT_FALSE(hazard_shape_contains(c, 5 * kOne, std::nullopt, std::nullopt, std::nullopt, at(16, 10), 0));
-    EXPECT_TRUE(hazard_shape_contains(c, 5 * kOne, std::nullopt, std::nullopt, std::nullopt, at(16, 10), kOne));
+    const Vec c = units(10, 10);
+    EXPECT_TRUE(hazard_shape_contains(c, 5 * kOne, std::nullopt, std::nullopt, std::nullopt, units(15, 10), 0));
+    EXPECT_FALSE(hazard_shape_contains(c, 5 * kOne, std::nullopt, std::nullopt, std::nullopt, units(16, 10), 0));
+    EXPECT_TRUE(hazard_shape_contains(c, 5 * kOne, std::nullopt, std::nullopt, std::nullopt, units(16, 10), kOne));
     // Without a radius only the exact centre is inside.
     EXPECT_TRUE(hazard_shape_contains(c, 0, std::nullopt, std::nullopt, std::nullopt, c, 0));
     EXPECT_FALSE(hazard_shape_contains(c, 0, std::nullopt, std::nullopt, std::nullopt, {c.x + 1, c.y}, 0));
@@ -105,61 +53,61 @@ TEST(HazardShape, CapsuleAlongFacing) {
     const std::optional<Vec> east = Vec{kOne, 0};
     const int64_t r = 2 * kOne, len = 10 * kOne;
     struct Case { Vec p; bool inside; } cases[] = {
-        {at(0, 0), true}, {at(10, 0), true}, {at(12, 0), true}, {at(13, 0), false},
-        {at(-2, 0), true}, {at(-3, 0), false}, {at(5, 2), true}, {at(5, 3), false},
+        {units(0, 0), true}, {units(10, 0), true}, {units(12, 0), true}, {units(13, 0), false},
+        {units(-2, 0), true}, {units(-3, 0), false}, {units(5, 2), true}, {units(5, 3), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hazard_shape_contains({}, r, std::nullopt, len, east, c.p, 0), c.inside) << c.p.x << "," << c.p.y;
     }
     // Length without facing is a circle; a negative length is a circle too.
-    EXPECT_FALSE(hazard_shape_contains({}, r, std::nullopt, len, std::nullopt, at(5, 0), 0));
-    EXPECT_FALSE(hazard_shape_contains({}, r, std::nullopt, -len, east, at(5, 0), 0));
-    EXPECT_TRUE(hazard_shape_contains({}, r, std::nullopt, -len, east, at(2, 0), 0));
+    EXPECT_FALSE(hazard_shape_contains({}, r, std::nullopt, len, std::nullopt, units(5, 0), 0));
+    EXPECT_FALSE(hazard_shape_contains({}, r, std::nullopt, -len, east, units(5, 0), 0));
+    EXPECT_TRUE(hazard_shape_contains({}, r, std::nullopt, -len, east, units(2, 0), 0));
 }
 
 TEST(HazardShape, TriangleEdgesWindingAndCollinear) {
-    const std::vector<Vec> ccw = {at(0, 0), at(10, 0), at(0, 10)};
-    const std::vector<Vec> cw = {at(0, 0), at(0, 10), at(10, 0)};
+    const std::vector<Vec> ccw = {units(0, 0), units(10, 0), units(0, 10)};
+    const std::vector<Vec> cw = {units(0, 0), units(0, 10), units(10, 0)};
     struct Case { Vec p; bool inside; } cases[] = {
-        {at(2, 2), true},   {at(5, 0), true},  // on an edge
-        {at(5, 5), true},   {at(0, 0), true},  // on the hypotenuse, a corner
-        {at(6, 6), false},  {at(-1, 1), false}, {at(5, -1), false},
+        {units(2, 2), true},   {units(5, 0), true},  // on an edge
+        {units(5, 5), true},   {units(0, 0), true},  // on the hypotenuse, a corner
+        {units(6, 6), false},  {units(-1, 1), false}, {units(5, -1), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hazard_shape_contains({}, 0, ccw, std::nullopt, std::nullopt, c.p, 0), c.inside) << c.p.x;
         EXPECT_EQ(hazard_shape_contains({}, 0, cw, std::nullopt, std::nullopt, c.p, 0), c.inside) << c.p.x;
     }
     // The margin reaches outside the edges; the radius and centre play no part.
-    EXPECT_TRUE(hazard_shape_contains({}, 0, ccw, std::nullopt, std::nullopt, at(5, -1), kOne));
-    EXPECT_FALSE(hazard_shape_contains(at(50, 50), 100 * kOne, ccw, std::nullopt, std::nullopt, at(50, 50), 0));
-    const std::vector<Vec> line = {at(0, 0), at(5, 5), at(10, 10)};
-    EXPECT_FALSE(hazard_shape_contains({}, 0, line, std::nullopt, std::nullopt, at(5, 5), 0));
-    EXPECT_FALSE(hazard_shape_contains({}, 0, line, std::nullopt, std::nullopt, at(5, 5), 10 * kOne));
-    const std::vector<Vec> pinched = {at(3, 3), at(3, 3), at(7, 1)};
-    EXPECT_FALSE(hazard_shape_contains({}, 0, pinched, std::nullopt, std::nullopt, at(3, 3), 0));
+    EXPECT_TRUE(hazard_shape_contains({}, 0, ccw, std::nullopt, std::nullopt, units(5, -1), kOne));
+    EXPECT_FALSE(hazard_shape_contains(units(50, 50), 100 * kOne, ccw, std::nullopt, std::nullopt, units(50, 50), 0));
+    const std::vector<Vec> line = {units(0, 0), units(5, 5), units(10, 10)};
+    EXPECT_FALSE(hazard_shape_contains({}, 0, line, std::nullopt, std::nullopt, units(5, 5), 0));
+    EXPECT_FALSE(hazard_shape_contains({}, 0, line, std::nullopt, std::nullopt, units(5, 5), 10 * kOne));
+    const std::vector<Vec> pinched = {units(3, 3), units(3, 3), units(7, 1)};
+    EXPECT_FALSE(hazard_shape_contains({}, 0, pinched, std::nullopt, std::nullopt, units(3, 3), 0));
 }
 
 TEST(HazardShape, TelegraphAndStrikeUseTheirOwnShape) {
-    TelegraphRecord t = circle(at(0, 0), 3 * kOne, 1, 5);
+    TelegraphRecord t = circle(units(0, 0), 3 * kOne, 1, 5);
     t.body.facing = Vec{0, kOne};
     t.len = 10 * kOne;
-    EXPECT_TRUE(telegraph_contains(t, at(0, 12), 0));
-    EXPECT_FALSE(telegraph_contains(t, at(0, 14), 0));
+    EXPECT_TRUE(telegraph_contains(t, units(0, 12), 0));
+    EXPECT_FALSE(telegraph_contains(t, units(0, 14), 0));
     t.body.r.reset();
-    EXPECT_TRUE(telegraph_contains(t, at(0, 4), 0));
+    EXPECT_TRUE(telegraph_contains(t, units(0, 4), 0));
     EXPECT_FALSE(telegraph_contains(t, {1, 4 * kOne}, 0));
     HazardStrike s;
     s.r = kOne;
-    s.triangle = std::vector<Vec>{at(0, 0), at(4, 0), at(0, 4)};
-    EXPECT_TRUE(HazardStrike::contains(s, at(1, 1), 0));
-    EXPECT_FALSE(HazardStrike::contains(s, at(3, 3), 0));
+    s.triangle = std::vector<Vec>{units(0, 0), units(4, 0), units(0, 4)};
+    EXPECT_TRUE(HazardStrike::contains(s, units(1, 1), 0));
+    EXPECT_FALSE(HazardStrike::contains(s, units(3, 3), 0));
 }
 
 // --- telegraph step ----------------------------------------------------------
 
 TEST(StrikeTelegraphs, FillsStrikesFlashesAndGoes) {
-    std::vector<TelegraphRecord> list = {circle(at(0, 0), 4 * kOne, 3, 30)};
-    SeatList seats = {ship_at(at(1, 1))};
+    std::vector<TelegraphRecord> list = {circle(units(0, 0), 4 * kOne, 3, 30)};
+    SeatList seats = {ship_at(units(1, 1))};
     const int64_t flash = 2;
     std::vector<size_t> strikes_per_step;
     std::vector<int64_t> hp_per_step;
@@ -213,22 +161,22 @@ TEST(StrikeTelegraphs, FlashBelowOneTickStillEnds) {
 
 TEST(StrikeTelegraphs, SparesDownedAndSignalledLanceAndEmptySeats) {
     SeatList seats;
-    seats.push_back(ship_at(at(0, 0), "bastion", 50));
+    seats.push_back(ship_at(units(0, 0), "bastion", 50));
     seats.push_back(std::nullopt);
-    ShipRecord downed = ship_at(at(0, 1), "bastion", 0);
+    ShipRecord downed = ship_at(units(0, 1), "bastion", 0);
     downed.downed = true;
     downed.downBy = "earlier";
     seats.push_back(downed);
-    ShipRecord lance = ship_at(at(1, 0), "lance", 50);
+    ShipRecord lance = ship_at(units(1, 0), "lance", 50);
     lance.sigFor = 1;
     seats.push_back(lance);
-    ShipRecord herald = ship_at(at(1, 1), "herald", 50);
+    ShipRecord herald = ship_at(units(1, 1), "herald", 50);
     herald.sigFor = 4;
     seats.push_back(herald);
-    seats.push_back(ship_at(at(9, 9), "lance", 50));  // outside
-    seats.push_back(ship_at(at(-1, 0), "lance", 50, 5));
+    seats.push_back(ship_at(units(9, 9), "lance", 50));  // outside
+    seats.push_back(ship_at(units(-1, 0), "lance", 50, 5));
 
-    TelegraphRecord t = circle(at(0, 0), 3 * kOne, 0, 60);
+    TelegraphRecord t = circle(units(0, 0), 3 * kOne, 0, 60);
     t.k = TelegraphNotes{};
     t.k->by = "enemy:culverin";
     const auto r = tick::strike_telegraphs({t}, seats, 4, 12);
@@ -250,32 +198,32 @@ TEST(StrikeTelegraphs, SparesDownedAndSignalledLanceAndEmptySeats) {
 }
 
 TEST(StrikeTelegraphs, StrikeRecordFields) {
-    TelegraphRecord plain = circle(at(2, 3), 5 * kOne, 0, 9);
+    TelegraphRecord plain = circle(units(2, 3), 5 * kOne, 0, 9);
     plain.len = 4 * kOne;  // no facing: a circle, and the strike carries neither
     plain.k = TelegraphNotes{};
     plain.k->by = "";
-    TelegraphRecord full = circle(at(-1, 0), 2 * kOne, 0, 11);
+    TelegraphRecord full = circle(units(-1, 0), 2 * kOne, 0, 11);
     full.len = 6 * kOne;
     full.body.facing = Vec{0, -kOne};
-    full.triangle = std::vector<Vec>{at(0, 0), at(1, 0), at(0, 1)};
+    full.triangle = std::vector<Vec>{units(0, 0), units(1, 0), units(0, 1)};
     full.k = TelegraphNotes{};
     full.k->by = "enemy:kilnmaw";
     full.k->objective = 7;
     full.k->damagesObjectives = true;
-    TelegraphRecord bare = circle(at(5, 5), 0, 0, 1);
+    TelegraphRecord bare = circle(units(5, 5), 0, 0, 1);
     bare.body.r.reset();
 
     const auto r = tick::strike_telegraphs({plain, full, bare}, {}, 2, 0);
     ASSERT_EQ(r.strikes.size(), 3u);
     HazardStrike want_plain;
-    want_plain.pos = at(2, 3);
+    want_plain.pos = units(2, 3);
     want_plain.r = 5 * kOne;
     want_plain.dmg = 9;
     want_plain.by = "hazard:telegraph";
     EXPECT_EQ(r.strikes[0], want_plain);
 
     HazardStrike want_full;
-    want_full.pos = at(-1, 0);
+    want_full.pos = units(-1, 0);
     want_full.r = 2 * kOne;
     want_full.dmg = 11;
     want_full.by = "enemy:kilnmaw";
@@ -293,13 +241,13 @@ TEST(StrikeTelegraphs, StrikeRecordFields) {
 TEST(StrikeTelegraphs, KeepsOrderAndIsDeterministic) {
     std::vector<TelegraphRecord> list;
     for (int64_t i = 0; i < 12; ++i) {
-        TelegraphRecord t = circle(at(i, -i), (i % 4) * kOne, (i % 5) - 1, 7 + i);
+        TelegraphRecord t = circle(units(i, -i), (i % 4) * kOne, (i % 5) - 1, 7 + i);
         t.body.id = i;
         t.flashFor = i % 3 == 0 ? i % 4 : 0;
         list.push_back(t);
     }
     SeatList seats;
-    for (int64_t i = 0; i < 6; ++i) seats.push_back(ship_at(at(i * 2, -i * 2), i % 2 ? "lance" : "herald", 40, 3));
+    for (int64_t i = 0; i < 6; ++i) seats.push_back(ship_at(units(i * 2, -i * 2), i % 2 ? "lance" : "herald", 40, 3));
     std::vector<NativeValue> first, second;
     for (int run = 0; run < 2; ++run) {
         auto l = list;

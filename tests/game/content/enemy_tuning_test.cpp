@@ -94,15 +94,9 @@ TEST(ReadEnemy, LenientViewsAndOptionalParts) {
 
 TEST(ReadEnemy, RefusalsKeepTheTargetAndNameTheFailure) {
     const auto with = [](const char* path, const std::string& json) {
-        NativeValue t = sample::tree();
-        sample::at(t, path) = sample::parse(json);
-        return t;
+        return sample::tree_with(path, sample::parse(json));
     };
-    const auto without = [](const char* path) {
-        NativeValue t = sample::tree();
-        sample::erase(t, path);
-        return t;
-    };
+    const auto without = sample::tree_without;
     const std::string plain = "enemy::read_enemy";
     const std::string panel = "enemy::read_enemy: malformed lighthouse panel";
     const std::vector<std::tuple<std::string, NativeValue, std::string>> cases = {

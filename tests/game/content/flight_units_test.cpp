@@ -92,44 +92,32 @@ TEST(ReadFlight, RepeatedTickMapKeyTakesTheLaterValue) {
     EXPECT_EQ(read_ok(t).SUPERSONIC_EXIT, (HullTickMap{{"herald", 9}, {"lance", 4}}));
 }
 
-NativeValue with(const char* path, NativeValue value) {
-    NativeValue t = sample::tree();
-    sample::at(t, path) = std::move(value);
-    return t;
-}
-
-NativeValue without(const char* path) {
-    NativeValue t = sample::tree();
-    sample::erase(t, path);
-    return t;
-}
-
 TEST(ReadFlight, RefusalsLeaveTheTargetIntact) {
     const NativeValue racks_map = sample::parse(R"([{"x": 1, "y": 2}])");
     const NativeValue enter_no_lance = sample::parse(R"({"bastion": 1})");
     const std::vector<std::pair<std::string, NativeValue>> cases = {
-        {"no operations", without("operations")},
-        {"no flight", without("flight")},
-        {"no common", without("common")},
-        {"respawn integer", with("common.RESPAWN_ENABLED", NativeValue::integer(1))},
-        {"flight respawn integer", with("flight.RESPAWN_ENABLED", NativeValue::integer(1))},
-        {"decimal integer", with("flight.BOOST_MULT", sample::parse("1.5"))},
-        {"text integer", with("common.MAX_PROJECTILES", NativeValue::text("7"))},
-        {"enter without lance", with("flight.supersonic.ENTER", enter_no_lance)},
-        {"exit with text", with("flight.supersonic.EXIT", sample::parse(R"({"lance": "x"})"))},
-        {"no shapes", without("flight.hull.herald.SHAPES")},
-        {"bad shape", with("flight.hull.bastion.SHAPES", sample::parse(R"([{"boundR": 1}])"))},
-        {"no herald gun", without("flight.gun.herald")},
-        {"muzzle not vector", with("flight.gun.lance.MUZZLE", sample::parse("[1, 2]"))},
-        {"pellet text", with("flight.gun.lance.PELLET_BASE", sample::parse(R"(["1"])"))},
-        {"racks as maps", with("racks", racks_map)},
-        {"pose without facing", with("poses", sample::parse(R"([{"pos": {"$v": [1, 2]}}])"))},
-        {"rates decimal", with("operations.zones.rates", sample::parse("[1, 2.5]"))},
-        {"no upgrade key", without("flight.upgrades.BALLAST_CATCH_R")},
-        {"no sig key", without("flight.sig.lance.EMP_RADIUS")},
-        {"no gaze", without("flight.gaze")},
-        {"no attunement", without("operations.attunement")},
-        {"no seal ticks", without("operations.zones.seal_ticks")},
+        {"no operations", sample::tree_without("operations")},
+        {"no flight", sample::tree_without("flight")},
+        {"no common", sample::tree_without("common")},
+        {"respawn integer", sample::tree_with("common.RESPAWN_ENABLED", NativeValue::integer(1))},
+        {"flight respawn integer", sample::tree_with("flight.RESPAWN_ENABLED", NativeValue::integer(1))},
+        {"decimal integer", sample::tree_with("flight.BOOST_MULT", sample::parse("1.5"))},
+        {"text integer", sample::tree_with("common.MAX_PROJECTILES", NativeValue::text("7"))},
+        {"enter without lance", sample::tree_with("flight.supersonic.ENTER", enter_no_lance)},
+        {"exit with text", sample::tree_with("flight.supersonic.EXIT", sample::parse(R"({"lance": "x"})"))},
+        {"no shapes", sample::tree_without("flight.hull.herald.SHAPES")},
+        {"bad shape", sample::tree_with("flight.hull.bastion.SHAPES", sample::parse(R"([{"boundR": 1}])"))},
+        {"no herald gun", sample::tree_without("flight.gun.herald")},
+        {"muzzle not vector", sample::tree_with("flight.gun.lance.MUZZLE", sample::parse("[1, 2]"))},
+        {"pellet text", sample::tree_with("flight.gun.lance.PELLET_BASE", sample::parse(R"(["1"])"))},
+        {"racks as maps", sample::tree_with("racks", racks_map)},
+        {"pose without facing", sample::tree_with("poses", sample::parse(R"([{"pos": {"$v": [1, 2]}}])"))},
+        {"rates decimal", sample::tree_with("operations.zones.rates", sample::parse("[1, 2.5]"))},
+        {"no upgrade key", sample::tree_without("flight.upgrades.BALLAST_CATCH_R")},
+        {"no sig key", sample::tree_without("flight.sig.lance.EMP_RADIUS")},
+        {"no gaze", sample::tree_without("flight.gaze")},
+        {"no attunement", sample::tree_without("operations.attunement")},
+        {"no seal ticks", sample::tree_without("operations.zones.seal_ticks")},
     };
     const FlightUnits before = read_ok(sample::tree());
     for (const auto& [name, tree] : cases) {

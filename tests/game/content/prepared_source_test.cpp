@@ -3,17 +3,13 @@
 #include <string>
 
 #include "content/prepared_source.h"
+#include "game/support/test_values.h"
 #include "value/json.h"
 
 namespace hv {
 namespace {
 
-NativeValue json(const std::string& text) {
-    NativeValue v;
-    std::string error;
-    EXPECT_TRUE(parse_json(text, v, error)) << text << ": " << error;
-    return v;
-}
+using testv::json;
 
 std::string ingress_result(const std::string& text) {
     NativeValue doc = json(text);

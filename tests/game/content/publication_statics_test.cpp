@@ -6,6 +6,7 @@
 
 #include "content/prepared_source.h"
 #include "content/publication_statics.h"
+#include "game/support/test_values.h"
 #include "value/json.h"
 
 namespace hv::tick {
@@ -14,12 +15,7 @@ namespace {
 using Words = std::vector<int64_t>;
 
 // Builds a native tree from prepared-source JSON, so points are FIXED_VECTORs.
-NativeValue tree(const std::string& text) {
-    NativeValue v;
-    std::string error;
-    EXPECT_TRUE(parse_json(text, v, error)) << error;
-    return decode_prepared_value(v);
-}
+NativeValue tree(const std::string& text) { return decode_prepared_value(testv::json(text)); }
 
 std::string I(int64_t n) { return R"({"$int":")" + std::to_string(n) + R"("})"; }
 std::string P(int64_t x, int64_t y) { return R"({"x":)" + I(x) + R"(,"y":)" + I(y) + "}"; }

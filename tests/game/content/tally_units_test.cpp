@@ -13,14 +13,10 @@ TEST(TallyUnits, ReadsTheSevenConstantsInOrder) {
 }
 
 TEST(TallyUnits, RefusesMissingNodesAndNonIntegers) {
-    NativeValue decimal = sample::tree();
-    sample::at(decimal, "operations.tally.MULT_MAX") = sample::parse("2.5");
-    NativeValue no_tally = sample::tree();
-    sample::erase(no_tally, "operations.tally");
-    NativeValue no_operations = sample::tree();
-    sample::erase(no_operations, "operations");
-    NativeValue missing_last = sample::tree();
-    sample::erase(missing_last, "operations.tally.BOARD_HOLD_TICKS");
+    const NativeValue decimal = sample::tree_with("operations.tally.MULT_MAX", sample::parse("2.5"));
+    const NativeValue no_tally = sample::tree_without("operations.tally");
+    const NativeValue no_operations = sample::tree_without("operations");
+    const NativeValue missing_last = sample::tree_without("operations.tally.BOARD_HOLD_TICKS");
     for (const NativeValue* t : {&decimal, &no_tally, &no_operations, &missing_last}) {
         tally::TallyUnits u;
         EXPECT_FALSE(tally::read_units(*t, u));

@@ -5,20 +5,16 @@
 #include <vector>
 
 #include "coverage/field_classification.h"
+#include "game/support/test_values.h"
 #include "value/json.h"
 
 namespace hv {
 namespace {
 
+using testv::json;
+
 using C = CoverageCategory;
 using Refs = std::vector<std::pair<C, std::string>>;
-
-NativeValue parse(const std::string& text) {
-    NativeValue out;
-    std::string error;
-    EXPECT_TRUE(parse_json(text, out, error)) << error << " in " << text;
-    return out;
-}
 
 Refs refs_of(const CoverageRefSet& set) {
     Refs out;
@@ -29,7 +25,7 @@ Refs refs_of(const CoverageRefSet& set) {
 std::vector<std::string> paths_of(const CoveragePathSet& set) { return {set.begin(), set.end()}; }
 
 TEST(FieldClassification, FixedPathsOfPreparedTree) {
-    const NativeValue tree = parse(R"({
+    const NativeValue tree = json(R"({
         "catalog": {"ids": ["gun-rate", "", 3], "lanes": ["GUN"], "provides": ["carry"],
                     "defs": {"a": {"id": "gun-pierce", "lane": "GUN", "needs": "attune", "hullId": "lance",
                                    "requires": "gun-rate", "name": "Pierce", "description": "d"},
@@ -53,7 +49,7 @@ TEST(FieldClassification, FixedPathsOfPreparedTree) {
 }
 
 TEST(FieldClassification, EmptyTextsKeptOnlyForReferenceCategories) {
-    const NativeValue tree = parse(R"({
+    const NativeValue tree = json(R"({
         "course": {"id": ""},
         "nodes": [{"type": "wave", "kind": ""}]
     })");
@@ -63,7 +59,7 @@ TEST(FieldClassification, EmptyTextsKeptOnlyForReferenceCategories) {
 }
 
 TEST(FieldClassification, StringAllowlistMatchesPathTails) {
-    const NativeValue tree = parse(R"({
+    const NativeValue tree = json(R"({
         "pads": [{"label": "A", "name": "n", "theme": ["x"], "legs": ["l"]}],
         "rooms": [{"label": "B"}],
         "deep": {"catalog": {"defs": {"k": {"name": "ok"}}}},
@@ -81,7 +77,7 @@ TEST(FieldClassification, StringAllowlistMatchesPathTails) {
 }
 
 TEST(FieldClassification, TagLikeIntegers) {
-    const NativeValue tree = parse(R"({
+    const NativeValue tree = json(R"({
         "a": {"Phase": 1, "level": 2, "OC_KIND": 3, "KIND": 4},
         "v": {"PHASE": 5},
         "w": {"v": {"Phase": 6}},
@@ -126,7 +122,7 @@ TEST(FieldClassification, KindCategoriesByPlace) {
         {R"({"oc": {"kind": "foo"}})", C::SPAWN_KIND, "never"},
     };
     for (const KindCase& c : cases) {
-        const CoverageScan scan = scan_prepared_tree(parse(c.json));
+        const CoverageScan scan = scan_prepared_tree(json(c.json));
         if (std::string(c.kind) == "never") {
             // "kind" under "oc" is a number slot; a string there is not a word.
             EXPECT_TRUE(scan.refs.empty()) << c.json;
@@ -137,13 +133,13 @@ TEST(FieldClassification, KindCategoriesByPlace) {
         EXPECT_TRUE(scan.unclassified.empty()) << c.json;
     }
     // A kind nothing places stays a plain, reported string.
-    const CoverageScan loose = scan_prepared_tree(parse(R"({"misc": {"kind": "x"}})"));
+    const CoverageScan loose = scan_prepared_tree(json(R"({"misc": {"kind": "x"}})"));
     EXPECT_TRUE(loose.refs.empty());
     EXPECT_EQ(paths_of(loose.unclassified), (std::vector<std::string>{"misc.kind"}));
 }
 
 TEST(FieldClassification, DirectorAndSolidWords) {
-    const NativeValue tree = parse(R"({
+    const NativeValue tree = json(R"({
         "nodes": [{"type": "swarm", "kind": "glint", "owner": {"group": "ports"}, "v": {"WP": 2}}],
         "enemies": [{"kind": "warden", "phase": 2, "contacts": [{"by": "glint"}]}],
         "metadata": {"m": {"partOf": "suture"}},
@@ -208,7 +204,7 @@ TEST(FieldClassification, DirectorAndSolidWords) {
 }
 
 TEST(FieldClassification, RacingSectionsAndWeights) {
-    const NativeValue tree = parse(R"({
+    const NativeValue tree = json(R"({
         "sections": [
             {"walled": true, "surface": null, "gates": [1], "pads": [1], "slow": null, "voidOutline": 0},
             {"walled": false, "surface": {}, "gates": [1], "padPaths": [], "slowPaths": {}},
@@ -233,7 +229,7 @@ TEST(FieldClassification, RacingSectionsAndWeights) {
 }
 
 TEST(FieldClassification, CourseDocumentStartsAtItsPath) {
-    const NativeValue course = parse(R"({"name": "Loop", "runId": "r", "mystery": "m",
+    const NativeValue course = json(R"({"name": "Loop", "runId": "r", "mystery": "m",
                                         "outer": {"kind": "circle"}, "units": {"weights": [[0, 0, 0, 1]]}})");
     const CourseCoverage coverage = scan_course_document(course, {"module", "course"});
     EXPECT_EQ(refs_of(coverage.refs), (Refs{{C::BOUNDS_KIND, "circle"}, {C::RACE_ITEM, "slick"}}));
@@ -250,7 +246,7 @@ TEST(FieldClassification, Helpers) {
     EXPECT_EQ(race_item_name(8), "sinkhole");
     EXPECT_EQ(race_item_name(12), "12");
 
-    const NativeValue tree = parse(R"({"a": {"b": {"c": 5}}, "l": [1]})");
+    const NativeValue tree = json(R"({"a": {"b": {"c": 5}}, "l": [1]})");
     const NativeValue* c = path_lookup(tree, {"a", "b", "c"});
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->num, 5);
@@ -262,7 +258,7 @@ TEST(FieldClassification, Helpers) {
 
 TEST(FieldClassification, RecordersIgnoreOtherKinds) {
     CoverageScan scan;
-    const NativeValue m = parse(R"({"s": 3, "l": "x", "n": "4", "ok": "", "late": ""})");
+    const NativeValue m = json(R"({"s": 3, "l": "x", "n": "4", "ok": "", "late": ""})");
     record_field(scan, C::HULL, m, "s");
     record_list(scan, C::HULL, m, "l");
     record_number(scan, C::HULL, m, "n");

@@ -10,10 +10,13 @@
 
 #include "coverage/coverage_registry.h"
 #include "coverage/native_coverage.h"
+#include "game/support/test_values.h"
 #include "value/json.h"
 
 namespace hv {
 namespace {
+
+using testv::json;
 
 using C = CoverageCategory;
 using Messages = std::vector<std::string>;
@@ -24,15 +27,8 @@ const std::string kUnclassifiedTail =
 const std::string kMissingTail =
     " is missing from the generated coverage table (run tools/native/vocabulary and rebuild native)";
 
-NativeValue parse(const std::string& text) {
-    NativeValue out;
-    std::string error;
-    EXPECT_TRUE(parse_json(text, out, error)) << error << " in " << text;
-    return out;
-}
-
-Messages check(const std::string& json, const CourseCoverage* course = nullptr) {
-    return check_native_coverage(parse(json), course);
+Messages check(const std::string& text, const CourseCoverage* course = nullptr) {
+    return check_native_coverage(json(text), course);
 }
 
 TEST(CoverageCategory, NamesByNumber) {
@@ -177,7 +173,7 @@ TEST(NativeCoverage, CourseCoverageMerged) {
 
     // The course document scanned under its place in the tree gives the same paths.
     const CourseCoverage scanned =
-        scan_course_document(parse(R"({"units": {"weights": [[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1]]}})"),
+        scan_course_document(json(R"({"units": {"weights": [[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1]]}})"),
                              {"module", "course"});
     EXPECT_EQ(check(R"({"module": {"id": "slagworks"}})", &scanned),
               (Messages{"slagworks: race_item \"10\" has no native handler (coverage/registry)"}));
@@ -201,22 +197,22 @@ TEST(NativeCoverage, VocabularyTestOnlyForKnownModules) {
                                 "enemies": [{"kind": "warden"}, {"kind": "glint"}],
                                 "director": {"MODIFIERS": ["dead-grid", "aftershock"], "hull_ids": ["lance"]},
                                 "state": {"id": "elsewhere"})";
-    const NativeValue known = parse(R"({"module": {"id": "impound"}, )" + body + "}");
+    const NativeValue known = json(R"({"module": {"id": "impound"}, )" + body + "}");
     EXPECT_EQ(check_native_coverage_with(known, nullptr, table),
               (Messages{"impound: enemy_kind \"glint\"" + kMissingTail,
                         "impound: spawn_kind \"glint\"" + kMissingTail,
                         "impound: modifier \"aftershock\"" + kMissingTail,
                         "impound: encounter \"elsewhere\" is a reference that must equal \"impound\" (module.id)"}));
     // An unknown module skips only the vocabulary test.
-    const NativeValue unknown = parse(R"({"module": {"id": "kennel"}, )" + body + "}");
+    const NativeValue unknown = json(R"({"module": {"id": "kennel"}, )" + body + "}");
     EXPECT_EQ(check_native_coverage_with(unknown, nullptr, table),
               (Messages{"kennel: encounter \"elsewhere\" is a reference that must equal \"kennel\" (module.id)"}));
     // Listed in the table, yet spawned without a combat kind.
-    const NativeValue spawned = parse(R"({"module": {"id": "impound"}, "enemies": [{"kind": "warden"}]})");
+    const NativeValue spawned = json(R"({"module": {"id": "impound"}, "enemies": [{"kind": "warden"}]})");
     EXPECT_EQ(check_native_coverage_with(spawned, nullptr, table),
               (Messages{"impound: spawn_kind \"warden\" is spawned but not in prepared.enemy.combat.kinds"}));
     // A word can fail the registry and the table, and be unspawnable, all at once.
-    const NativeValue all = parse(R"({"module": {"id": "impound"}, "boss": "x", "nodes": [{"type": "tide"}]})");
+    const NativeValue all = json(R"({"module": {"id": "impound"}, "boss": "x", "nodes": [{"type": "tide"}]})");
     EXPECT_EQ(check_native_coverage_with(all, nullptr, table),
               (Messages{"impound: spawn_kind \"x\"" + kMissingTail,
                         "impound: spawn_kind \"x\" is spawned but not in prepared.enemy.combat.kinds",

@@ -8,6 +8,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
 #include "enemy/step.h"
+#include "game/support/enemy_world.h"
 #include "geometry/solid_bodies.h"
 #include "pilot/environment/bounds.h"
 #include "pilot/environment/gravity.h"
@@ -32,22 +33,14 @@ enemy::EnemyTuning tuning_with(EnemyKind kind, bool sight) {
 }
 
 EnemyRecord enemy_at(EnemyKind kind, int64_t id, Vec pos) {
-    EnemyRecord e;
-    e.kind = kind;
-    e.id = id;
+    EnemyRecord e = enemy_test::enemy_at(kind, id, pos);
     e.hp = 5;
-    e.pos = pos;
-    e.facing = {kOne, 0};
-    e.state = fresh_state(kind, 0);
     return e;
 }
 
 ShipRecord ship_at(int64_t id, Vec pos) {
-    ShipRecord s;
-    s.id = id;
-    s.pos = pos;
+    ShipRecord s = enemy_test::lance_at(id, pos);
     s.hp = 10;
-    s.hullId = "lance";
     return s;
 }
 

@@ -8,19 +8,24 @@
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
 #include "enemy/step.h"
+#include "game/support/enemy_world.h"
 #include "game/support/test_bounds.h"
+#include "game/support/threads.h"
 #include "geometry/solid_bodies.h"
 #include "math/fixed.h"
 #include "records/enemy_record.h"
 #include "records/enemy_state.h"
+#include "records/telegraph.h"
+#include "value/stored_tagged_text.h"
 
 namespace hv {
 namespace {
 
+using testv::kOne;
+
 using enemy::EnemyContext;
 using enemy::EnemyTuning;
 
-constexpr int64_t kOne = 65536;
 
 EnemyTuning culverin_tuning() {
     EnemyTuning t;
@@ -52,54 +57,18 @@ EnemyTuning culverin_tuning() {
 }
 
 EnemyRecord culverin(int64_t id, Vec pos, Vec facing = {kOne, 0}) {
-    EnemyRecord e;
-    e.kind = EnemyKind::CULVERIN;
-    e.id = id;
-    e.hp = 10;
-    e.target = -1;
-    e.taunter = -1;
-    e.pos = pos;
-    e.home = pos;
-    e.facing = facing;
-    e.state = fresh_state(EnemyKind::CULVERIN, 0);
-    return e;
+    return enemy_test::enemy_at(EnemyKind::CULVERIN, id, pos, facing);
 }
 
 CulverinState& state_of(EnemyRecord& e) { return *e.state.get_if<CulverinState>(); }
 
-ShipRecord ship(int64_t id, Vec pos) {
-    ShipRecord s;
-    s.id = id;
-    s.pos = pos;
-    s.hp = 100;
-    s.hullId = "lance";
-    return s;
-}
-
-struct World {
-    EnemyTuning tuning = culverin_tuning();
-    std::vector<EnemyRecord> enemies;
-    std::vector<std::optional<ShipRecord>> seats;
-    std::vector<SolidBody> solids;
-    Random random{7};
-
-    void prepare(EnemyContext& context, int64_t tick = 30) {
-        ASSERT_TRUE(context.begin_tick(tuning, enemies, seats, {}, solids, {}, {}, test::no_bounds(), tick, random, 500,
-                                       3, 1, false));
-    }
-    // One enemy's step as the driver runs it, without the motion step.
-    EnemyRecord step(const EnemyRecord& e, EnemyContext& context, int64_t tick = 30) {
-        enemies = {e};
-        prepare(context, tick);
-        EnemyRecord out = e;
-        enemy::dispatch(out, context);
-        return out;
-    }
+struct World : enemy_test::EnemyWorld {
+    World() : EnemyWorld(culverin_tuning()) {}
 };
 
 TEST(CulverinStep, SettledAndAimedAtAShipLaysABeam) {
     World w;
-    w.seats = {ship(9, {50 * kOne, 0})};
+    w.seats = {enemy_test::lance_at(9, {50 * kOne, 0})};
     EnemyContext c;
     const EnemyRecord e = w.step(culverin(1, {0, 0}), c);
     EXPECT_EQ(e.target, 9);
@@ -133,7 +102,7 @@ TEST(CulverinStep, SettledAndAimedAtAShipLaysABeam) {
 
 TEST(CulverinStep, TelegraphLimitCountsThisTicksBeams) {
     World w;
-    w.seats = {ship(9, {50 * kOne, 0})};
+    w.seats = {enemy_test::lance_at(9, {50 * kOne, 0})};
     w.tuning.max_telegraphs = 4;  // the world already holds 3
     EnemyContext c;
     w.enemies = {culverin(1, {0, 0})};
@@ -162,7 +131,7 @@ TEST(CulverinStep, ShipTargetAtExactReachAndTies) {
     };
     for (const Case& k : cases) {
         World w;
-        for (std::size_t i = 0; i < k.ships.size(); ++i) w.seats.push_back(ship(100 + static_cast<int64_t>(i), k.ships[i]));
+        for (std::size_t i = 0; i < k.ships.size(); ++i) w.seats.push_back(enemy_test::lance_at(100 + static_cast<int64_t>(i), k.ships[i]));
         EnemyRecord e = culverin(1, {0, 0});
         state_of(e).reach = 50 * kOne;
         EnemyContext c;
@@ -173,7 +142,7 @@ TEST(CulverinStep, ShipTargetAtExactReachAndTies) {
 
 TEST(CulverinStep, DownedShipsAreNotTargets) {
     World w;
-    ShipRecord down = ship(9, {10 * kOne, 0});
+    ShipRecord down = enemy_test::lance_at(9, {10 * kOne, 0});
     down.downed = true;
     w.seats = {down};
     EnemyContext c;
@@ -193,7 +162,7 @@ TEST(CulverinStep, AwayFromHomeTurnsAndReturns) {
     // Arrive: full speed 2.0 toward home, the change capped at 0.5.
     EXPECT_EQ(out.vel, (Vec{-kOne / 2, 0}));
     // One rotor step (1/32 turn) from straight up toward home.
-    const Vec expected = unit_vector_at(trig_table(), 262144 + 32768);
+    const Vec expected{-12785, 64277};  // the unit vector at 9/32 turn
     EXPECT_NEAR(out.facing.x, expected.x, 2);
     EXPECT_NEAR(out.facing.y, expected.y, 2);
     EXPECT_TRUE(c.telegraphs.empty());
@@ -209,7 +178,7 @@ TEST(CulverinStep, AwayFromHomeTurnsAndReturns) {
 
 TEST(CulverinStep, FillsThenRecoversBeforeFiringAgain) {
     World w;
-    w.seats = {ship(9, {0, 50 * kOne})};  // off the lane: filling never turns
+    w.seats = {enemy_test::lance_at(9, {0, 50 * kOne})};  // off the lane: filling never turns
     EnemyRecord e = culverin(1, {0, 0});
     e.phase = 54;
     e.phaseTick = 28;
@@ -228,7 +197,7 @@ TEST(CulverinStep, FillsThenRecoversBeforeFiringAgain) {
     EXPECT_EQ(out.phaseTick, 31);
 
     // A ship in the lane while recovering: aims but holds fire for RECOVER_TICKS.
-    w.seats = {ship(9, {50 * kOne, 0})};
+    w.seats = {enemy_test::lance_at(9, {50 * kOne, 0})};
     EnemyContext c3;
     EnemyRecord held = w.step(out, c3, 35);
     EXPECT_EQ(held.phase, 55);
@@ -255,7 +224,7 @@ TEST(CulverinStep, MarkedBodies) {
     };
     for (const Case& k : cases) {
         World w;
-        if (k.ship) w.seats = {ship(9, {60 * kOne, 0})};
+        if (k.ship) w.seats = {enemy_test::lance_at(9, {60 * kOne, 0})};
         EnemyRecord e = culverin(1, {0, 0});
         state_of(e).marks = {-1, 41, 40, 42};
         EnemyContext c;
@@ -287,16 +256,19 @@ TEST(CulverinStep, MarkedBodies) {
     }
 }
 
+// Two culverins, each facing a ship: the world step as the tick runs it.
+enemy::EnemyStepResult two_culverins_step() {
+    World w;
+    w.seats = {enemy_test::lance_at(9, {50 * kOne, 0}), enemy_test::lance_at(10, {0, -30 * kOne})};
+    w.enemies = {culverin(1, {0, 0}), culverin(2, {0, 10 * kOne}, {0, -kOne})};
+    w.enemies[1].home = {0, 20 * kOne};
+    EnemyContext c;
+    w.prepare(c);
+    return enemy::step_world(w.enemies, w.seats, c, nullptr, {});
+}
+
 TEST(CulverinStep, WorldStepLabelsTheBeamAndRepeatsExactly) {
-    auto run = [] {
-        World w;
-        w.seats = {ship(9, {50 * kOne, 0}), ship(10, {0, -30 * kOne})};
-        w.enemies = {culverin(1, {0, 0}), culverin(2, {0, 10 * kOne}, {0, -kOne})};
-        w.enemies[1].home = {0, 20 * kOne};
-        EnemyContext c;
-        w.prepare(c);
-        return enemy::step_world(w.enemies, w.seats, c, nullptr, {});
-    };
+    const auto run = two_culverins_step;
     const enemy::EnemyStepResult a = run();
     const enemy::EnemyStepResult b = run();
     // The second culverin faces the second ship, so both fire, in list order.
@@ -328,6 +300,22 @@ TEST(CulverinStepDeathTest, StateOfAnotherKindIsFatal) {
     w.enemies = {culverin(1, {0, 0})};
     w.prepare(c);
     EXPECT_DEATH(enemy::dispatch(e, c), "enemy state: culverin is not pulsar");
+}
+
+// Everything the world step hands back, as text.
+std::vector<std::string> step_texts(const enemy::EnemyStepResult& r) {
+    std::vector<std::string> out;
+    for (const EnemyRecord& e : r.enemies) out.push_back(to_tagged_text(enemy_to_native(e)));
+    for (const TelegraphRecord& t : r.telegraphs) out.push_back(to_tagged_text(write_telegraph(t)));
+    out.push_back(std::to_string(r.next_id));
+    return out;
+}
+
+TEST(CulverinStep, TwoThreadsStepTheSameWorldAlike) {
+    const std::vector<std::string> alone = step_texts(two_culverins_step());
+    ASSERT_EQ(alone.size(), 5u);  // two enemies, two beams, the next id
+    for (const std::vector<std::string>& run : testt::on_threads(2, [] { return step_texts(two_culverins_step()); }))
+        EXPECT_EQ(run, alone);
 }
 
 } // namespace

@@ -10,18 +10,21 @@
 #include "enemy/context.h"
 #include "enemy/shared_ops.h"
 #include "enemy/step.h"
+#include "game/support/enemy_world.h"
 #include "game/support/test_bounds.h"
+#include "game/support/test_records.h"
 #include "geometry/solid_bodies.h"
 #include "records/enemy_state.h"
 
 namespace hv {
 namespace {
 
+using testv::kOne;
+
 using enemy::EnemyContext;
 using enemy::EnemyStepResult;
 using enemy::EnemyTuning;
 
-constexpr int64_t kOne = 65536;
 
 std::size_t slot(EnemyKind kind) { return static_cast<std::size_t>(kind); }
 
@@ -42,16 +45,8 @@ EnemyTuning small_tuning() {
 }
 
 EnemyRecord make_enemy(EnemyKind kind, int64_t id, Vec pos, Vec vel = {}) {
-    EnemyRecord e;
-    e.kind = kind;
-    e.id = id;
-    e.hp = 10;
-    e.target = -1;
-    e.taunter = -1;
-    e.pos = pos;
+    EnemyRecord e = enemy_test::enemy_at(kind, id, pos);
     e.vel = vel;
-    e.facing = {kOne, 0};
-    e.state = fresh_state(kind, 0);
     return e;
 }
 
@@ -62,15 +57,6 @@ EnemyRecord channelling_drone(int64_t id, int64_t vent) {
     return e;
 }
 
-ShipRecord make_ship(int64_t id, Vec pos) {
-    ShipRecord s;
-    s.id = id;
-    s.pos = pos;
-    s.hp = 100;
-    s.hullId = "lance";
-    return s;
-}
-
 ZoneRecord make_zone(int64_t id, Vec pos) {
     ZoneRecord z;
     z.body.id = id;
@@ -79,18 +65,9 @@ ZoneRecord make_zone(int64_t id, Vec pos) {
     return z;
 }
 
-struct World {
-    EnemyTuning tuning = small_tuning();
-    std::vector<EnemyRecord> enemies;
-    std::vector<std::optional<ShipRecord>> seats;
-    std::vector<ZoneRecord> zones;
-    std::vector<SolidBody> solids;
-    Random random{7};
-
-    void prepare(EnemyContext& context, bool reuse, int64_t tick = 30) {
-        ASSERT_TRUE(context.begin_tick(tuning, enemies, seats, zones, solids, {}, {}, test::no_bounds(), tick, random,
-                                       500, 3, 2, reuse));
-    }
+// Two seats, three telegraphs already in the world.
+struct World : enemy_test::EnemyWorld {
+    World() : EnemyWorld(small_tuning(), 3, 2) {}
 };
 
 World small_world() {
@@ -101,7 +78,7 @@ World small_world() {
     w.enemies = {channelling_drone(10, 7), gone, make_enemy(EnemyKind::SUTURE_ANCHOR, 12, {-kOne, 2 * kOne}),
                  channelling_drone(13, 7)};
     w.enemies[3].wp = 4;  // a drone on waypoint 4 does not channel
-    w.seats = {make_ship(101, {0, 0}), std::nullopt};
+    w.seats = {enemy_test::lance_at(101, {0, 0}), std::nullopt};
     w.zones = {make_zone(7, {5 * kOne, 0})};
     SolidBody solid;
     solid.id = 40;
@@ -157,8 +134,8 @@ TEST(EnemyContextPrepare, ClampsTheSeatCount) {
     for (auto [given, used] : {std::pair<int64_t, int64_t>{0, 1}, {1, 1}, {16, 16}, {40, 16}}) {
         World w = small_world();
         EnemyContext c;
-        ASSERT_TRUE(c.begin_tick(w.tuning, w.enemies, w.seats, w.zones, w.solids, {}, {}, test::no_bounds(), 1,
-                                 w.random, 0, 0, given, false));
+        ASSERT_TRUE(c.begin_tick(w.tuning, w.enemies, w.seats, w.zones, w.solids, {}, {}, test::no_bounds(), 1, w.random, 0,
+                                 0, given, false));
         EXPECT_EQ(c.seats, used) << given;
     }
 }
@@ -246,7 +223,7 @@ TEST(EnemySteps, StepsEveryEnemyInListOrder) {
     piston.pinnedFor = 2;
     piston.pinnedPos = Vec{-kOne, 0};
     w.enemies = {anchor, frozen, gone, piston};
-    w.seats = {make_ship(101, {0, 0})};
+    w.seats = {enemy_test::lance_at(101, {0, 0})};
     EnemyContext c;
     w.prepare(c, true);
     const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c, nullptr, {});
@@ -303,7 +280,7 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
         w.enemies = {make_enemy(EnemyKind::SUTURE_ANCHOR, 1, {kOne, 2 * kOne}, {3, 4}),
                      make_enemy(EnemyKind::KILNMAW_CRYSTAL, 2, {-kOne, 0}, {kOne, kOne})};
         w.enemies[1].tauntFor = 1;
-        w.seats = {make_ship(9, {0, 0})};
+        w.seats = {enemy_test::lance_at(9, {0, 0})};
         EnemyContext c;
         w.prepare(c, false);
         const EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, c, nullptr, {});
@@ -382,9 +359,9 @@ TEST(BodyMotion, ProfileMarksCommittedEnemies) {
 
 TEST(SharedOps, ShipAndZoneLookups) {
     EnemyContext c;
-    auto a = std::make_shared<const ShipRecord>(make_ship(-1, {3 * kOne, 0}));
-    auto b = std::make_shared<const ShipRecord>(make_ship(2, {-3 * kOne, 0}));
-    ShipRecord downed_ship = make_ship(3, {kOne, 0});
+    auto a = std::make_shared<const ShipRecord>(enemy_test::lance_at(-1, {3 * kOne, 0}));
+    auto b = std::make_shared<const ShipRecord>(enemy_test::lance_at(2, {-3 * kOne, 0}));
+    ShipRecord downed_ship = enemy_test::lance_at(3, {kOne, 0});
     downed_ship.downed = true;
     auto downed = std::make_shared<const ShipRecord>(downed_ship);
     const EnemyContext::ShipList ships{a, nullptr, downed, b};
@@ -409,14 +386,14 @@ TEST(SharedOps, ShipAndZoneLookups) {
 
 TEST(SharedOps, ReplaceShipKeepsAHiddenEntryHidden) {
     EnemyContext c;
-    auto a = std::make_shared<const ShipRecord>(make_ship(1, {}));
-    auto b = std::make_shared<const ShipRecord>(make_ship(2, {}));
+    auto a = std::make_shared<const ShipRecord>(enemy_test::lance_at(1, {}));
+    auto b = std::make_shared<const ShipRecord>(enemy_test::lance_at(2, {}));
     c.ships = {a, b};
     c.ships_visible = {a, nullptr};
     c.prepared = true;
     c.ships_before = {a, b};
-    auto a2 = std::make_shared<const ShipRecord>(make_ship(1, {kOne, 0}));
-    auto b2 = std::make_shared<const ShipRecord>(make_ship(2, {kOne, 0}));
+    auto a2 = std::make_shared<const ShipRecord>(enemy_test::lance_at(1, {kOne, 0}));
+    auto b2 = std::make_shared<const ShipRecord>(enemy_test::lance_at(2, {kOne, 0}));
     c.replace_ship(0, a2);
     c.replace_ship(1, b2);
     EXPECT_EQ(c.ships, (EnemyContext::ShipList{a2, b2}));
@@ -456,14 +433,6 @@ TEST(SharedOps, SeparationPushesAwayFromTheSameKindAtTickStart) {
     EXPECT_EQ(enemy::separation_push(c, 1, {0, 0}, EnemyKind::SUTURE_ANCHOR, kOne, 1000), (Vec{0, 0}));
 }
 
-Shape square(int64_t half) {
-    Shape s;
-    s.verts = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    s.normals = {{0, -kOne}, {kOne, 0}, {0, kOne}, {-kOne, 0}};
-    s.boundR = half * 3 / 2;
-    return s;
-}
-
 // Suture-anchors hold still, so contact is tested where they stand.
 struct ContactWorld : World {
     ContactWorld(bool consumes, bool shapes_null) {
@@ -472,9 +441,9 @@ struct ContactWorld : World {
         enemy::HitGeometry g;
         g.shapes_null = shapes_null;
         g.bound_r = 2 * kOne;
-        if (!shapes_null) g.shapes = {square(kOne / 4)};
+        if (!shapes_null) g.shapes = {testr::square(kOne / 4, kOne / 4 * 3 / 2)};
         tuning.geometry[slot(EnemyKind::SUTURE_ANCHOR)] = g;
-        for (const char* hull : {"lance", "bastion"}) tuning.hulls[hull].shapes = {square(kOne)};
+        for (const char* hull : {"lance", "bastion"}) tuning.hulls[hull].shapes = {testr::square(kOne, kOne * 3 / 2)};
         enemies = {make_enemy(EnemyKind::SUTURE_ANCHOR, 1, {0, 0})};
     }
     EnemyStepResult run(int64_t tick = 30) {
@@ -485,7 +454,7 @@ struct ContactWorld : World {
 };
 
 ShipRecord ship_at(int64_t id, int64_t x, const char* hull = "lance") {
-    ShipRecord s = make_ship(id, {x, 0});
+    ShipRecord s = enemy_test::lance_at(id, {x, 0});
     s.facing = {kOne, 0};
     s.hullId = hull;
     s.shield = 10;

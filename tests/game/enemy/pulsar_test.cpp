@@ -10,6 +10,7 @@
 #include "enemy/pulsar.h"
 #include "enemy/shared_ops.h"
 #include "enemy/step.h"
+#include "game/support/enemy_world.h"
 #include "game/support/test_bounds.h"
 #include "geometry/solid_bodies.h"
 #include "math/fixed.h"
@@ -20,10 +21,11 @@
 namespace hv {
 namespace {
 
+using testv::kOne;
+
 using enemy::EnemyContext;
 using enemy::EnemyTuning;
 
-constexpr int64_t kOne = 65536;
 
 EnemyTuning pulsar_tuning() {
     EnemyTuning t;
@@ -54,42 +56,12 @@ EnemyTuning pulsar_tuning() {
 }
 
 EnemyRecord body(EnemyKind kind, int64_t id, Vec pos, Vec facing = {0, -kOne}) {
-    EnemyRecord e;
-    e.kind = kind;
-    e.id = id;
-    e.hp = 10;
-    e.target = -1;
-    e.taunter = -1;
-    e.pos = pos;
-    e.home = pos;
-    e.facing = facing;
-    e.state = fresh_state(kind, 0);
-    return e;
+    return enemy_test::enemy_at(kind, id, pos, facing);
 }
 
-ShipRecord ship(int64_t id, Vec pos) {
-    ShipRecord s;
-    s.id = id;
-    s.pos = pos;
-    s.hp = 100;
-    s.hullId = "lance";
-    return s;
-}
-
-struct World {
-    EnemyTuning tuning = pulsar_tuning();
-    std::vector<EnemyRecord> enemies;
-    std::vector<std::optional<ShipRecord>> seats;
-    Random random{7};
-
-    EnemyRecord step(const EnemyRecord& e, EnemyContext& context, int64_t tick) {
-        enemies = {e};
-        EXPECT_TRUE(context.begin_tick(tuning, enemies, seats, {}, {}, {}, {}, test::no_bounds(), tick, random, 500, 0,
-                                       1, false));
-        EnemyRecord out = e;
-        enemy::dispatch(out, context);
-        return out;
-    }
+// No telegraphs in the world yet.
+struct World : enemy_test::EnemyWorld {
+    World() : EnemyWorld(pulsar_tuning(), 0) {}
 };
 
 TEST(SteerArrive, Examples) {
@@ -112,7 +84,7 @@ TEST(SteerArrive, Examples) {
 
 TEST(PulsarStep, HoldsAtTheStandoffFromTheNearestShip) {
     World w;
-    w.seats = {ship(9, {10 * kOne, 0})};
+    w.seats = {enemy_test::lance_at(9, {10 * kOne, 0})};
     EnemyContext c;
     const EnemyRecord out = w.step(body(EnemyKind::PULSAR, 3, {0, 0}, {kOne, 0}), c, 30);
     EXPECT_EQ(out.target, 9);
@@ -126,7 +98,7 @@ TEST(PulsarStep, HoldsAtTheStandoffFromTheNearestShip) {
 
 TEST(PulsarStep, WithoutAShipInRangeReturnsHomeAndKeepsPulsing) {
     World w;
-    w.seats = {ship(9, {42 * kOne, 0})};  // 41.0 away: beyond SEEK_RANGE
+    w.seats = {enemy_test::lance_at(9, {42 * kOne, 0})};  // 41.0 away: beyond SEEK_RANGE
     EnemyRecord e = body(EnemyKind::PULSAR, 3, {kOne, 0});
     e.home = {0, 0};
     e.target = 9;
@@ -168,23 +140,29 @@ TEST(PulsarStep, EjectaRingIsEvenlySpacedJitteredAndClear) {
     EnemyContext c;
     w.step(body(EnemyKind::PULSAR, 3, centre), c, 29);
     ASSERT_EQ(c.spawns.size(), 4u);
-    // Count fixed (no draw), then base, then one jitter per ejecta.
-    const int64_t step = kAngleTurn / 4;
-    const int64_t jitter = step / 4;
-    const int64_t sine = unit_vector_at(trig_table(), jitter).y;
-    const int64_t distance = fixed_div(kOne, sine);  // above the pulsar's RADIUS 1.0
-    ASSERT_GT(distance, kOne);
-    const int64_t base = Random::range(expected, 0, kAngleTurn - 1);
-    for (int64_t i = 0; i < 4; ++i) {
-        const int64_t offset = Random::range(expected, -jitter, jitter);
-        EXPECT_LE(offset, jitter);
-        const Vec u = unit_vector_at(trig_table(), angle_wrap(base + offset + step * i));
-        const enemy::SpawnRequest& s = c.spawns[static_cast<std::size_t>(i)];
+    // Count fixed (no draw), then the ring's base angle, then one jitter of at
+    // most 1/16 turn per ejecta; each starts 1 / sin(1/16 turn) = 2.61 out,
+    // clear of the pulsar's RADIUS 1.0.
+    constexpr int64_t kJitter = kAngleTurn / 16;
+    EXPECT_EQ(Random::range(expected, 0, kAngleTurn - 1), 818962);
+    const struct {
+        int64_t jitter;
+        Vec facing;  // at base + jitter + i quarter turns
+        Vec pos;     // centre + facing * 171250
+    } ring[] = {
+        {55730, {33066, -56583}, {414083, -606608}},
+        {60675, {55578, 34728}, {472909, -368006}},
+        {57176, {-33555, 56294}, {239998, -311652}},
+        {-36552, {-65517, 1579}, {156479, -454626}},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Random::range(expected, -kJitter, kJitter), ring[i].jitter);
+        const enemy::SpawnRequest& s = c.spawns[i];
         EXPECT_EQ(s.kind, EnemyKind::PULSAR_EJECTA);
         EXPECT_EQ(s.parent, 3);
-        EXPECT_EQ(s.facing, std::optional<Vec>(u));
+        EXPECT_EQ(s.facing, std::optional<Vec>(ring[i].facing));
         EXPECT_EQ(s.exact, std::optional<bool>(true));
-        EXPECT_EQ(s.pos, (Vec{centre.x + fixed_mul(u.x, distance), centre.y + fixed_mul(u.y, distance)}));
+        EXPECT_EQ(s.pos, ring[i].pos);
         EXPECT_TRUE(s.fields.has_value());
         EXPECT_FALSE(s.emerge || s.fade || s.wp || s.hpMilli || s.seats || s.seatRule || s.home);
     }
@@ -235,7 +213,7 @@ TEST(PulsarPush, FallsOffToTheEdgeOfItsRadius) {
 TEST(PulsarStep, WorldStepHandsBackTheSpawnsAndRepeatsExactly) {
     auto run = [] {
         World w;
-        w.seats = {ship(9, {10 * kOne, 0})};
+        w.seats = {enemy_test::lance_at(9, {10 * kOne, 0})};
         w.enemies = {body(EnemyKind::PULSAR, 3, {0, 0}), body(EnemyKind::PULSAR, 4, {kOne, 0})};
         EnemyContext c;
         EXPECT_TRUE(c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 29, w.random, 500, 0,
@@ -278,15 +256,14 @@ TEST(SteerTo, AtTheGoalStillPushesFromTheEdgeAndCapsTheSpeed) {
     e.vel = {0, 0};
     EnemyContext c;
     w.enemies = {e};
-    ASSERT_TRUE(
-        c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 1, w.random, 500, 0, 1, false));
+    ASSERT_TRUE(c.begin_tick(w.tuning, w.enemies, w.seats, {}, {}, {}, {}, test::no_bounds(), 1, w.random, 500, 0, 1,
+                             false));
     c.arena = &arena;
     enemy::steer_to(e, c, e.pos, kOne, kOne / 4, Vec{0, 2 * kOne});
     // extra (0, 2.0) plus the inward push (-0.25, 0), then capped to 1.0.
     EXPECT_LT(e.vel.x, 0);
     EXPECT_GT(e.vel.y, 0);
-    EXPECT_EQ(e.vel, (Vec{fixed_mul(vec_direction({-kOne / 4, 2 * kOne}).x, kOne),
-                          fixed_mul(vec_direction({-kOne / 4, 2 * kOne}).y, kOne)}));
+    EXPECT_EQ(e.vel, (Vec{-8129, 65030}));  // the direction of (-0.25, 2.0) at length 1.0
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "enemy/posed_shapes.h"
 #include "enemy/siege_ops.h"
 #include "enemy/siege_parts.h"
+#include "game/support/enemy_world.h"
 #include "records/enemy_state.h"
 
 namespace hv {
@@ -17,18 +18,7 @@ namespace {
 constexpr int64_t kOne = 65536;
 constexpr int64_t kTick = 150;
 
-EnemyRecord enemy_of(EnemyKind kind, int64_t id, Vec pos = {}) {
-    EnemyRecord e;
-    e.kind = kind;
-    e.id = id;
-    e.hp = 10;
-    e.target = -1;
-    e.taunter = -1;
-    e.pos = pos;
-    e.facing = {kOne, 0};
-    e.state = fresh_state(kind, 0);
-    return e;
-}
+EnemyRecord enemy_of(EnemyKind kind, int64_t id, Vec pos = {}) { return enemy_test::enemy_at(kind, id, pos); }
 
 template <typename State>
 State& state_of(EnemyRecord& e) {

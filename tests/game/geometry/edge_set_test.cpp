@@ -4,15 +4,15 @@
 #include <limits>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "geometry/edge_set.h"
 #include "math/fixed.h"
 
 namespace hv {
 namespace {
 
-constexpr int64_t ONE = 65536;
-
-Vec v(int64_t x, int64_t y) { return {x * ONE, y * ONE}; }
+using testv::kOne;
+using testv::units;
 
 // Closed loop through the points, in order.
 void add_loop(std::vector<Edge>& edges, const std::vector<Vec>& points) {
@@ -26,7 +26,7 @@ void add_loop(std::vector<Edge>& edges, const std::vector<Vec>& points) {
 // Square of side 24 around the origin, each side cut into `per_side[k]` equal
 // edges: bottom (left to right), right (upward), top, left (downward).
 std::vector<Edge> cut_square(const int (&per_side)[4]) {
-    const Vec corners[4] = {v(-12, -12), v(12, -12), v(12, 12), v(-12, 12)};
+    const Vec corners[4] = {units(-12, -12), units(12, -12), units(12, 12), units(-12, 12)};
     std::vector<Vec> points;
     for (int k = 0; k < 4; ++k) {
         const Vec a = corners[k];
@@ -48,17 +48,17 @@ EdgeSet make_set(std::vector<Edge> edges) {
 }
 
 TEST(EdgeCrossing, HalfOpenRule) {
-    const Edge up{v(12, -2), v(0, 2)};      // ends level with p
-    const Edge up_next{v(12, 0), v(0, 2)};  // starts level with p
-    const Edge down{v(-12, 2), v(0, -4)};
-    const Edge flat{v(5, 0), v(4, 0)};
-    const Vec p = v(0, 0);
+    const Edge up{units(12, -2), units(0, 2)};      // ends level with p
+    const Edge up_next{units(12, 0), units(0, 2)};  // starts level with p
+    const Edge down{units(-12, 2), units(0, -4)};
+    const Edge flat{units(5, 0), units(4, 0)};
+    const Vec p = units(0, 0);
     EXPECT_FALSE(edge_crosses_ray(up, p));
     EXPECT_TRUE(edge_crosses_ray(up_next, p));
     EXPECT_FALSE(edge_crosses_ray(down, p));  // left of p
-    EXPECT_TRUE(edge_crosses_ray({v(12, 2), v(0, -4)}, p));
+    EXPECT_TRUE(edge_crosses_ray({units(12, 2), units(0, -4)}, p));
     EXPECT_FALSE(edge_crosses_ray(flat, p));
-    EXPECT_FALSE(edge_crosses_ray(flat, v(0, 0)));
+    EXPECT_FALSE(edge_crosses_ray(flat, units(0, 0)));
 }
 
 TEST(EdgeCrossing, LowProductsAreSummedBeforeTheShift) {
@@ -71,23 +71,23 @@ TEST(EdgeCrossing, LowProductsAreSummedBeforeTheShift) {
 }
 
 TEST(EdgeFraction, Table) {
-    const Edge e{v(2, 2), v(4, 0)};
-    EXPECT_EQ(edge_fraction(e, v(3, 7)), ONE / 4);
-    EXPECT_EQ(edge_fraction(e, v(0, 0)), 0);
-    EXPECT_EQ(edge_fraction(e, v(9, 0)), ONE);
-    EXPECT_EQ(edge_fraction({v(2, 2), v(3, 0)}, v(3, 0)), 21845);
+    const Edge e{units(2, 2), units(4, 0)};
+    EXPECT_EQ(edge_fraction(e, units(3, 7)), kOne / 4);
+    EXPECT_EQ(edge_fraction(e, units(0, 0)), 0);
+    EXPECT_EQ(edge_fraction(e, units(9, 0)), kOne);
+    EXPECT_EQ(edge_fraction({units(2, 2), units(3, 0)}, units(3, 0)), 21845);
     // An edge of 2^20 units: h << 16 would leave 64 bits; the fraction stays exact.
     const int64_t far = int64_t{1} << 36;
-    EXPECT_EQ(edge_fraction({Vec{0, 0}, Vec{far, 0}}, Vec{far / 2, 7 * ONE}), ONE / 2);
-    EXPECT_EQ(edge_fraction({Vec{far, far}, Vec{0, -far}}, Vec{0, far / 4}), 3 * ONE / 4);
-    EXPECT_EQ(edge_fraction({v(2, 2), v(0, 0)}, v(9, 9)), 0);  // degenerate edge
+    EXPECT_EQ(edge_fraction({Vec{0, 0}, Vec{far, 0}}, Vec{far / 2, 7 * kOne}), kOne / 2);
+    EXPECT_EQ(edge_fraction({Vec{far, far}, Vec{0, -far}}, Vec{0, far / 4}), 3 * kOne / 4);
+    EXPECT_EQ(edge_fraction({units(2, 2), units(0, 0)}, units(9, 9)), 0);  // degenerate edge
     // ... whose nearest point is its start.
-    const EdgeSet dot = make_set({{v(2, 2), v(0, 0)}});
-    const EdgeDistance d = dot.signed_distance(v(5, 6));
-    EXPECT_EQ(d.nearest_x, 2 * ONE);
-    EXPECT_EQ(d.nearest_y, 2 * ONE);
-    EXPECT_EQ(d.distance, 5 * ONE);
-    EXPECT_EQ(d.signed_distance, 5 * ONE);
+    const EdgeSet dot = make_set({{units(2, 2), units(0, 0)}});
+    const EdgeDistance d = dot.signed_distance(units(5, 6));
+    EXPECT_EQ(d.nearest_x, 2 * kOne);
+    EXPECT_EQ(d.nearest_y, 2 * kOne);
+    EXPECT_EQ(d.distance, 5 * kOne);
+    EXPECT_EQ(d.signed_distance, 5 * kOne);
 }
 
 TEST(EdgeSet, IndexThreshold) {
@@ -96,12 +96,12 @@ TEST(EdgeSet, IndexThreshold) {
     EXPECT_FALSE(small.indexed);
     const EdgeSet big = make_set(cut_square({12, 12, 12, 12}));
     EXPECT_TRUE(big.indexed);
-    EXPECT_EQ(big.min_x, -12 * ONE);
-    EXPECT_EQ(big.max_y, 12 * ONE);
-    EXPECT_EQ(big.cell, 2 * ONE);  // the mean Manhattan edge length beats 24/512
+    EXPECT_EQ(big.min_x, -12 * kOne);
+    EXPECT_EQ(big.max_y, 12 * kOne);
+    EXPECT_EQ(big.cell, 2 * kOne);  // the mean Manhattan edge length beats 24/512
     EXPECT_EQ(big.columns, 13);
     EXPECT_EQ(big.rows, 13);
-    EXPECT_EQ(big.row_height, 2 * ONE);
+    EXPECT_EQ(big.row_height, 2 * kOne);
     EXPECT_EQ(big.cells.size(), 169u);
     EXPECT_EQ(big.row_lists.size(), 13u);
     // Bottom edge 0 spans x -12..-10, widened by 1.0: columns 0..1 of rows 0..0.
@@ -113,10 +113,10 @@ TEST(EdgeSet, IndexThreshold) {
 TEST(EdgeSet, EmptySet) {
     EdgeSet s = make_set({});
     EXPECT_FALSE(s.indexed);
-    EXPECT_FALSE(s.contains(v(0, 0)));
-    const EdgeDistance d = s.signed_distance(v(3, 4));
-    EXPECT_EQ(d.signed_distance, 5 * ONE);
-    EXPECT_EQ(d.distance, 5 * ONE);
+    EXPECT_FALSE(s.contains(units(0, 0)));
+    const EdgeDistance d = s.signed_distance(units(3, 4));
+    EXPECT_EQ(d.signed_distance, 5 * kOne);
+    EXPECT_EQ(d.distance, 5 * kOne);
     EXPECT_EQ(d.nearest_x, 0);
     EXPECT_EQ(d.nearest_y, 0);
 }
@@ -126,23 +126,23 @@ TEST(EdgeSet, TiesGoToTheLowerEdgeIndex) {
         const EdgeSet s = make_set(cut_square({12, 12, 12, last}));
         SCOPED_TRACE(last);
         // Centre: every side is 12 away; edges 5 and 6 meet at (0, -12).
-        EdgeDistance d = s.signed_distance(v(0, 0));
-        EXPECT_EQ(d.signed_distance, -12 * ONE);
+        EdgeDistance d = s.signed_distance(units(0, 0));
+        EXPECT_EQ(d.signed_distance, -12 * kOne);
         EXPECT_EQ(d.nearest_x, 0);
-        EXPECT_EQ(d.nearest_y, -12 * ONE);
+        EXPECT_EQ(d.nearest_y, -12 * kOne);
         // Level with the vertex (12, 0) between two upward edges: counted once.
-        EXPECT_TRUE(s.contains(v(0, 0)));
-        EXPECT_TRUE(s.contains(v(11, 0)));
+        EXPECT_TRUE(s.contains(units(0, 0)));
+        EXPECT_TRUE(s.contains(units(11, 0)));
         // Outside the bounds: outside, distance from the linear pass.
-        EXPECT_FALSE(s.contains(v(20, 0)));
-        d = s.signed_distance(v(20, 0));
-        EXPECT_EQ(d.signed_distance, 8 * ONE);
-        EXPECT_EQ(d.nearest_x, 12 * ONE);
+        EXPECT_FALSE(s.contains(units(20, 0)));
+        d = s.signed_distance(units(20, 0));
+        EXPECT_EQ(d.signed_distance, 8 * kOne);
+        EXPECT_EQ(d.nearest_x, 12 * kOne);
         EXPECT_EQ(d.nearest_y, 0);
     }
     const EdgeSet big = make_set(cut_square({12, 12, 12, 12}));
-    EXPECT_EQ(big.nearest_indexed(v(0, 0)), v(0, -12));
-    EXPECT_EQ(big.nearest_indexed(v(20, 0)), std::nullopt);
+    EXPECT_EQ(big.nearest_indexed(units(0, 0)), units(0, -12));
+    EXPECT_EQ(big.nearest_indexed(units(20, 0)), std::nullopt);
 }
 
 // A ring and a hole: two closed loops, 64 + 16 edges with uneven lengths.
@@ -151,13 +151,13 @@ std::vector<Edge> ring_with_hole() {
     std::vector<Vec> outer, inner;
     for (int i = 0; i < 64; ++i) {
         const Vec u = unit_vector_at(trig_table(), i * (kAngleTurn / 64));
-        const int64_t r = (30 + (i * 7) % 5) * ONE;
+        const int64_t r = (30 + (i * 7) % 5) * kOne;
         outer.push_back({fixed_mul(u.x, r), fixed_mul(u.y, r)});
     }
     for (int i = 16; i > 0; --i) {  // clockwise
         const Vec u = unit_vector_at(trig_table(), i * (kAngleTurn / 16) + 1000);
-        const int64_t r = (8 + i % 3) * ONE;
-        inner.push_back({fixed_mul(u.x, r) + 3 * ONE, fixed_mul(u.y, r)});
+        const int64_t r = (8 + i % 3) * kOne;
+        inner.push_back({fixed_mul(u.x, r) + 3 * kOne, fixed_mul(u.y, r)});
     }
     add_loop(edges, outer);
     add_loop(edges, inner);
@@ -170,8 +170,8 @@ TEST(EdgeSet, IndexAgreesWithTheLinearPass) {
     EdgeSet linear;
     linear.edges = indexed.edges;  // never indexed
     int inside = 0;
-    for (int64_t y = -40 * ONE; y <= 40 * ONE; y += 37 * ONE / 10) {
-        for (int64_t x = -40 * ONE; x <= 40 * ONE; x += 29 * ONE / 10) {
+    for (int64_t y = -40 * kOne; y <= 40 * kOne; y += 37 * kOne / 10) {
+        for (int64_t x = -40 * kOne; x <= 40 * kOne; x += 29 * kOne / 10) {
             const Vec p{x, y};
             ASSERT_EQ(indexed.contains(p), linear.contains(p)) << x << "," << y;
             const EdgeDistance a = indexed.signed_distance(p);
@@ -183,16 +183,16 @@ TEST(EdgeSet, IndexAgreesWithTheLinearPass) {
         }
     }
     EXPECT_GT(inside, 100);
-    EXPECT_FALSE(indexed.contains(v(3, 0)));  // in the hole
-    EXPECT_TRUE(indexed.contains(v(20, 0)));
+    EXPECT_FALSE(indexed.contains(units(3, 0)));  // in the hole
+    EXPECT_TRUE(indexed.contains(units(20, 0)));
 }
 
 TEST(EdgeSet, QueriesOnAnUnindexedSetFallBack) {
     EdgeSet s;
     s.edges = cut_square({12, 12, 12, 12});  // index never built
-    EXPECT_TRUE(s.contains_indexed(v(0, 0)));
-    EXPECT_EQ(s.nearest_indexed(v(0, 0)), std::nullopt);
-    EXPECT_EQ(s.signed_distance(v(0, 0)).signed_distance, -12 * ONE);
+    EXPECT_TRUE(s.contains_indexed(units(0, 0)));
+    EXPECT_EQ(s.nearest_indexed(units(0, 0)), std::nullopt);
+    EXPECT_EQ(s.signed_distance(units(0, 0)).signed_distance, -12 * kOne);
 }
 
 TEST(EdgeSet, FarApartCoordinatesKeepTheGridBounded) {
@@ -200,13 +200,13 @@ TEST(EdgeSet, FarApartCoordinatesKeepTheGridBounded) {
     // arithmetic must neither wrap nor grow the grid past 513 cells a side.
     const int64_t big = std::numeric_limits<int64_t>::max() / 4;
     std::vector<Edge> edges;
-    for (int i = 0; i < 47; ++i) edges.push_back({Vec{-big + i * ONE, -big}, Vec{ONE, ONE}});
-    edges.push_back({Vec{big, big}, Vec{-ONE, 0}});
+    for (int i = 0; i < 47; ++i) edges.push_back({Vec{-big + i * kOne, -big}, Vec{kOne, kOne}});
+    edges.push_back({Vec{big, big}, Vec{-kOne, 0}});
     const EdgeSet s = make_set(edges);
     ASSERT_TRUE(s.indexed);
     EXPECT_LE(s.columns, 513);
     EXPECT_LE(s.rows, 513);
-    EXPECT_GE(s.cell, ONE);
+    EXPECT_GE(s.cell, kOne);
     EXPECT_EQ(s.cells.size(), static_cast<std::size_t>(s.columns * s.rows));
     const std::optional<Vec> q = s.nearest_indexed(Vec{-big, -big});
     ASSERT_TRUE(q);
@@ -214,7 +214,7 @@ TEST(EdgeSet, FarApartCoordinatesKeepTheGridBounded) {
     EXPECT_FALSE(s.contains(Vec{0, 0}));
     // A single edge whose end lies beyond the bounds of all start points.
     EdgeSet huge;
-    for (int i = 0; i < 48; ++i) huge.edges.push_back({Vec{i * ONE, 0}, Vec{big, big}});
+    for (int i = 0; i < 48; ++i) huge.edges.push_back({Vec{i * kOne, 0}, Vec{big, big}});
     huge.build_index();
     EXPECT_LE(huge.columns, 513);
     EXPECT_LE(huge.rows, 513);

@@ -41,7 +41,7 @@ TEST(AimDirection, LengthAndReachBounds) {
     EXPECT_FALSE(aim_direction({INT64_MIN, 0}).has_value());
     const std::optional<Vec> d = aim_direction({3 * kOne, 4 * kOne});
     ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(*d, vec_direction({3 * kOne, 4 * kOne}));
+    EXPECT_EQ(*d, (Vec{39322, 52429}));  // (0.6, 0.8)
 }
 
 TEST(TurnHeading, ManualTurn) {
@@ -137,7 +137,7 @@ TEST(ThrustVelocity, SingleAxes) {
 TEST(ThrustVelocity, DiagonalIsCappedAtTheStrongerPart) {
     const Vec east{kOne, 0};
     const int64_t accel = 1000, strafe_scale = kOne;
-    const int64_t forward_accel = fixed_mul(accel, strafe_scale);
+    const int64_t forward_accel = accel;  // accel * strafe scale 1.0
     const Vec dv = thrust_velocity({0, 0}, east, control_axes(kOne, 0, kOne), forward_accel, accel, strafe_scale, kOne);
     // length 1414 > 1000: k = floor(1000*65536/1414) = 46347, each part floor(1000*46347/65536) = 707.
     EXPECT_EQ(dv, (Vec{707, 707}));
@@ -151,13 +151,13 @@ TEST(ThrustVelocity, DiagonalIsCappedAtTheStrongerPart) {
 }
 
 TEST(ThrustVelocity, ExtremeSettingsWrapWithoutOverflow) {
+    // Two's-complement wrapping, the same on every build (and no undefined behaviour under the sanitizers).
     const Vec v = thrust_velocity({INT64_MAX, INT64_MIN}, {kOne, 0}, control_axes(kOne, 0, kOne), INT64_MIN,
                                   INT64_MAX, INT64_MAX, INT64_MIN);
-    (void)v;  // any value: the point is no undefined behaviour (checked under the sanitizers)
+    EXPECT_EQ(v, (Vec{-1, 0}));
     const Vec w = thrust_velocity({0, 0}, {INT64_MIN, INT64_MAX}, control_axes(0, kOne, -kOne), 5, INT64_MIN, 3,
                                   INT64_MAX);
-    (void)w;
-    SUCCEED();
+    EXPECT_EQ(w, (Vec{6442450944, 2147483648}));
 }
 
 } // namespace

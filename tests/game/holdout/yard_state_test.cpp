@@ -5,17 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "holdout/slagworks_state.h"
 #include "holdout/yard_state.h"
 
 namespace hv {
 namespace {
 
-std::vector<std::string> keys_of(const NativeValue& map) {
-    std::vector<std::string> out;
-    for (const NativeField& f : map.fields) out.push_back(f.first);
-    return out;
-}
+using testv::keys;
 
 NativeValue ints(std::initializer_list<int64_t> list) { return native_list_from_integers(std::vector<int64_t>(list)); }
 
@@ -93,12 +90,12 @@ TEST(YardState, FullSlagworksWritesEveryKeyInByteOrderAndRoundTrips) {
         "plan", "remnantTick", "respawnsLeft", "round", "sentTick", "siegeOwner", "siegeQueue",
         "siegeReadyTick", "siegeTicket", "site", "slagIds", "spawnPauseUntil", "spawnPausedTicks", "spawnRows",
         "spawnTicks", "squadSize", "threat", "vessels", "victory", "victoryReady"};
-    EXPECT_EQ(keys_of(written), expected);
-    EXPECT_EQ(keys_of(*written.find("threat")), (std::vector<std::string>{"attackers", "incoming", "struck"}));
-    EXPECT_EQ(keys_of(written.find("objs")->items[0]),
+    EXPECT_EQ(keys(written), expected);
+    EXPECT_EQ(keys(*written.find("threat")), (std::vector<std::string>{"attackers", "incoming", "struck"}));
+    EXPECT_EQ(keys(written.find("objs")->items[0]),
               (std::vector<std::string>{"contacts", "deadTick", "hitTick", "hp", "hpMax", "id", "refillTick",
                                         "shield", "shieldMax", "x", "y"}));
-    EXPECT_EQ(keys_of(written.find("vessels")->items[0]),
+    EXPECT_EQ(keys(written.find("vessels")->items[0]),
               (std::vector<std::string>{"ang", "hitTick", "hp", "id", "kind", "r", "x", "y"}));
     EXPECT_EQ(written.find("siegeQueue")->items[0].str, "warden");
     EXPECT_EQ(written.find("objs")->items[0].find("contacts")->items[0].items[4].num, 1);
@@ -121,7 +118,7 @@ TEST(YardState, FreshStateOmitsDefaultsAndReadsThemBack) {
         "ocKind", "ocUntil", "phase", "phaseTick", "plan", "remnantTick", "respawnsLeft", "round", "sentTick",
         "siegeOwner", "siegeQueue", "siegeReadyTick", "siegeTicket", "site", "spawnRows", "spawnTicks",
         "squadSize", "threat", "vessels"};
-    EXPECT_EQ(keys_of(written), expected);
+    EXPECT_EQ(keys(written), expected);
     EXPECT_EQ(written.find("focusTick")->num, -1);
     auto back = ImpoundState::read(written);
     ASSERT_TRUE(back);

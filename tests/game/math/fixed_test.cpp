@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
+
+#include "game/support/threads.h"
 
 namespace hv {
 namespace {
@@ -306,6 +309,22 @@ TEST(FixedTurn, LimitTurn) {
     EXPECT_EQ(limit_turn(f, {2 * ONE, 1000}, max_turn), (Vec{2 * ONE, 1000}));
     // Exactly at the limit (|cross| == s) still counts as within.
     EXPECT_EQ(limit_turn(f, {60547, 25080}, max_turn), (Vec{60547, 25080}));
+}
+
+TEST(TrigTable, FirstUseFromManyThreadsSeesOneTable) {
+    struct Seen {
+        const TrigTable* table = nullptr;
+        Vec eighth;
+    };
+    const std::vector<Seen> seen = testt::on_threads(8, [] {
+        const TrigTable& t = trig_table();
+        return Seen{&t, unit_vector_at(t, kAngleTurn / 8)};
+    });
+    ASSERT_TRUE(seen[0].table->is_valid());
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.table, seen[0].table);
+        EXPECT_EQ(s.eighth, (Vec{46341, 46341}));
+    }
 }
 
 } // namespace

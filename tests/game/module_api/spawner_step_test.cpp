@@ -159,7 +159,7 @@ TEST(SpawnerStep, CrowdRefillsMissingSeatsFromFiredOn) {
     EXPECT_EQ(rows[0].home, at(10, 0));
     EXPECT_EQ(rows[0].exact, true);
     EXPECT_EQ(rows[0].frail, true);
-    EXPECT_EQ(rows[0].facing, vec_normalized(Vec{-5 * kOne, 5 * kOne}));
+    EXPECT_EQ(rows[0].facing, (Vec{-46341, 46341}));  // (-1, 1) normalized
     EXPECT_FALSE(rows[1].facing);  // the seat is the node's own position
     EXPECT_EQ(s.columns.fired[0], 8);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "geometry/anchor.h"
 #include "phases/anchor_gear.h"
 #include "records/ship_record.h"
@@ -14,11 +15,10 @@
 namespace hv {
 namespace {
 
-constexpr int64_t ONE = 65536;
+using testv::kOne;
+using testv::units;
 
 using Seats = std::vector<std::optional<ShipRecord>>;
-
-Vec v(int64_t x, int64_t y) { return {x * ONE, y * ONE}; }
 
 std::shared_ptr<const ShipRun> run_with(std::vector<std::string> upgrades, bool anchor) {
     auto run = std::make_shared<ShipRun>();
@@ -47,39 +47,39 @@ ShipRecord anchored_ship(Vec pos, Vec anchor, int64_t len, int64_t body = 3) {
     return s;
 }
 
-const std::vector<Vec> kRacks{v(100, 100), v(10, 0)};
+const std::vector<Vec> kRacks{units(100, 100), units(10, 0)};
 
 // ---------------------------------------------------------------- racks
 
 TEST(AnchorRack, NearRackOnlyWithoutGearAndNotDowned) {
-    EXPECT_TRUE(ship_near_rack(kRacks, ship_at(v(0, 0)), 10 * ONE));  // exactly at the radius
-    EXPECT_FALSE(ship_near_rack(kRacks, ship_at(v(0, 0)), 10 * ONE - 1));
-    EXPECT_FALSE(ship_near_rack({}, ship_at(v(0, 0)), 10 * ONE));
+    EXPECT_TRUE(ship_near_rack(kRacks, ship_at(units(0, 0)), 10 * kOne));  // exactly at the radius
+    EXPECT_FALSE(ship_near_rack(kRacks, ship_at(units(0, 0)), 10 * kOne - 1));
+    EXPECT_FALSE(ship_near_rack({}, ship_at(units(0, 0)), 10 * kOne));
 
-    ShipRecord geared = ship_at(v(10, 0));
+    ShipRecord geared = ship_at(units(10, 0));
     geared.run = run_with({}, true);
-    EXPECT_FALSE(ship_near_rack(kRacks, geared, 10 * ONE));
-    ShipRecord downed = ship_at(v(10, 0));
+    EXPECT_FALSE(ship_near_rack(kRacks, geared, 10 * kOne));
+    ShipRecord downed = ship_at(units(10, 0));
     downed.downed = true;
-    EXPECT_FALSE(ship_near_rack(kRacks, downed, 10 * ONE));
+    EXPECT_FALSE(ship_near_rack(kRacks, downed, 10 * kOne));
 }
 
 TEST(AnchorRack, TakingTheGearNeedsAFreshPress) {
-    ShipRecord held = ship_at(v(10, 1));
+    ShipRecord held = ship_at(units(10, 1));
     held.interactHeldPrev = true;
-    EXPECT_EQ(take_rack_anchor(held, kRacks, 5 * ONE, true).run, held.run);
+    EXPECT_EQ(take_rack_anchor(held, kRacks, 5 * kOne, true).run, held.run);
 
-    ShipRecord fresh = ship_at(v(10, 1));
-    EXPECT_EQ(take_rack_anchor(fresh, kRacks, 5 * ONE, false).run, fresh.run);  // released
-    const ShipRecord taken = take_rack_anchor(fresh, kRacks, 5 * ONE, true);   // pressed again
+    ShipRecord fresh = ship_at(units(10, 1));
+    EXPECT_EQ(take_rack_anchor(fresh, kRacks, 5 * kOne, false).run, fresh.run);  // released
+    const ShipRecord taken = take_rack_anchor(fresh, kRacks, 5 * kOne, true);   // pressed again
     EXPECT_TRUE(taken.run->anchor);
     EXPECT_EQ(taken.pos, fresh.pos);
 }
 
 TEST(AnchorRack, TakingTheGearKeepsUpgradesAndTheOldRun) {
-    const ShipRecord ship = ship_at(v(10, 1));
+    const ShipRecord ship = ship_at(units(10, 1));
     const std::shared_ptr<const ShipRun> old_run = ship.run;
-    const ShipRecord taken = take_rack_anchor(ship, kRacks, 5 * ONE, true);
+    const ShipRecord taken = take_rack_anchor(ship, kRacks, 5 * kOne, true);
     EXPECT_NE(taken.run, old_run);
     EXPECT_EQ(taken.run->upgrades, old_run->upgrades);  // the same list, shared
     EXPECT_FALSE(old_run->anchor);
@@ -87,42 +87,42 @@ TEST(AnchorRack, TakingTheGearKeepsUpgradesAndTheOldRun) {
 }
 
 TEST(AnchorRack, NoGearFarAwayDownedOrAlreadyGeared) {
-    const ShipRecord far = ship_at(v(50, 50));
-    EXPECT_EQ(take_rack_anchor(far, kRacks, 5 * ONE, true).run, far.run);
-    ShipRecord downed = ship_at(v(10, 0));
+    const ShipRecord far = ship_at(units(50, 50));
+    EXPECT_EQ(take_rack_anchor(far, kRacks, 5 * kOne, true).run, far.run);
+    ShipRecord downed = ship_at(units(10, 0));
     downed.downed = true;
-    EXPECT_EQ(take_rack_anchor(downed, kRacks, 5 * ONE, true).run, downed.run);
-    ShipRecord geared = ship_at(v(10, 0));
+    EXPECT_EQ(take_rack_anchor(downed, kRacks, 5 * kOne, true).run, downed.run);
+    ShipRecord geared = ship_at(units(10, 0));
     geared.run = run_with({}, true);
-    EXPECT_EQ(take_rack_anchor(geared, kRacks, 5 * ONE, true).run, geared.run);
+    EXPECT_EQ(take_rack_anchor(geared, kRacks, 5 * kOne, true).run, geared.run);
 }
 
 // ---------------------------------------------------------------- tether
 
 TEST(AnchorTether, GrowsWithinReachAndReleasesBeyond) {
-    const ShipRecord ship = anchored_ship(v(3, 4), v(0, 0), 3 * ONE);  // 5.0 from its anchor
-    Seats seats = anchor_tether({ship}, TetherReach{6 * ONE, 0});
+    const ShipRecord ship = anchored_ship(units(3, 4), units(0, 0), 3 * kOne);  // 5.0 from its anchor
+    Seats seats = anchor_tether({ship}, TetherReach{6 * kOne, 0});
     EXPECT_TRUE(seats[0]->anchored);
-    EXPECT_EQ(seats[0]->anchorLen, 5 * ONE);
+    EXPECT_EQ(seats[0]->anchorLen, 5 * kOne);
     EXPECT_EQ(seats[0]->anchorHeldTicks, 9);
 
-    seats = anchor_tether({ship}, TetherReach{4 * ONE, 0});
+    seats = anchor_tether({ship}, TetherReach{4 * kOne, 0});
     EXPECT_FALSE(seats[0]->anchored);
     EXPECT_EQ(seats[0]->anchorBody, -1);
     EXPECT_EQ(ship_pilot_block(*seats[0]), AnchorState{});
-    EXPECT_EQ(seats[0]->pos, v(3, 4));
+    EXPECT_EQ(seats[0]->pos, units(3, 4));
 
     // Exactly at the reach it still grows.
-    seats = anchor_tether({ship}, TetherReach{5 * ONE, 0});
-    EXPECT_EQ(seats[0]->anchorLen, 5 * ONE);
+    seats = anchor_tether({ship}, TetherReach{5 * kOne, 0});
+    EXPECT_EQ(seats[0]->anchorLen, 5 * kOne);
 }
 
 TEST(AnchorTether, ReachUpgradesAddUp) {
-    ShipRecord ship = anchored_ship(v(3, 4), v(0, 0), 3 * ONE);
+    ShipRecord ship = anchored_ship(units(3, 4), units(0, 0), 3 * kOne);
     ship.run = run_with({"anchor-reach", "gun-vent", "anchor-reach", "anchor-reach-x"}, true);
-    EXPECT_EQ(tether_reach(ship, TetherReach{3 * ONE, ONE}), 5 * ONE);
-    EXPECT_EQ(anchor_tether({ship}, TetherReach{3 * ONE, ONE})[0]->anchorLen, 5 * ONE);
-    EXPECT_FALSE(anchor_tether({ship}, TetherReach{3 * ONE, ONE / 2})[0]->anchored);
+    EXPECT_EQ(tether_reach(ship, TetherReach{3 * kOne, kOne}), 5 * kOne);
+    EXPECT_EQ(anchor_tether({ship}, TetherReach{3 * kOne, kOne})[0]->anchorLen, 5 * kOne);
+    EXPECT_FALSE(anchor_tether({ship}, TetherReach{3 * kOne, kOne / 2})[0]->anchored);
 
     // Content values too large to add saturate.
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -132,24 +132,24 @@ TEST(AnchorTether, ReachUpgradesAddUp) {
 }
 
 TEST(AnchorTether, SlackTethersAndOtherSeatsAreLeftAlone) {
-    ShipRecord unanchored = ship_at(v(30, 0));
-    unanchored.anchorLen = ONE;
+    ShipRecord unanchored = ship_at(units(30, 0));
+    unanchored.anchorLen = kOne;
     const Seats seats = anchor_tether(
-        {anchored_ship(v(3, 4), v(0, 0), 7 * ONE), std::nullopt, unanchored}, TetherReach{ONE, 0});
+        {anchored_ship(units(3, 4), units(0, 0), 7 * kOne), std::nullopt, unanchored}, TetherReach{kOne, 0});
     ASSERT_EQ(seats.size(), 3u);
     EXPECT_TRUE(seats[0]->anchored);
-    EXPECT_EQ(seats[0]->anchorLen, 7 * ONE);
+    EXPECT_EQ(seats[0]->anchorLen, 7 * kOne);
     EXPECT_FALSE(seats[1]);
-    EXPECT_EQ(seats[2]->anchorLen, ONE);
+    EXPECT_EQ(seats[2]->anchorLen, kOne);
 }
 
 // ---------------------------------------------------------------- lost anchors
 
 TEST(AnchorTargets, AnyAnchorOnTarget) {
     EXPECT_FALSE(any_anchor_on_target({}));
-    EXPECT_FALSE(any_anchor_on_target({std::nullopt, anchored_ship(v(0, 0), v(0, 0), ONE, -1)}));
-    EXPECT_TRUE(any_anchor_on_target({std::nullopt, anchored_ship(v(0, 0), v(0, 0), ONE, -2)}));
-    ShipRecord loose = ship_at(v(0, 0));
+    EXPECT_FALSE(any_anchor_on_target({std::nullopt, anchored_ship(units(0, 0), units(0, 0), kOne, -1)}));
+    EXPECT_TRUE(any_anchor_on_target({std::nullopt, anchored_ship(units(0, 0), units(0, 0), kOne, -2)}));
+    ShipRecord loose = ship_at(units(0, 0));
     loose.anchorBody = -9;
     EXPECT_FALSE(any_anchor_on_target({loose}));
 }
@@ -172,7 +172,7 @@ TEST(LostAnchors, ReleaseRules) {
         {5, false, true},
     };
     for (const auto& c : cases) {
-        const Seats seats = release_lost_anchors({anchored_ship(v(1, 1), v(0, 0), ONE, c.body)}, solids,
+        const Seats seats = release_lost_anchors({anchored_ship(units(1, 1), units(0, 0), kOne, c.body)}, solids,
                                                  c.check_targets, targets);
         EXPECT_EQ(seats[0]->anchored, c.kept) << c.body << " " << c.check_targets;
         if (!c.kept) {
@@ -181,11 +181,11 @@ TEST(LostAnchors, ReleaseRules) {
     }
     // -1 is kept when a world solid carries it.
     const std::vector<int64_t> with_minus_one{-1};
-    EXPECT_TRUE(release_lost_anchors({anchored_ship(v(1, 1), v(0, 0), ONE, -1)}, with_minus_one, true, {})[0]->anchored);
+    EXPECT_TRUE(release_lost_anchors({anchored_ship(units(1, 1), units(0, 0), kOne, -1)}, with_minus_one, true, {})[0]->anchored);
 }
 
 TEST(LostAnchors, EmptySeatsAndFreeShipsUntouched) {
-    ShipRecord flying = ship_at(v(0, 0));
+    ShipRecord flying = ship_at(units(0, 0));
     flying.anchorShot = true;
     flying.anchorBody = 42;  // not anchored: nothing to look up
     const Seats seats = release_lost_anchors({std::nullopt, flying}, {}, true, {});

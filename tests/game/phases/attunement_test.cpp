@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/flight_units.h"
+#include "game/support/test_values.h"
 #include "phases/attunement.h"
 #include "phases/respawn.h"
 #include "records/ship_record.h"
@@ -15,10 +16,10 @@
 namespace hv {
 namespace {
 
-constexpr int64_t ONE = 65536;
-constexpr int64_t kTick = 500;
+using testv::kOne;
+using testv::units;
 
-Vec v(int64_t x, int64_t y) { return {x * ONE, y * ONE}; }
+constexpr int64_t kTick = 500;
 
 FlightUnits make_flight() {
     FlightUnits f;
@@ -39,7 +40,7 @@ FieldRecord field(const char* kind, int64_t color, Vec pos, std::optional<int64_
 }
 
 ShipRecord ship_at(Vec pos, std::vector<std::string> upgrades = {}) {
-    ShipRecord s = make_ship(7, 0, 30, 10, pos, {ONE, 0}, ShipRun{}, "lance");
+    ShipRecord s = make_ship(7, 0, 30, 10, pos, {kOne, 0}, ShipRun{}, "lance");
     auto run = std::make_shared<ShipRun>();
     run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(upgrades));
     s.run = run;
@@ -52,48 +53,48 @@ ShipRecord one(const std::vector<FieldRecord>& fields, const ShipRecord& s, cons
 }
 
 // A far field keeps the list non-empty without touching the ship.
-const FieldRecord kFar = field("wash", 9, v(10000, 0), 1 * ONE);
+const FieldRecord kFar = field("wash", 9, units(10000, 0), 1 * kOne);
 
 TEST(Attune, FirstCoveringEmitterDecides) {
-    const std::vector<FieldRecord> fields{field("emitter", 3, v(5, 0), 10 * ONE), field("emitter", 4, v(0, 0), 10 * ONE)};
-    const ShipRecord s = one(fields, ship_at(v(0, 0)));
+    const std::vector<FieldRecord> fields{field("emitter", 3, units(5, 0), 10 * kOne), field("emitter", 4, units(0, 0), 10 * kOne)};
+    const ShipRecord s = one(fields, ship_at(units(0, 0)));
     EXPECT_EQ(s.attune, 3);
     EXPECT_EQ(s.attuneFor, 100);
     EXPECT_EQ(s.attuneTick, kTick);
 }
 
 TEST(Attune, ReachIsInclusiveAndNeedsRForDistance) {
-    EXPECT_EQ(one({field("emitter", 2, v(10, 0), 10 * ONE)}, ship_at(v(0, 0))).attune, 2);
-    EXPECT_EQ(one({field("emitter", 2, {10 * ONE + 1, 0}, 10 * ONE)}, ship_at(v(0, 0))).attune, 0);
-    EXPECT_EQ(one({field("emitter", 2, v(3, 4), std::nullopt)}, ship_at(v(3, 4))).attune, 2);
-    EXPECT_EQ(one({field("emitter", 2, {3 * ONE, 4 * ONE + 1}, std::nullopt)}, ship_at(v(3, 4))).attune, 0);
+    EXPECT_EQ(one({field("emitter", 2, units(10, 0), 10 * kOne)}, ship_at(units(0, 0))).attune, 2);
+    EXPECT_EQ(one({field("emitter", 2, {10 * kOne + 1, 0}, 10 * kOne)}, ship_at(units(0, 0))).attune, 0);
+    EXPECT_EQ(one({field("emitter", 2, units(3, 4), std::nullopt)}, ship_at(units(3, 4))).attune, 2);
+    EXPECT_EQ(one({field("emitter", 2, {3 * kOne, 4 * kOne + 1}, std::nullopt)}, ship_at(units(3, 4))).attune, 0);
 }
 
 TEST(Attune, OnlyExactFieldKindsTakePart) {
     for (const char* kind : {"Emitter", "emitter ", "beacon", ""}) {
-        const ShipRecord s = one({field(kind, 2, v(0, 0), ONE), kFar}, ship_at(v(0, 0)));
+        const ShipRecord s = one({field(kind, 2, units(0, 0), kOne), kFar}, ship_at(units(0, 0)));
         EXPECT_EQ(s.attune, 0) << kind;
         EXPECT_EQ(s.hp, 30) << kind;
     }
 }
 
 TEST(Attune, OwnColourRefreshesTheHoldOnly) {
-    ShipRecord s = ship_at(v(0, 0));
+    ShipRecord s = ship_at(units(0, 0));
     s.attune = 2;
     s.attuneFor = 3;
     s.attuneTick = 50;
-    const ShipRecord out = one({field("emitter", 2, v(0, 0), ONE)}, s);
+    const ShipRecord out = one({field("emitter", 2, units(0, 0), kOne)}, s);
     EXPECT_EQ(out.attune, 2);
     EXPECT_EQ(out.attuneFor, 100);
     EXPECT_EQ(out.attuneTick, 50);
 }
 
 TEST(Attune, HoldStacksPerUpgrade) {
-    const std::vector<FieldRecord> fields{field("emitter", 1, v(0, 0), ONE)};
-    EXPECT_EQ(one(fields, ship_at(v(0, 0), {"attune-hold"})).attuneFor, 150);
-    EXPECT_EQ(one(fields, ship_at(v(0, 0), {"attune-hold", "gun-vent", "attune-hold"})).attuneFor, 225);
+    const std::vector<FieldRecord> fields{field("emitter", 1, units(0, 0), kOne)};
+    EXPECT_EQ(one(fields, ship_at(units(0, 0), {"attune-hold"})).attuneFor, 150);
+    EXPECT_EQ(one(fields, ship_at(units(0, 0), {"attune-hold", "gun-vent", "attune-hold"})).attuneFor, 225);
     const AttunementTuning tiny{100, 5, 1, 250};  // 0.1 rounds to 0, held at 1
-    EXPECT_EQ(one(fields, ship_at(v(0, 0), {"attune-hold"}), tiny).attuneFor, 1);
+    EXPECT_EQ(one(fields, ship_at(units(0, 0), {"attune-hold"}), tiny).attuneFor, 1);
 }
 
 TEST(Attune, RunsDownOutsideEmitters) {
@@ -110,7 +111,7 @@ TEST(Attune, RunsDownOutsideEmitters) {
              Case{2, 5, 2, 4, false},
              Case{2, -3, 2, -3, false},
          }) {
-        ShipRecord s = ship_at(v(0, 0));
+        ShipRecord s = ship_at(units(0, 0));
         s.attune = c.attune;
         s.attuneFor = c.attune_for;
         const ShipRecord out = one({kFar}, s);
@@ -121,7 +122,7 @@ TEST(Attune, RunsDownOutsideEmitters) {
 }
 
 TEST(Attune, EmptyFieldListChangesNothing) {
-    ShipRecord s = ship_at(v(0, 0));
+    ShipRecord s = ship_at(units(0, 0));
     s.attune = 2;
     s.attuneFor = 5;
     const SeatList out = attune_fields({}, SeatList{s, std::nullopt}, kTuning, kFlight, kTick);
@@ -131,13 +132,13 @@ TEST(Attune, EmptyFieldListChangesNothing) {
 }
 
 TEST(Attune, DownedShipsLoseTheColourOnly) {
-    ShipRecord s = ship_at(v(0, 0));
+    ShipRecord s = ship_at(units(0, 0));
     s.downed = true;
     s.hp = 0;
     s.attune = 2;
     s.attuneFor = 9;
     s.attuneTick = 40;
-    const ShipRecord out = one({field("emitter", 3, v(0, 0), ONE), field("wash", 1, v(0, 0), ONE)}, s);
+    const ShipRecord out = one({field("emitter", 3, units(0, 0), kOne), field("wash", 1, units(0, 0), kOne)}, s);
     EXPECT_EQ(out.attune, 0);
     EXPECT_EQ(out.attuneFor, 0);
     EXPECT_EQ(out.attuneTick, 40);
@@ -146,8 +147,8 @@ TEST(Attune, DownedShipsLoseTheColourOnly) {
 }
 
 TEST(Attune, ChargeOnlyOnAColourChangeAndUpToTheMaximum) {
-    const std::vector<FieldRecord> fields{field("emitter", 1, v(0, 0), ONE)};
-    ShipRecord s = ship_at(v(0, 0), {"attune-charge"});
+    const std::vector<FieldRecord> fields{field("emitter", 1, units(0, 0), kOne)};
+    ShipRecord s = ship_at(units(0, 0), {"attune-charge"});
     s.shield = 10;
     EXPECT_EQ(one(fields, s).shield, 20);  // 250 per mille of 40
     s.shield = 35;
@@ -155,11 +156,11 @@ TEST(Attune, ChargeOnlyOnAColourChangeAndUpToTheMaximum) {
     s.attune = 1;  // same colour: no charge
     s.shield = 10;
     EXPECT_EQ(one(fields, s).shield, 10);
-    ShipRecord plain = ship_at(v(0, 0));
+    ShipRecord plain = ship_at(units(0, 0));
     plain.shield = 10;
     EXPECT_EQ(one(fields, plain).shield, 10);
     // Losing the colour outside emitters is no colour change.
-    ShipRecord fading = ship_at(v(0, 0), {"attune-charge"});
+    ShipRecord fading = ship_at(units(0, 0), {"attune-charge"});
     fading.attune = 1;
     fading.attuneFor = 1;
     fading.shield = 10;
@@ -167,8 +168,8 @@ TEST(Attune, ChargeOnlyOnAColourChangeAndUpToTheMaximum) {
 }
 
 TEST(Attune, WashesBurnShipsOfOtherColours) {
-    const std::vector<FieldRecord> washes{field("wash", 2, v(0, 0), ONE)};
-    ShipRecord tuned = ship_at(v(0, 0));
+    const std::vector<FieldRecord> washes{field("wash", 2, units(0, 0), kOne)};
+    ShipRecord tuned = ship_at(units(0, 0));
     tuned.attune = 2;
     tuned.attuneFor = 50;
     const ShipRecord safe = one(washes, tuned);
@@ -185,28 +186,28 @@ TEST(Attune, WashesBurnShipsOfOtherColours) {
     EXPECT_EQ(out.lastDamageTick, kTick);
 
     // An emitter of the wash's colour earlier in the same tick protects.
-    const ShipRecord sheltered = one({field("wash", 4, v(0, 0), ONE), field("emitter", 4, v(0, 0), ONE)}, ship_at(v(0, 0)));
+    const ShipRecord sheltered = one({field("wash", 4, units(0, 0), kOne), field("emitter", 4, units(0, 0), kOne)}, ship_at(units(0, 0)));
     EXPECT_EQ(sheltered.hp, 30);
 }
 
 TEST(Attune, InboundScaleRoundsHalfUp) {
-    ShipRecord s = ship_at(v(0, 0));
+    ShipRecord s = ship_at(units(0, 0));
     s.shield = 0;
     s.inboundMilli = 500;  // 2.5 -> 3
-    EXPECT_EQ(one({field("wash", 1, v(0, 0), ONE)}, s).hp, 27);
+    EXPECT_EQ(one({field("wash", 1, units(0, 0), kOne)}, s).hp, 27);
     s.inboundMilli = 0;
-    const ShipRecord none = one({field("wash", 1, v(0, 0), ONE)}, s);
+    const ShipRecord none = one({field("wash", 1, units(0, 0), kOne)}, s);
     EXPECT_EQ(none.hp, 30);
     EXPECT_EQ(none.lastDamageTick, kTick);  // touched, though for nothing
 }
 
 TEST(Attune, WashDownsTheShipOnceAndKeepsBurning) {
-    ShipRecord s = ship_at(v(0, 0));
+    ShipRecord s = ship_at(units(0, 0));
     s.shield = 0;
     s.hp = 4;
     s.helpedBy = 2;
     s.respawnIn = 7;
-    const std::vector<FieldRecord> washes{field("wash", 1, v(0, 0), ONE), field("wash", 3, v(0, 0), ONE)};
+    const std::vector<FieldRecord> washes{field("wash", 1, units(0, 0), kOne), field("wash", 3, units(0, 0), kOne)};
     const ShipRecord out = one(washes, s);
     EXPECT_TRUE(out.downed);
     EXPECT_EQ(out.hp, 0);
@@ -217,30 +218,30 @@ TEST(Attune, WashDownsTheShipOnceAndKeepsBurning) {
 }
 
 TEST(Attune, OutsideValuesNeverHeal) {
-    ShipRecord s = ship_at(v(0, 0));
+    ShipRecord s = ship_at(units(0, 0));
     const AttunementTuning negative{100, -5, 1500, 250};
-    const ShipRecord healed = one({field("wash", 1, v(0, 0), ONE)}, s, negative);
+    const ShipRecord healed = one({field("wash", 1, units(0, 0), kOne)}, s, negative);
     EXPECT_EQ(healed.hp, 30);
     EXPECT_EQ(healed.shield, 10);
 
     s.shield = -4;  // a negative shield absorbs nothing
-    const ShipRecord out = one({field("wash", 1, v(0, 0), ONE)}, s);
+    const ShipRecord out = one({field("wash", 1, units(0, 0), kOne)}, s);
     EXPECT_EQ(out.shield, -4);
     EXPECT_EQ(out.hp, 25);
 
     s.shield = 0;
     s.hp = INT64_MIN + 2;  // no wrap past the bottom
-    const ShipRecord low = one({field("wash", 1, v(0, 0), ONE)}, s);
+    const ShipRecord low = one({field("wash", 1, units(0, 0), kOne)}, s);
     EXPECT_EQ(low.hp, 0);
     EXPECT_TRUE(low.downed);
 }
 
 TEST(Attune, SeatsInOrderAndDeterministic) {
-    ShipRecord b = ship_at(v(20, 0), {"attune-charge", "attune-hold"});
+    ShipRecord b = ship_at(units(20, 0), {"attune-charge", "attune-hold"});
     b.seat = 2;
     b.hullId = "bastion";
-    const SeatList seats{ship_at(v(0, 0)), std::nullopt, b};
-    const std::vector<FieldRecord> fields{field("emitter", 6, v(20, 0), 2 * ONE), field("wash", 1, v(0, 0), ONE)};
+    const SeatList seats{ship_at(units(0, 0)), std::nullopt, b};
+    const std::vector<FieldRecord> fields{field("emitter", 6, units(20, 0), 2 * kOne), field("wash", 1, units(0, 0), kOne)};
     const SeatList x = attune_fields(fields, seats, kTuning, kFlight, kTick);
     const SeatList y = attune_fields(fields, seats, kTuning, kFlight, kTick);
     ASSERT_EQ(x.size(), 3u);
@@ -254,9 +255,9 @@ TEST(Attune, SeatsInOrderAndDeterministic) {
 }
 
 TEST(AttuneDeathTest, UnknownHullIsFatalWhenCharging) {
-    ShipRecord s = ship_at(v(0, 0), {"attune-charge"});
+    ShipRecord s = ship_at(units(0, 0), {"attune-charge"});
     s.hullId = "rogue";
-    EXPECT_DEATH(one({field("emitter", 1, v(0, 0), ONE)}, s), "HV FATAL unknown hull rogue");
+    EXPECT_DEATH(one({field("emitter", 1, units(0, 0), kOne)}, s), "HV FATAL unknown hull rogue");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "game/support/test_records.h"
+#include "game/support/test_values.h"
 #include "geometry/solid_bodies.h"
 #include "math/geometry.h"
 #include "phases/collision_bodies.h"
@@ -13,32 +15,18 @@
 namespace hv {
 namespace {
 
-constexpr int64_t ONE = 65536;
+using testr::solid_at;
 
-Vec v(int64_t x, int64_t y) { return {x * ONE, y * ONE}; }
+using testr::square;
 
-Shape square(int64_t half) {
-    Shape s;
-    s.verts = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    s.normals = {{0, -ONE}, {ONE, 0}, {0, ONE}, {-ONE, 0}};
-    s.boundR = half * 92682 / ONE + 1;
-    return s;
-}
-
-SolidRecord round_solid(int64_t id, Vec pos, std::optional<int64_t> r, std::optional<int64_t> blocks = std::nullopt) {
-    SolidRecord s;
-    s.body.id = id;
-    s.body.pos = pos;
-    s.body.r = r;
-    s.blocks = blocks;
-    return s;
-}
+using testv::kOne;
+using testv::units;
 
 SolidRecord shaped_solid(int64_t id, Vec pos, std::vector<Shape> shapes, std::optional<Vec> facing) {
     SolidRecord s;
     s.body.id = id;
     s.body.pos = pos;
-    s.body.r = 5 * ONE;
+    s.body.r = 5 * kOne;
     s.body.facing = facing;
     s.body.shapes = make_shape_list(std::move(shapes));
     return s;
@@ -61,36 +49,36 @@ TEST(CollisionBodies, BlockingMaskSelectsSolids) {
         {0, 1, false}, {2, 2, true}, {2, 1, false},
     };
     for (const Case& c : cases) {
-        const std::vector<SolidRecord> world{round_solid(7, v(1, 2), 3 * ONE, c.blocks)};
+        const std::vector<SolidRecord> world{solid_at(7, units(1, 2), 3 * kOne, c.blocks)};
         EXPECT_EQ(collision_bodies(world, {}, c.mask).size(), c.listed ? 1u : 0u)
             << "blocks " << c.blocks.value_or(-1) << " mask " << c.mask;
     }
 }
 
 TEST(CollisionBodies, GoneSolidIsInNoListAndDoesNotBlockAsSolidBody) {
-    SolidRecord gone = round_solid(4, v(1, 1), 2 * ONE);
+    SolidRecord gone = solid_at(4, units(1, 1), 2 * kOne);
     gone.body.gone = 1;
     for (int64_t mask : {1, 2, 4, 8}) EXPECT_TRUE(collision_bodies({gone}, {gone}, mask).empty());
 
-    const std::vector<SolidBody> bodies = solid_bodies({gone, round_solid(5, v(2, 0), 3 * ONE, 2)});
+    const std::vector<SolidBody> bodies = solid_bodies({gone, solid_at(5, units(2, 0), 3 * kOne, 2)});
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[0].radius, 0);
     EXPECT_FALSE(bodies[0].blocking);
-    EXPECT_EQ(bodies[0].facing, (Vec{ONE, 0}));
-    EXPECT_EQ(bodies[1].radius, 3 * ONE);
+    EXPECT_EQ(bodies[0].facing, (Vec{kOne, 0}));
+    EXPECT_EQ(bodies[1].radius, 3 * kOne);
     EXPECT_FALSE(bodies[1].blocking);  // bit 0 not set
     EXPECT_EQ(bodies[1].vel, (Vec{0, 0}));
 }
 
 TEST(CollisionBodies, RoundSolidNeedsPositiveRadius) {
-    EXPECT_TRUE(collision_bodies({round_solid(1, v(0, 0), 0)}, {}, 1).empty());
-    EXPECT_TRUE(collision_bodies({round_solid(1, v(0, 0), -ONE)}, {}, 1).empty());
-    EXPECT_TRUE(collision_bodies({round_solid(1, v(0, 0), std::nullopt)}, {}, 1).empty());
+    EXPECT_TRUE(collision_bodies({solid_at(1, units(0, 0), 0)}, {}, 1).empty());
+    EXPECT_TRUE(collision_bodies({solid_at(1, units(0, 0), -kOne)}, {}, 1).empty());
+    EXPECT_TRUE(collision_bodies({solid_at(1, units(0, 0), std::nullopt)}, {}, 1).empty());
 
-    const std::vector<CollisionBody> one = collision_bodies({round_solid(9, v(3, 4), 2 * ONE)}, {}, 1);
+    const std::vector<CollisionBody> one = collision_bodies({solid_at(9, units(3, 4), 2 * kOne)}, {}, 1);
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0].pos, v(3, 4));
-    EXPECT_EQ(one[0].radius, 2 * ONE);
+    EXPECT_EQ(one[0].pos, units(3, 4));
+    EXPECT_EQ(one[0].radius, 2 * kOne);
     EXPECT_TRUE(one[0].owned);
     EXPECT_EQ(one[0].owner, 9);
     EXPECT_FALSE(one[0].is_polygon);
@@ -100,14 +88,14 @@ TEST(CollisionBodies, RoundSolidNeedsPositiveRadius) {
 }
 
 TEST(CollisionBodies, EveryShapeIsABodyOwnedByTheSolid) {
-    const SolidRecord s = shaped_solid(-5000001, v(10, 0), {square(ONE), square(2 * ONE), square(3 * ONE)}, std::nullopt);
+    const SolidRecord s = shaped_solid(-5000001, units(10, 0), {square(kOne), square(2 * kOne), square(3 * kOne)}, std::nullopt);
     const std::vector<CollisionBody> bodies = collision_bodies({s}, {}, 8);
     ASSERT_EQ(bodies.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_TRUE(bodies[i].is_polygon);
         EXPECT_TRUE(bodies[i].owned);
         EXPECT_EQ(bodies[i].owner, -5000001);
-        EXPECT_EQ(bodies[i].pos, v(10, 0));
+        EXPECT_EQ(bodies[i].pos, units(10, 0));
         EXPECT_EQ(bodies[i].radius, (*s.body.shapes)[i].boundR);
         EXPECT_EQ(bodies[i].reach, (*s.body.shapes)[i].boundR);
         // No facing: the outline is the shape's own list, not a copy.
@@ -117,8 +105,8 @@ TEST(CollisionBodies, EveryShapeIsABodyOwnedByTheSolid) {
 }
 
 TEST(CollisionBodies, WorldSolidsComeBeforeModuleSolids) {
-    const std::vector<SolidRecord> world{round_solid(1, v(0, 0), ONE), round_solid(2, v(0, 0), ONE)};
-    const std::vector<SolidRecord> module{round_solid(-3, v(0, 0), ONE), round_solid(-4, v(0, 0), ONE)};
+    const std::vector<SolidRecord> world{solid_at(1, units(0, 0), kOne), solid_at(2, units(0, 0), kOne)};
+    const std::vector<SolidRecord> module{solid_at(-3, units(0, 0), kOne), solid_at(-4, units(0, 0), kOne)};
     const std::vector<CollisionBody> bodies = collision_bodies(world, module, 1);
     ASSERT_EQ(bodies.size(), 4u);
     EXPECT_EQ(bodies[0].owner, 1);
@@ -129,10 +117,10 @@ TEST(CollisionBodies, WorldSolidsComeBeforeModuleSolids) {
 
 TEST(CollisionBodies, FacingTurnsTheOutline) {
     Shape tri;
-    tri.verts = {{3 * ONE, ONE}, {0, 0}};
-    tri.normals = {{ONE, 0}, {0, ONE}};
-    tri.boundR = 4 * ONE;
-    const SolidRecord s = shaped_solid(1, v(0, 0), {tri}, Vec{46341, 46341});
+    tri.verts = {{3 * kOne, kOne}, {0, 0}};
+    tri.normals = {{kOne, 0}, {0, kOne}};
+    tri.boundR = 4 * kOne;
+    const SolidRecord s = shaped_solid(1, units(0, 0), {tri}, Vec{46341, 46341});
     const std::vector<CollisionBody> bodies = collision_bodies({s}, {}, 1);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].shared_verts, nullptr);
@@ -145,11 +133,11 @@ TEST(CollisionBodies, FacingTurnsTheOutline) {
 
 TEST(CollisionBodies, CacheGivesTheSameOutlinesAsNoCache) {
     const std::vector<SolidRecord> world{
-        shaped_solid(1, v(0, 0), {square(ONE), square(2 * ONE)}, Vec{46341, 46341}),
-        round_solid(2, v(5, 5), ONE),
-        shaped_solid(3, v(-4, 2), {square(ONE)}, std::nullopt),
+        shaped_solid(1, units(0, 0), {square(kOne), square(2 * kOne)}, Vec{46341, 46341}),
+        solid_at(2, units(5, 5), kOne),
+        shaped_solid(3, units(-4, 2), {square(kOne)}, std::nullopt),
     };
-    const std::vector<SolidRecord> module{shaped_solid(-9, v(8, 0), {square(ONE)}, Vec{0, ONE})};
+    const std::vector<SolidRecord> module{shaped_solid(-9, units(8, 0), {square(kOne)}, Vec{0, kOne})};
     SolidShapeCache cache;
     build_solid_shape_cache(cache, world);
     ASSERT_TRUE(cache.serves(world));
@@ -171,9 +159,9 @@ TEST(CollisionBodies, CacheGivesTheSameOutlinesAsNoCache) {
 
     // Casts through both lists agree.
     for (int64_t y = -3; y <= 3; ++y) {
-        const Segment seg = Segment::make(v(-20, y), v(20, y));
-        const SweepHit a = cast_segment(cached, seg, ONE / 4, false, 0);
-        const SweepHit b = cast_segment(plain, seg, ONE / 4, false, 0);
+        const Segment seg = Segment::make(units(-20, y), units(20, y));
+        const SweepHit a = cast_segment(cached, seg, kOne / 4, false, 0);
+        const SweepHit b = cast_segment(plain, seg, kOne / 4, false, 0);
         EXPECT_EQ(a.hit, b.hit);
         EXPECT_EQ(a.t, b.t);
         EXPECT_EQ(a.normal, b.normal);
@@ -181,7 +169,7 @@ TEST(CollisionBodies, CacheGivesTheSameOutlinesAsNoCache) {
 }
 
 TEST(CollisionBodies, CacheOfAnotherListOrCountIsIgnored) {
-    const std::vector<SolidRecord> world{shaped_solid(1, v(0, 0), {square(ONE)}, Vec{0, ONE})};
+    const std::vector<SolidRecord> world{shaped_solid(1, units(0, 0), {square(kOne)}, Vec{0, kOne})};
     const std::vector<SolidRecord> copy = world;
     SolidShapeCache cache;
     build_solid_shape_cache(cache, copy);
@@ -194,13 +182,13 @@ TEST(CollisionBodies, CacheOfAnotherListOrCountIsIgnored) {
 
     std::vector<SolidRecord> grown = world;
     build_solid_shape_cache(cache, grown);
-    grown.push_back(round_solid(2, v(3, 3), ONE));  // count differs now
+    grown.push_back(solid_at(2, units(3, 3), kOne));  // count differs now
     EXPECT_FALSE(cache.serves(grown));
 
     // A solid that moved after the cache was built: the stale outline is not served.
     std::vector<SolidRecord> moving = world;
     build_solid_shape_cache(cache, moving);
-    moving[0].body.facing = Vec{ONE, 0};
+    moving[0].body.facing = Vec{kOne, 0};
     EXPECT_FALSE(cache.serves(moving));
     collision_bodies_into(out, moving, {}, 1, &cache);
     EXPECT_EQ(out[0].verts, (*moving[0].body.shapes)[0].verts);
@@ -213,7 +201,7 @@ TEST(CollisionBodies, IntoOverwritesAndCutsTheOldList) {
         b.verts = {{1, 1}};
         b.is_polygon = true;
     }
-    const std::vector<SolidRecord> world{round_solid(1, v(0, 0), ONE), round_solid(2, v(1, 0), ONE, 2)};
+    const std::vector<SolidRecord> world{solid_at(1, units(0, 0), kOne), solid_at(2, units(1, 0), kOne, 2)};
     EXPECT_EQ(collision_bodies_into(out, world, {}, 1, nullptr), 1u);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].owner, 1);
@@ -227,16 +215,16 @@ TEST(CollisionBodies, IntoOverwritesAndCutsTheOldList) {
 // ---------------------------------------------------------------- rays
 
 TEST(RayCastSolids, NearestHitDistanceOrNothing) {
-    const std::vector<SolidRecord> world{round_solid(1, v(10, 0), 2 * ONE)};
-    const std::vector<SolidRecord> module{round_solid(-1, v(6, 0), ONE, 2)};
-    EXPECT_EQ(ray_cast_solids(world, module, 1, v(0, 0), {ONE, 0}, 20 * ONE), 8 * ONE);
-    EXPECT_EQ(ray_cast_solids(world, module, 2, v(0, 0), {ONE, 0}, 20 * ONE), 5 * ONE);
-    EXPECT_EQ(ray_cast_solids(world, module, 1, v(0, 0), {ONE, 0}, 7 * ONE), std::nullopt);  // too short
-    EXPECT_EQ(ray_cast_solids(world, module, 1, v(0, 0), {0, ONE}, 20 * ONE), std::nullopt);  // misses
-    EXPECT_EQ(ray_cast_solids({}, {}, 1, v(0, 0), {ONE, 0}, 20 * ONE), std::nullopt);
+    const std::vector<SolidRecord> world{solid_at(1, units(10, 0), 2 * kOne)};
+    const std::vector<SolidRecord> module{solid_at(-1, units(6, 0), kOne, 2)};
+    EXPECT_EQ(ray_cast_solids(world, module, 1, units(0, 0), {kOne, 0}, 20 * kOne), 8 * kOne);
+    EXPECT_EQ(ray_cast_solids(world, module, 2, units(0, 0), {kOne, 0}, 20 * kOne), 5 * kOne);
+    EXPECT_EQ(ray_cast_solids(world, module, 1, units(0, 0), {kOne, 0}, 7 * kOne), std::nullopt);  // too short
+    EXPECT_EQ(ray_cast_solids(world, module, 1, units(0, 0), {0, kOne}, 20 * kOne), std::nullopt);  // misses
+    EXPECT_EQ(ray_cast_solids({}, {}, 1, units(0, 0), {kOne, 0}, 20 * kOne), std::nullopt);
     // A square solid: its face at x = 9.
-    const std::vector<SolidRecord> box{shaped_solid(3, v(10, 0), {square(ONE)}, std::nullopt)};
-    EXPECT_EQ(ray_cast_solids(box, {}, 4, v(0, 0), {ONE, 0}, 20 * ONE), 9 * ONE);
+    const std::vector<SolidRecord> box{shaped_solid(3, units(10, 0), {square(kOne)}, std::nullopt)};
+    EXPECT_EQ(ray_cast_solids(box, {}, 4, units(0, 0), {kOne, 0}, 20 * kOne), 9 * kOne);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/flight_units.h"
+#include "game/support/test_records.h"
+#include "game/support/test_values.h"
 #include "phases/respawn.h"
 #include "records/ship_input.h"
 #include "records/ship_record.h"
@@ -16,9 +18,10 @@
 namespace hv {
 namespace {
 
-constexpr int64_t ONE = 65536;
+using testr::run_of;
 
-Vec v(int64_t x, int64_t y) { return {x * ONE, y * ONE}; }
+using testv::kOne;
+using testv::units;
 
 FlightUnits make_flight() {
     FlightUnits f;
@@ -28,25 +31,18 @@ FlightUnits make_flight() {
     f.hull[1].SHIELD_MAX = 40;
     f.hull[2].HP_MAX = 60;  // herald
     f.hull[2].SHIELD_MAX = 30;
-    for (int64_t i = 0; i < 4; ++i) f.poses.push_back({v(100 * (i + 1), 7), {0, ONE}});
+    for (int64_t i = 0; i < 4; ++i) f.poses.push_back({units(100 * (i + 1), 7), {0, kOne}});
     return f;
 }
 
 const FlightUnits kFlight = make_flight();
 const BirthSeats kBirth{kFlight, kFlight.poses, 1000};
 
-std::shared_ptr<const ShipRun> run_of(std::vector<std::string> ids, bool anchor = false) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(ids));
-    run->anchor = anchor;
-    return run;
-}
-
 ShipRecord ship(int64_t seat, Vec pos, bool downed = false, const char* hull = "lance") {
-    ShipRecord s = make_ship(40 + seat, seat, 20, 5, pos, {ONE, 0}, ShipRun{}, hull);
+    ShipRecord s = make_ship(40 + seat, seat, 20, 5, pos, {kOne, 0}, ShipRun{}, hull);
     s.run = run_of({"gun-vent"}, true);
     s.downed = downed;
-    s.vel = v(3, 3);
+    s.vel = units(3, 3);
     return s;
 }
 
@@ -75,13 +71,13 @@ TEST(MakeShip, HullKindStartingState) {
 }
 
 TEST(MakeShip, NewbornMembers) {
-    const ShipRecord s = make_ship(9, 2, 77, 33, v(1, 2), {0, ONE}, ShipRun{}, "herald");
+    const ShipRecord s = make_ship(9, 2, 77, 33, units(1, 2), {0, kOne}, ShipRun{}, "herald");
     EXPECT_EQ(s.id, 9);
     EXPECT_EQ(s.seat, 2);
     EXPECT_EQ(s.hp, 77);
     EXPECT_EQ(s.shield, 33);
-    EXPECT_EQ(s.pos, v(1, 2));
-    EXPECT_EQ(s.facing, (Vec{0, ONE}));
+    EXPECT_EQ(s.pos, units(1, 2));
+    EXPECT_EQ(s.facing, (Vec{0, kOne}));
     EXPECT_EQ(s.vel, (Vec{0, 0}));
     EXPECT_EQ(s.hullId, "herald");
     EXPECT_EQ(s.downBy, "");
@@ -116,13 +112,13 @@ TEST(MakeShip, OwnsACopyOfTheRun) {
 // ---------------------------------------------------------------- birth seats
 
 TEST(BirthSeat, FullShipAtThePose) {
-    ShipRecord old = ship(2, v(5, 5), true, "bastion");
+    ShipRecord old = ship(2, units(5, 5), true, "bastion");
     old.hp = 0;
     const ShipRecord s = ship_at_birth_seat(kFlight, kFlight.poses, old, 321);
     EXPECT_EQ(s.id, old.id);
     EXPECT_EQ(s.seat, 2);
-    EXPECT_EQ(s.pos, v(300, 7));
-    EXPECT_EQ(s.facing, (Vec{0, ONE}));
+    EXPECT_EQ(s.pos, units(300, 7));
+    EXPECT_EQ(s.facing, (Vec{0, kOne}));
     EXPECT_EQ(s.hp, 100);
     EXPECT_EQ(s.shield, 50);
     EXPECT_EQ(s.respawnTick, 321);
@@ -158,13 +154,13 @@ TEST(BirthSeatDeathTest, UnknownHullIsFatal) {
 // ---------------------------------------------------------------- reseat
 
 TEST(Reseat, KeepsOrFreshensTheRun) {
-    const SeatList seats{ship(0, v(9, 9)), std::nullopt, ship(2, v(8, 8), true)};
+    const SeatList seats{ship(0, units(9, 9)), std::nullopt, ship(2, units(8, 8), true)};
     const SeatList kept = reseat_ships(seats, false, kBirth, std::nullopt);
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_FALSE(kept[1].has_value());
     EXPECT_EQ(kept[0]->run, seats[0]->run);  // the same shared record
-    EXPECT_EQ(kept[0]->pos, v(100, 7));
-    EXPECT_EQ(kept[2]->pos, v(300, 7));
+    EXPECT_EQ(kept[0]->pos, units(100, 7));
+    EXPECT_EQ(kept[2]->pos, units(300, 7));
     EXPECT_FALSE(kept[2]->downed);
     EXPECT_EQ(kept[2]->respawnTick, 1000);
     EXPECT_EQ(kept[2]->hp, 80);
@@ -178,17 +174,17 @@ TEST(Reseat, KeepsOrFreshensTheRun) {
 
 TEST(Reseat, PositionOverrides) {
     const SeatList seats{ship(0, {}), ship(1, {}), ship(2, {})};
-    const std::vector<SeatTarget> targets{{v(-1, -1), true}, {v(-2, -2), false}};  // no entry for seat 2
+    const std::vector<SeatTarget> targets{{units(-1, -1), true}, {units(-2, -2), false}};  // no entry for seat 2
     const SeatList out = reseat_ships(seats, false, kBirth, std::span<const SeatTarget>(targets));
-    EXPECT_EQ(out[0]->pos, v(-1, -1));
-    EXPECT_EQ(out[1]->pos, v(200, 7));
-    EXPECT_EQ(out[2]->pos, v(300, 7));
+    EXPECT_EQ(out[0]->pos, units(-1, -1));
+    EXPECT_EQ(out[1]->pos, units(200, 7));
+    EXPECT_EQ(out[2]->pos, units(300, 7));
 }
 
 // ---------------------------------------------------------------- revival
 
-const ReviveTuning kRevive{10 * ONE, 30, 7, 100};
-constexpr int64_t kHalf = ONE / 2;
+const ReviveTuning kRevive{10 * kOne, 30, 7, 100};
+constexpr int64_t kHalf = kOne / 2;
 
 RespawnRule rule_at(int64_t tick, bool enabled = true, int64_t budget = 4) {
     return RespawnRule{"collimator", 2, tick, enabled, budget, 90, 600};
@@ -209,12 +205,12 @@ PhaseResult phase(const SeatList& seats, const RespawnRule& rule, std::vector<Sh
 }
 
 TEST(Revive, LowerSeatRevivesAndTheRadiusIsInclusive) {
-    ShipRecord down = ship(2, v(50, 0), true);
+    ShipRecord down = ship(2, units(50, 0), true);
     down.reviveProgress = 80;
     down.respawnIn = 12;
     down.respawnPendingAt = 900;
     down.shield = 9;
-    const SeatList seats{ship(0, v(500, 0)), ship(1, v(60, 0)), down, ship(3, v(40, 0))};
+    const SeatList seats{ship(0, units(500, 0)), ship(1, units(60, 0)), down, ship(3, units(40, 0))};
     const PhaseResult r = phase(seats, rule_at(1000));
     const ShipRecord& s = *r.seats[2];
     EXPECT_FALSE(s.downed);
@@ -236,15 +232,15 @@ TEST(Revive, ProgressFillsAndDecays) {
         int64_t progress, want;
     };
     for (const Case c : {
-             Case{v(10, 0), false, 10, 40},        // filling
-             Case{{10 * ONE + 1, 0}, false, 20, 13},  // just outside: decaying
-             Case{v(0, 0), true, 20, 13},          // a downed ally does not help
-             Case{v(500, 0), false, 5, 0},         // never below 0
-             Case{v(500, 0), false, 0, 0},
+             Case{units(10, 0), false, 10, 40},        // filling
+             Case{{10 * kOne + 1, 0}, false, 20, 13},  // just outside: decaying
+             Case{units(0, 0), true, 20, 13},          // a downed ally does not help
+             Case{units(500, 0), false, 5, 0},         // never below 0
+             Case{units(500, 0), false, 0, 0},
          }) {
         ShipRecord ally = ship(0, c.ally, c.ally_downed);
         ally.respawnIn = 5;  // keeps the ally's own column quiet
-        ShipRecord down = ship(1, v(0, 0), true);
+        ShipRecord down = ship(1, units(0, 0), true);
         down.reviveProgress = c.progress;
         down.respawnIn = 5;
         const PhaseResult r = phase({ally, down}, rule_at(1000));
@@ -254,7 +250,7 @@ TEST(Revive, ProgressFillsAndDecays) {
 }
 
 TEST(Revive, DecayingPastTheMaximumRevivesWithoutHelper) {
-    ShipRecord down = ship(0, v(0, 0), true);
+    ShipRecord down = ship(0, units(0, 0), true);
     down.reviveProgress = 120;
     const PhaseResult r = phase({down}, rule_at(1000));
     EXPECT_FALSE(r.seats[0]->downed);
@@ -273,7 +269,7 @@ ShipInput input_with(uint8_t field, const std::string& text) {
 }
 
 ShipRecord downed_far(int64_t seat, int64_t respawn_in) {
-    ShipRecord s = ship(seat, v(1000 * (seat + 1), 1000), true);
+    ShipRecord s = ship(seat, units(1000 * (seat + 1), 1000), true);
     s.hp = 0;
     s.respawnIn = respawn_in;
     return s;
@@ -290,7 +286,7 @@ TEST(Respawn, DirectRespawnAtTheBirthPose) {
     const ShipRecord& s = *r.seats[1];
     EXPECT_EQ(r.columns[1], (RespawnColumn{true, 1, 0}));
     EXPECT_FALSE(s.downed);
-    EXPECT_EQ(s.pos, v(200, 7));
+    EXPECT_EQ(s.pos, units(200, 7));
     EXPECT_EQ(s.hp, 80);
     EXPECT_EQ(s.shield, 40);
     EXPECT_EQ(s.run, down.run);  // same record, upgrades intact
@@ -340,7 +336,7 @@ TEST(Respawn, AcceptedOfferWaitsSixtyTicksOnScreen) {
     const PhaseResult now = phase({s}, rule_at(1000), {input_with(17, token)});
     EXPECT_EQ(now.columns[0], (RespawnColumn{true, 1, 0}));
     EXPECT_EQ(now.seats[0]->respawnTick, 900);
-    EXPECT_EQ(now.seats[0]->pos, v(100, 7));
+    EXPECT_EQ(now.seats[0]->pos, units(100, 7));
 }
 
 TEST(Respawn, ShownOfferIsStamped) {
@@ -411,9 +407,9 @@ TEST(Respawn, ColumnCountsMustMatchTheSeats) {
 }
 
 TEST(Respawn, SameInputsSameOutputs) {
-    ShipRecord reviving = ship(2, v(0, 0), true);
+    ShipRecord reviving = ship(2, units(0, 0), true);
     reviving.reviveProgress = 90;
-    const SeatList seats{ship(0, v(5, 0)), downed_far(1, 0), reviving, with_offer(900, 900, 3), std::nullopt};
+    const SeatList seats{ship(0, units(5, 0)), downed_far(1, 0), reviving, with_offer(900, 900, 3), std::nullopt};
     const std::vector<ShipInput> inputs{ShipInput{}, ShipInput{}, ShipInput{},
                                         input_with(17, respawn_token("collimator", 2, 43, 900)), ShipInput{}};
     const std::vector<bool> bits{false, true, false, false, false};
@@ -428,7 +424,7 @@ TEST(Respawn, SameInputsSameOutputs) {
     EXPECT_TRUE(same(*a.seats[0], *seats[0]));  // untouched
     const PhaseResult richer = phase(seats, rule_at(1000, true, 2), inputs, bits);
     EXPECT_EQ(richer.columns[3], (RespawnColumn{true, 1, 0}));
-    EXPECT_EQ(richer.seats[3]->pos, v(400, 7));
+    EXPECT_EQ(richer.seats[3]->pos, units(400, 7));
 }
 
 } // namespace

@@ -35,20 +35,14 @@ Flight fly(const std::string& hull, bool by_stage) {
         w.prepared->flight.SUPERSONIC_ENTER[name] = kOne / 4;
         w.prepared->flight.SUPERSONIC_EXIT[name] = kOne / 8;
     }
-    w.solids.push_back(circle_solid(3, {3 * kOne, 0}, kOne));
+    w.solids.push_back(solid_at(3, {3 * kOne, 0}, kOne));
     w.solids.back().body.hp = 500;
     Flight flight;
     ShipRecord s = make_ship(hull);
     s.pos = {kOne, 0};
     s.vel = {3 * kOne, 0};  // into the solid on the first tick
     for (int64_t t = 0; t < 120; ++t) {
-        ShipInput in;
-        in.thrust = (t / 7) % 3 == 0 ? 0 : kOne;
-        in.turn = ((t / 11) % 3 - 1) * (kOne / 2);
-        in.strafe = (t % 13 < 4) ? -kOne : 0;
-        in.fire = t % 5 != 0;
-        in.sig = t % 40 == 3;
-        in.boost = t % 17 < 6;
+        const ShipInput in = scripted_input(t);
         pilot::PilotFrame frame = w.frame(s);
         frame.supersonic_allowed = true;
         if (by_stage) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/support/pilot_fixture.h"
+#include "game/support/threads.h"
 #include "geometry/obstacles.h"
 #include "math/fixed.h"
 #include "records/ship_input.h"
@@ -250,7 +251,7 @@ struct Arena {
             h.SHAPES = {square(kOne / 2)};
             h.DAMP_PER_TICK = kOne / 2;  // top speed 0.5 a tick under full thrust
         }
-        w.solids.push_back(circle_solid(3, {3 * kOne, 0}, kOne));
+        w.solids.push_back(solid_at(3, {3 * kOne, 0}, kOne));
         bounds.kind = HullWorld::kBoundsRect;
         bounds.rect_min = {-5 * kOne, -5 * kOne};
         bounds.rect_max = {5 * kOne, 5 * kOne};
@@ -362,33 +363,35 @@ TEST(PilotArena, BreakableSolidCollectsHits) {
     EXPECT_EQ(*a.w.solids[0].body.hp, std::max<int64_t>(5 - a.w.hits[0].damage, 0));
 }
 
+// A lance flown through 120 ticks of the scripted pilot: the ship after each tick.
+std::vector<std::string> scripted_flight() {
+    Arena a;
+    ShipRecord s = make_ship("lance");
+    std::vector<std::string> out;
+    for (int64_t t = 0; t < 120; ++t) {
+        const ShipInput in = scripted_input(t);
+        s = a.step(s, in, t);
+        out.push_back(to_tagged_text(write_ship(s)));
+    }
+    return out;
+}
+
 TEST(PilotStep, IsDeterministic) {
-    const auto run = [] {
-        Arena a;
-        ShipRecord s = make_ship("lance");
-        std::vector<std::string> out;
-        for (int64_t t = 0; t < 120; ++t) {
-            ShipInput in;
-            in.thrust = (t / 7) % 3 == 0 ? 0 : kOne;
-            in.turn = ((t / 11) % 3 - 1) * (kOne / 2);
-            in.strafe = (t % 13 < 4) ? -kOne : 0;
-            in.fire = t % 5 != 0;
-            in.sig = t % 40 == 3;
-            in.boost = t % 17 < 6;
-            s = a.step(s, in, t);
-            out.push_back(to_tagged_text(write_ship(s)));
-        }
-        return out;
-    };
+    const auto run = scripted_flight;
     const std::vector<std::string> a = run();
     const std::vector<std::string> b = run();
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
 }
 
+TEST(PilotStep, TwoThreadsFlyTheSameScriptAlike) {
+    const std::vector<std::string> alone = scripted_flight();
+    for (const std::vector<std::string>& run : testt::on_threads(2, scripted_flight)) EXPECT_EQ(run, alone);
+}
+
 TEST(SolidHits, AppliedInOrder) {
-    std::vector<SolidRecord> solids = {circle_solid(1, {}, kOne), circle_solid(2, {}, kOne),
-                                       circle_solid(3, {}, kOne)};
+    std::vector<SolidRecord> solids = {solid_at(1, {}, kOne), solid_at(2, {}, kOne),
+                                       solid_at(3, {}, kOne)};
     solids[0].body.hp = 10;
     solids[2].body.gone = 1;
     solids[2].body.hp = 10;

@@ -82,7 +82,7 @@ TEST(PilotSignature, LanceDashGoesToTheAimedDistance) {
 
 TEST(PilotSignature, DashStopsShortOfAWallAndKeepsItsSpeed) {
     World w;
-    w.solids.push_back(circle_solid(5, {10 * kOne, 0}, kOne));
+    w.solids.push_back(solid_at(5, {10 * kOne, 0}, kOne));
     ShipRecord s = make_ship("lance");
     s.vel = {0, kOne};  // speed 1.0, redirected along the dash
     const ShipRecord n = w.step(s, sig(true), 1);

@@ -3,24 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_records.h"
+#include "game/support/test_values.h"
 #include "records/field_helpers.h"
 
 namespace hv {
 namespace {
 
-std::vector<std::string> keys(const NativeValue& m) {
-    std::vector<std::string> out;
-    for (const NativeField& f : m.fields) out.push_back(f.first);
-    return out;
-}
-
-Shape square() {
-    Shape s;
-    s.verts = {{-65536, -65536}, {65536, -65536}, {65536, 65536}, {-65536, 65536}};
-    s.normals = {{0, -65536}, {65536, 0}, {0, 65536}, {-65536, 0}};
-    s.boundR = 92682;
-    return s;
-}
+using testv::keys;
 
 TEST(BodyCore, FullRoundTripCountsEveryField) {
     BodyCore core;
@@ -31,7 +21,7 @@ TEST(BodyCore, FullRoundTripCountsEveryField) {
     core.hp = 100;
     core.r = 32768;
     core.gone = 7;
-    core.shapes = make_shape_list({square()});
+    core.shapes = make_shape_list({testr::square(65536, 92682)});
     NativeValue m;
     write_body_core(core, m);
     EXPECT_EQ(keys(m), (std::vector<std::string>{"id", "pos", "vel", "facing", "hp", "r", "gone", "shapes"}));
@@ -50,7 +40,7 @@ TEST(BodyCore, FullRoundTripCountsEveryField) {
     EXPECT_EQ(back.r, 32768);
     EXPECT_EQ(back.gone, 7);
     ASSERT_TRUE(back.shapes);
-    EXPECT_EQ(*back.shapes, std::vector<Shape>{square()});
+    EXPECT_EQ(*back.shapes, std::vector<Shape>{testr::square(65536, 92682)});
 }
 
 TEST(BodyCore, MinimalCore) {
@@ -64,7 +54,7 @@ TEST(BodyCore, MinimalCore) {
     BodyCore back;
     back.vel = Vec{1, 1};
     back.hp = 3;
-    back.shapes = make_shape_list({square()});
+    back.shapes = make_shape_list({testr::square(65536, 92682)});
     int64_t counter = 0;
     ASSERT_TRUE(read_body_core(m, back, counter));
     EXPECT_EQ(counter, 2);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/support/threads.h"
 #include "records/enemy_kinds.h"
 
 namespace hv {
@@ -86,6 +90,13 @@ TEST(EnemyKinds, KindRowsAndDefaults) {
     EXPECT_EQ(hp_milli_for(first, second, hp, EnemyKind::GRIT, 2, 1), 222);
     EXPECT_EQ(hp_milli_for(first, second, hp, EnemyKind::GRIT, 2, 2), 333);
     EXPECT_EQ(hp_milli_for(first, second, hp, EnemyKind::GRIT, 2, 0), 1000);
+}
+
+TEST(EnemyKinds, FirstUseFromManyThreadsSeesOneNameTable) {
+    const std::vector<const std::string*> seen =
+        testt::on_threads(8, [] { return &enemy_kind_name(EnemyKind::CULVERIN); });
+    for (const std::string* name : seen) EXPECT_EQ(name, seen[0]);
+    EXPECT_EQ(*seen[0], "culverin");
 }
 
 } // namespace

@@ -95,23 +95,6 @@ TEST(EnemyRecord, EveryOptionalKeyInOrder) {
     expect_same(back, e);
 }
 
-NativeValue with(NativeValue m, const char* key, NativeValue v) {
-    if (NativeValue* f = m.find(key)) {
-        *f = std::move(v);
-    } else {
-        m.append_field(key, std::move(v));
-    }
-    return m;
-}
-
-NativeValue without(const NativeValue& m, const char* key) {
-    NativeValue out = NativeValue::map();
-    for (const NativeField& f : m.fields) {
-        if (f.first != key) out.append_field(f.first, NativeValue(f.second));
-    }
-    return out;
-}
-
 TEST(EnemyRecord, Refusals) {
     EnemyRecord plain = sample_enemy();
     plain.frail = false;

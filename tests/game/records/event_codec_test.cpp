@@ -22,15 +22,6 @@ const Event& sample_of(EventKind kind) {
     return none;
 }
 
-// The value with field `key` replaced (or appended) by `v`.
-NativeValue with(NativeValue m, const std::string& key, NativeValue v) {
-    m.set(key, std::move(v));
-    return m;
-}
-NativeValue without(NativeValue m, const std::string& key) {
-    std::erase_if(m.fields, [&](const NativeField& f) { return f.first == key; });
-    return m;
-}
 NativeValue with_data(const NativeValue& event_map, NativeValue data) { return with(event_map, "data", std::move(data)); }
 
 TEST(EventCodec, EveryKindRoundTrips) {

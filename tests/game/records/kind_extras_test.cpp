@@ -3,16 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "records/kind_extras.h"
 
 namespace hv {
 namespace {
 
-NativeValue map_of(std::vector<NativeField> fields) {
-    NativeValue m = NativeValue::map();
-    m.fields = std::move(fields);
-    return m;
-}
+using testv::map_of;
 
 TEST(ShipExtras, EmptyMapReadsAsNothingSet) {
     ShipExtras e;

@@ -2,24 +2,15 @@
 
 #include <string>
 
+#include "game/support/test_values.h"
 #include "records/run_state.h"
 #include "value/json.h"
 
 namespace hv {
 namespace {
 
-NativeValue json(const std::string& text) {
-    NativeValue v;
-    std::string error;
-    EXPECT_TRUE(parse_json(text, v, error)) << error << " in " << text;
-    return v;
-}
-
-std::string text_of(const NativeValue& v) {
-    std::string out;
-    v.write_json(out);
-    return out;
-}
+using testv::json;
+using testv::text_of;
 
 const char* kReward =
     R"({"atLeg":true,"encounterId":"slagworks","offers":[null,[]],"picks":[null,null],"rerolls":[0,0]})";

@@ -1,3 +1,4 @@
+#include "game/support/test_values.h"
 #include "records/shape.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 namespace hv {
 namespace {
+
+using testv::keys;
 
 constexpr int64_t ONE = 65536;
 
@@ -33,12 +36,6 @@ Shape sentinel() {
     s.boundR = 99;
     s.poly = true;
     return s;
-}
-
-std::vector<std::string> keys(const NativeValue& m) {
-    std::vector<std::string> out;
-    for (const NativeField& f : m.fields) out.push_back(f.first);
-    return out;
 }
 
 TEST(ShapeCodec, ReadsPolyAndPlainShapes) {

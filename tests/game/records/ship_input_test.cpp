@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "records/ship_input.h"
 
 namespace hv {
 namespace {
+
+using testv::decimal;
 
 NativeValue base_map() {
     NativeValue m = NativeValue::map();
@@ -14,20 +17,6 @@ NativeValue base_map() {
     m.append_field("thrust", NativeValue::integer(32768));
     m.append_field("boost", NativeValue::boolean(true));
     return m;
-}
-
-NativeValue decimal(int64_t mantissa, int32_t exponent) {
-    NativeValue v;
-    v.kind = ValueKind::FLOAT;
-    v.num = mantissa;
-    v.exponent = exponent;
-    return v;
-}
-
-std::vector<std::string> keys_of(const NativeValue& m) {
-    std::vector<std::string> keys;
-    for (const NativeField& f : m.fields) keys.push_back(f.first);
-    return keys;
 }
 
 TEST(ShipInputTable, KeysIndicesAndTypes) {
@@ -209,7 +198,7 @@ TEST(ShipInputWrite, ForeignKeySurvivesInCanonicalPosition) {
     ASSERT_TRUE(read_ship_input(m, in));
     NativeValue out;
     ship_input_given_to_native(out, in);
-    EXPECT_EQ(keys_of(out), (std::vector<std::string>{"boost", "clientTag", "thrust", "turn"}));
+    EXPECT_EQ(testv::keys(out), (std::vector<std::string>{"boost", "clientTag", "thrust", "turn"}));
     const NativeValue* tag = out.find("clientTag");
     ASSERT_NE(tag, nullptr);
     EXPECT_TRUE(tag->equals(m.fields[3].second));
@@ -230,7 +219,7 @@ TEST(ShipInputWrite, GivenMaskRepeatsTheSourceSorted) {
     NativeValue expected = m;
     expected.sort_fields();
     EXPECT_TRUE(out.equals(expected));
-    EXPECT_EQ(keys_of(out), (std::vector<std::string>{"aim", "boost", "extra", "thrust", "turn", "upgrade"}));
+    EXPECT_EQ(testv::keys(out), (std::vector<std::string>{"aim", "boost", "extra", "thrust", "turn", "upgrade"}));
 }
 
 TEST(ShipInputWrite, PresentMaskAddsDefaultsGivenMaskDoesNot) {
@@ -242,8 +231,8 @@ TEST(ShipInputWrite, PresentMaskAddsDefaultsGivenMaskDoesNot) {
     NativeValue present, given;
     ship_input_present_to_native(present, in);
     ship_input_given_to_native(given, in);
-    EXPECT_EQ(keys_of(present), (std::vector<std::string>{"boost", "fire", "thrust", "turn"}));
-    EXPECT_EQ(keys_of(given), (std::vector<std::string>{"boost", "thrust", "turn"}));
+    EXPECT_EQ(testv::keys(present), (std::vector<std::string>{"boost", "fire", "thrust", "turn"}));
+    EXPECT_EQ(testv::keys(given), (std::vector<std::string>{"boost", "thrust", "turn"}));
 }
 
 TEST(ShipInputWrite, MaskAloneSelectsAndIgnoresBitsPastTheTable) {
@@ -252,7 +241,7 @@ TEST(ShipInputWrite, MaskAloneSelectsAndIgnoresBitsPastTheTable) {
     in.aim = Vec{7, 8};
     NativeValue out;
     ship_input_to_native(out, in, (uint64_t{1} << 17) | (uint64_t{1} << 7) | (uint64_t{1} << 40));
-    EXPECT_EQ(keys_of(out), (std::vector<std::string>{"aim", "respawnPresentedFor"}));
+    EXPECT_EQ(testv::keys(out), (std::vector<std::string>{"aim", "respawnPresentedFor"}));
     EXPECT_EQ(out.find("aim")->kind, ValueKind::FIXED_VECTOR);
     EXPECT_EQ(out.find("aim")->y, 8);
     EXPECT_EQ(out.find("respawnPresentedFor")->str, "slagworks:3");

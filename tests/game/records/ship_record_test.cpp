@@ -4,10 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_records.h"
+#include "game/support/test_values.h"
+#include "game/support/threads.h"
 #include "records/ship_record.h"
 
 namespace hv {
 namespace {
+
+using testr::run_of;
+
+using testv::without;
 
 constexpr int64_t kOne = 65536;
 
@@ -22,19 +29,6 @@ const char* const kRequiredKeys[] = {
     "sigChargeTicks", "sigFor",         "sigHeldPrev",     "sigPressTick",     "supersonicHold", "supersonicSince",
     "thrusting",      "vel",
 };
-
-std::vector<std::string> keys_of(const NativeValue& m) {
-    std::vector<std::string> keys;
-    for (const NativeField& f : m.fields) keys.push_back(f.first);
-    return keys;
-}
-
-std::shared_ptr<const ShipRun> run_of(std::vector<std::string> upgrades, bool anchor) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(upgrades));
-    run->anchor = anchor;
-    return run;
-}
 
 ShipRecord new_ship() {
     ShipRecord s;
@@ -111,16 +105,6 @@ void expect_same(const ShipRecord& a, const ShipRecord& b) {
     EXPECT_EQ(a.anchorLen, b.anchorLen);
 }
 
-NativeValue without(NativeValue m, const std::string& key) {
-    for (auto it = m.fields.begin(); it != m.fields.end(); ++it) {
-        if (it->first == key) {
-            m.fields.erase(it);
-            break;
-        }
-    }
-    return m;
-}
-
 TEST(ShipRecord, NewShipDefaults) {
     ShipRecord s;
     EXPECT_EQ(s.supersonicSince, -1);
@@ -138,7 +122,7 @@ TEST(ShipRecord, NewShipDefaults) {
 TEST(ShipRecord, NewShipWritesExactlyTheFiftyRequiredFields) {
     NativeValue w = write_ship(new_ship());
     std::vector<std::string> expected(std::begin(kRequiredKeys), std::end(kRequiredKeys));
-    EXPECT_EQ(keys_of(w), expected);
+    EXPECT_EQ(testv::keys(w), expected);
     EXPECT_EQ(w.find("downBy")->str, "");
     EXPECT_TRUE(w.find("sigChargeTicks")->is(ValueKind::ARRAY));
 }
@@ -147,7 +131,7 @@ TEST(ShipRecord, FullShipWritesInCanonicalOrder) {
     NativeValue w = write_ship(full_ship());
     EXPECT_EQ(w.fields.size(), 65u);
     for (size_t i = 1; i < w.fields.size(); ++i) EXPECT_LT(w.fields[i - 1].first, w.fields[i].first);
-    const std::vector<std::string> keys = keys_of(w);
+    const std::vector<std::string> keys = testv::keys(w);
     auto at = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
     EXPECT_EQ(at("anchorY") + 1, at("anchored"));
     EXPECT_EQ(at("interactHeldPrev") + 1, at("k"));
@@ -302,7 +286,7 @@ TEST(ShipRecord, CopiesShareTheRunMovesEmptyTheSource) {
 TEST(ShipRun, CodecAndFreshList) {
     auto run = run_of({"a", "b"}, false);
     NativeValue w = write_ship_run(*run);
-    EXPECT_EQ(keys_of(w), (std::vector<std::string>{"anchor", "upgrades"}));
+    EXPECT_EQ(testv::keys(w), (std::vector<std::string>{"anchor", "upgrades"}));
     ShipRun back;
     ASSERT_TRUE(read_ship_run(w, back));
     EXPECT_EQ(*back.upgrades, (std::vector<std::string>{"a", "b"}));
@@ -332,6 +316,24 @@ TEST(ShipRecordDeathTest, WritingWithoutARunIsABrokenInvariant) {
     ShipRun run;
     run.upgrades = nullptr;
     EXPECT_DEATH(write_ship_run(run), "HV FATAL ship run without an upgrade list");
+}
+
+TEST(ShipRecord, FreshRecordsOnManyThreadsShareOneEmptyRun) {
+    struct Seen {
+        const ShipRun* run = nullptr;
+        const std::vector<std::string>* upgrades = nullptr;
+    };
+    const std::vector<Seen> seen = testt::on_threads(8, [] {
+        const ShipRecord s;
+        return Seen{s.run.get(), s.run->upgrades.get()};
+    });
+    ASSERT_NE(seen[0].run, nullptr);
+    ASSERT_NE(seen[0].upgrades, nullptr);
+    EXPECT_TRUE(seen[0].upgrades->empty());
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.run, seen[0].run);
+        EXPECT_EQ(s.upgrades, seen[0].upgrades);
+    }
 }
 
 } // namespace

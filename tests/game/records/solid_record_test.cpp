@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "records/kind_extras.h"
 #include "records/solid_record.h"
 
 namespace hv {
 namespace {
 
-std::vector<std::string> keys(const NativeValue& m) {
-    std::vector<std::string> out;
-    for (const NativeField& f : m.fields) out.push_back(f.first);
-    return out;
-}
+using testv::keys;
 
 Shape triangle() {
     Shape s;

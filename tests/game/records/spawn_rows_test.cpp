@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/enemy_tuning.h"
+#include "game/support/test_values.h"
 #include "holdout/mint.h"
 #include "records/birth_overrides.h"
 #include "records/enemy_state_access.h"
@@ -12,6 +13,8 @@
 
 namespace hv::holdout {
 namespace {
+
+using testv::json;
 
 constexpr int64_t kUnit = 65536;
 
@@ -222,13 +225,6 @@ TEST(MakeEnemyTest, FreshRecord) {
     EXPECT_EQ(initial_phase(EnemyKind::CULVERIN), 53);
     options.hpScale = 1000;
     EXPECT_FALSE(make_enemy(5, EnemyKind::SENTRY, Vec{}, 10, 0, options).hpScale);
-}
-
-NativeValue json(const std::string& text) {
-    NativeValue v;
-    std::string error;
-    EXPECT_TRUE(parse_json(text, v, error)) << error << " in " << text;
-    return v;
 }
 
 NativeValue stored_row(const std::string& extra) {

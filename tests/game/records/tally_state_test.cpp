@@ -2,24 +2,15 @@
 
 #include <string>
 
+#include "game/support/test_values.h"
 #include "records/tally_state.h"
 #include "value/json.h"
 
 namespace hv::tally {
 namespace {
 
-NativeValue json(const std::string& text) {
-    NativeValue v;
-    std::string error;
-    EXPECT_TRUE(parse_json(text, v, error)) << error << " in " << text;
-    return v;
-}
-
-std::string text_of(const NativeValue& v) {
-    std::string out;
-    v.write_json(out);
-    return out;
-}
+using testv::json;
+using testv::text_of;
 
 const std::string kRow =
     R"({"capTick":-1,"charge":0,"dealt":4,"deaths":0,"hits":2,"kills":1,"marks":[0,0,0,0,0],"mult":1,)"

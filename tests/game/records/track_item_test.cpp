@@ -3,21 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "records/track_item.h"
 
 namespace hv {
 namespace {
 
-std::vector<std::string> keys_of(const NativeValue& m) {
-    std::vector<std::string> keys;
-    for (const NativeField& f : m.fields) keys.push_back(f.first);
-    return keys;
-}
+using testv::keys;
 
 TEST(TrackItem, DefaultWritesTwentyFieldsAndReadsBack) {
     const racing::TrackItem def;
     NativeValue w = racing::TrackItem::write(def);
-    EXPECT_EQ(keys_of(w),
+    EXPECT_EQ(keys(w),
               (std::vector<std::string>{"active", "claim", "claimD", "gotTick", "held", "hitId", "kind", "laps",
                                         "lockUntil", "nextGate", "recoveredAt", "spinUntil", "until", "useKind",
                                         "useTick", "ward", "wardUntil", "winchTarget", "winchX", "winchY"}));

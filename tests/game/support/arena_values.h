@@ -6,26 +6,16 @@
 #include <vector>
 
 #include "math/edge.h"
+#include "game/support/test_values.h"
 #include "math/vec.h"
 #include "value/native_value.h"
 
 namespace hv::arena_test {
 
-inline constexpr int64_t kOne = 65536;
-
-inline Vec units(int64_t x, int64_t y) { return {x * kOne, y * kOne}; }
-
-inline NativeValue map_of(std::vector<std::pair<std::string, NativeValue>> fields) {
-    NativeValue m = NativeValue::map();
-    for (auto& [k, v] : fields) m.append_field(k, std::move(v));
-    return m;
-}
-
-inline NativeValue array_of(std::vector<NativeValue> items) {
-    NativeValue a = NativeValue::array();
-    for (auto& v : items) a.items.push_back(std::move(v));
-    return a;
-}
+using testv::array_of;
+using testv::kOne;
+using testv::map_of;
+using testv::units;
 
 inline NativeValue vec_value(int64_t x, int64_t y) { return NativeValue::vector(units(x, y)); }
 

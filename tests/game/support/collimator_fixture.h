@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "game/support/prepared_tree_sample.h"
+#include "game/support/test_records.h"
+#include "game/support/test_values.h"
 #include "math/vec.h"
 #include "records/shape.h"
 #include "records/solid_record.h"
@@ -22,7 +24,7 @@
 
 namespace hv::collimator_fixture {
 
-inline constexpr int64_t kOne = 65536;
+using testv::kOne;
 
 inline NativeValue vec(int64_t x, int64_t y) { return NativeValue::vector(Vec{x * kOne, y * kOne}); }
 
@@ -35,13 +37,7 @@ inline NativeValue field_map(std::initializer_list<std::pair<const char*, Native
 inline NativeValue integer(int64_t v) { return NativeValue::integer(v); }
 
 // A square of half size h units, centred on its body.
-inline Shape square(int64_t h) {
-    Shape s;
-    s.verts = {{-h * kOne, -h * kOne}, {h * kOne, -h * kOne}, {h * kOne, h * kOne}, {-h * kOne, h * kOne}};
-    s.normals = {{0, -kOne}, {kOne, 0}, {0, kOne}, {-kOne, 0}};
-    s.boundR = h * 92682;  // h * sqrt(2), rounded up
-    return s;
-}
+inline Shape square(int64_t h) { return testr::square(h * kOne, h * 92682); }  // h * sqrt(2), rounded up
 
 inline NativeValue gate(int64_t x) {
     return field_map({{"pos", vec(x, 0)}, {"normal", vec(1, 0)}, {"halfWidth", integer(100 * kOne)}});

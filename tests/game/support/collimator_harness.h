@@ -23,7 +23,8 @@
 
 namespace hv::collimator::test {
 
-inline constexpr int64_t kOne = collimator_fixture::kOne;
+using testv::kOne;
+using testv::units;
 
 inline NativeValue root_of(NativeValue module) {
     NativeValue root = NativeValue::map();
@@ -51,8 +52,6 @@ inline ShipRecord ship_at(int64_t seat, Vec pos) {
     ShipRecord s = make_ship(100 + seat, seat, 1000, 0, pos, Vec{kOne, 0}, ShipRun(), "bastion");
     return s;
 }
-
-inline Vec units(int64_t x, int64_t y) { return Vec{x * kOne, y * kOne}; }
 
 inline EnemyRecord enemy(int64_t id, std::optional<int64_t> gone = std::nullopt) {
     EnemyRecord e;

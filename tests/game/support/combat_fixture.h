@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/combat_rules.h"
+#include "game/support/test_records.h"
 #include "records/enemy_record.h"
 #include "records/enemy_state.h"
 #include "records/shape.h"
@@ -11,15 +12,11 @@
 
 namespace hv::combat::testing {
 
-constexpr int64_t U = 65536;
+constexpr int64_t U = testv::kOne;
 
 // A square of half side h about the origin, edges counter-clockwise.
 inline Shape square(int64_t h) {
-    Shape s;
-    s.verts = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-    s.normals = {{0, -U}, {U, 0}, {0, U}, {-U, 0}};
-    s.boundR = h * 92682 / 65536;  // h·√2, close enough for a bound
-    return s;
+    return testr::square(h, h * 92682 / 65536);  // h·√2, close enough for a bound
 }
 
 inline EnemyRecord enemy_of(EnemyKind kind, int64_t id, Vec pos) {

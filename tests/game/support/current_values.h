@@ -4,28 +4,20 @@
 #include <utility>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "math/vec.h"
 #include "value/native_value.h"
 
 namespace hv::current_test {
 
-inline NativeValue I(int64_t v) { return NativeValue::integer(v); }
-inline NativeValue V(int64_t x, int64_t y) { return NativeValue::vector(Vec{x, y}); }
-inline NativeValue S(const char* s) { return NativeValue::text(s); }
-inline NativeValue B(bool b) { return NativeValue::boolean(b); }
+using testv::B;
+using testv::I;
+using testv::S;
+using testv::V;
 inline NativeValue Nil() { return NativeValue{}; }
-
-inline NativeValue M(std::vector<std::pair<std::string, NativeValue>> fields) {
-    NativeValue m = NativeValue::map();
-    for (auto& f : fields) m.append_field(f.first, std::move(f.second));
-    return m;
-}
-
-inline NativeValue A(std::vector<NativeValue> items) {
-    NativeValue a = NativeValue::array();
-    for (auto& i : items) a.items.push_back(std::move(i));
-    return a;
-}
+// Built from lists made at run time, not only from braces.
+inline NativeValue M(std::vector<std::pair<std::string, NativeValue>> fields) { return testv::map_of(std::move(fields)); }
+inline NativeValue A(std::vector<NativeValue> items) { return testv::array_of(std::move(items)); }
 
 inline NativeValue circle_eddy(Vec pos, int64_t boundR) {
     return M({{"shape", M({{"kind", S("circle")}})}, {"pos", V(pos.x, pos.y)}, {"boundR", I(boundR)}});

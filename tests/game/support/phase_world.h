@@ -8,15 +8,13 @@
 #include "combat/collision_world.h"
 #include "combat/frame.h"
 #include "game/support/combat_fixture.h"
+#include "game/support/test_records.h"
 #include "pilot/environment/bounds.h"
 
 namespace hv::combat::testing {
 
-inline std::shared_ptr<const ShipRun> run_with(std::vector<std::string> ids) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(ids));
-    return run;
-}
+using testr::run_of;
+using testr::solid_at;
 
 inline BoltRecord bolt_at(int64_t id, Vec pos, Vec vel, int64_t owner, int64_t dieTick = 1000) {
     BoltRecord b;
@@ -28,14 +26,6 @@ inline BoltRecord bolt_at(int64_t id, Vec pos, Vec vel, int64_t owner, int64_t d
     b.dmg = 4;
     b.hullId = owner == -1 ? "brute" : "bastion";
     return b;
-}
-
-inline SolidRecord solid_at(int64_t id, Vec pos, int64_t r) {
-    SolidRecord s;
-    s.body.id = id;
-    s.body.pos = pos;
-    s.body.r = r;
-    return s;
 }
 
 // One combat step over hand-made lists: a circle arena of radius 100 at the
@@ -74,7 +64,7 @@ struct PhaseWorld {
 
     ShipRecord& seat(int64_t id, Vec pos, const char* hull = "bastion") {
         seats.push_back(ship_of(static_cast<int64_t>(seats.size()), id, pos, hull));
-        seats.back()->run = run_with({});
+        seats.back()->run = run_of({});
         // The kind state the pilot step keeps for these hulls.
         if (std::string(hull) == "bastion") {
             seats.back()->k.aegisHp = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/prepared.h"
+#include "game/support/test_records.h"
 #include "geometry/solid_bodies.h"
 #include "pilot/pilot_step.h"
 #include "records/pilot_frame.h"
@@ -15,16 +16,10 @@
 
 namespace hv::pilot_test {
 
-inline constexpr int64_t kOne = 65536;
-
-// A square of half side h centred on the body.
-inline Shape square(int64_t h) {
-    Shape s;
-    s.verts = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-    s.normals = {{0, -kOne}, {kOne, 0}, {0, kOne}, {-kOne, 0}};
-    s.boundR = h * 92682 / kOne + 1;  // h * sqrt(2), rounded up
-    return s;
-}
+using testr::run_of;
+using testr::solid_at;
+using testr::square;
+using testv::kOne;
 
 // Three identical hulls; every multiplier 1.0, no damping loss unless set.
 // Content always gives every scale, so the neutral ones are set here.
@@ -85,13 +80,6 @@ inline std::unique_ptr<tick::Prepared> make_prepared() {
     return p;
 }
 
-inline std::shared_ptr<const ShipRun> run_of(std::vector<std::string> ids, bool anchor = false) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(ids));
-    run->anchor = anchor;
-    return run;
-}
-
 inline ShipRecord make_ship(const std::string& hull) {
     ShipRecord s;
     s.id = 7;
@@ -108,14 +96,6 @@ inline ShipRecord make_ship(const std::string& hull) {
         s.k.chargeStartTick = -1;
         s.k.firedCharged = false;
     }
-    return s;
-}
-
-inline SolidRecord circle_solid(int64_t id, Vec pos, int64_t r) {
-    SolidRecord s;
-    s.body.id = id;
-    s.body.pos = pos;
-    s.body.r = r;
     return s;
 }
 
@@ -149,6 +129,18 @@ struct World {
 };
 
 inline ShipInput input() { return ShipInput{}; }
+
+// A busy pilot at tick t: thrust, turns, strafes, fire, signature and boost on their own beats.
+inline ShipInput scripted_input(int64_t t) {
+    ShipInput in;
+    in.thrust = (t / 7) % 3 == 0 ? 0 : kOne;
+    in.turn = ((t / 11) % 3 - 1) * (kOne / 2);
+    in.strafe = (t % 13 < 4) ? -kOne : 0;
+    in.fire = t % 5 != 0;
+    in.sig = t % 40 == 3;
+    in.boost = t % 17 < 6;
+    return in;
+}
 
 inline ShipInput aimed(Vec aim) {
     ShipInput in;

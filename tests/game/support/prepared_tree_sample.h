@@ -260,4 +260,18 @@ inline void erase(NativeValue& root, std::string_view path) {
     ADD_FAILURE() << "no " << key << " to erase";
 }
 
+// The sample tree with the member at a dotted path replaced.
+inline NativeValue tree_with(std::string_view path, NativeValue value) {
+    NativeValue t = tree();
+    at(t, path) = std::move(value);
+    return t;
+}
+
+// The sample tree without the member at a dotted path.
+inline NativeValue tree_without(std::string_view path) {
+    NativeValue t = tree();
+    erase(t, path);
+    return t;
+}
+
 } // namespace hv::sample

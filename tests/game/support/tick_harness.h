@@ -13,6 +13,7 @@
 #include "content/prepared.h"
 #include "game/support/collimator_fixture.h"
 #include "game/support/test_module.h"
+#include "game/support/test_values.h"
 #include "holdout/mint.h"
 #include "math/fixed.h"
 #include "modes/collimator/collimator_state.h"
@@ -37,9 +38,8 @@
 
 namespace hv::tick::advance_test {
 
-inline constexpr int64_t kOne = 65536;
-
-inline Vec units(int64_t x, int64_t y) { return Vec{x * kOne, y * kOne}; }
+using testv::kOne;
+using testv::units;
 
 // The hulls' gun in the corridor tree: 10 hit points a bolt, 8 units a tick
 // out to 200 units, one shot every 4 ticks from 6 units ahead of the hull.

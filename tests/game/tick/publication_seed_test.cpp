@@ -9,6 +9,17 @@
 namespace hv {
 namespace {
 
+// The values only a module of one class gives.
+void expect_no_module_values(const PublicationSeed& seed) {
+    EXPECT_TRUE(seed.holdout_texts.empty());
+    EXPECT_TRUE(seed.racing_event_hull.empty());
+    EXPECT_FALSE(seed.ashfall_exit);
+    EXPECT_EQ(seed.ashfall_exit_r, 0);
+    EXPECT_EQ(seed.list_count, 0);
+    EXPECT_EQ(seed.furnace_core_r, 0);
+    EXPECT_TRUE(seed.drydock_modifiers.empty());
+}
+
 TEST(PublicationSeed, WithoutModuleCarriesIdDecayAndKindsOnly) {
     tick::Prepared prepared;
     prepared.module_id = "collimator";
@@ -34,14 +45,8 @@ TEST(PublicationSeed, WithoutModuleCarriesIdDecayAndKindsOnly) {
             EXPECT_FALSE(seed.kinds[k]) << k;
         }
     }
-    EXPECT_TRUE(seed.holdout_texts.empty());
-    EXPECT_TRUE(seed.racing_event_hull.empty());
-    EXPECT_FALSE(seed.ashfall_exit);
-    EXPECT_EQ(seed.ashfall_exit_r, 0);
-    EXPECT_EQ(seed.list_count, 0);
-    EXPECT_EQ(seed.furnace_core_r, 0);
+    expect_no_module_values(seed);
     EXPECT_TRUE(seed.furnace_ports.empty());
-    EXPECT_TRUE(seed.drydock_modifiers.empty());
     EXPECT_TRUE(seed.drydock_race_hull.empty());
 }
 
@@ -54,13 +59,7 @@ TEST(PublicationSeed, ModuleOfAnotherClassLeavesEveryModuleValueEmpty) {
         prepared.module = std::make_shared<tick::testing::BareModule>(id);
         const PublicationSeed seed = build_publication_seed(prepared);
         EXPECT_EQ(seed.module_id, id);
-        EXPECT_TRUE(seed.holdout_texts.empty());
-        EXPECT_TRUE(seed.racing_event_hull.empty());
-        EXPECT_FALSE(seed.ashfall_exit);
-        EXPECT_EQ(seed.ashfall_exit_r, 0);
-        EXPECT_EQ(seed.list_count, 0);
-        EXPECT_EQ(seed.furnace_core_r, 0);
-        EXPECT_TRUE(seed.drydock_modifiers.empty());
+        expect_no_module_values(seed);
         const tick::Module& module = *prepared.module;
         EXPECT_EQ(tick::holdout_publication_texts(module), nullptr);
         EXPECT_EQ(drydock::drydock_facts(module), nullptr);

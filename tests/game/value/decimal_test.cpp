@@ -2,22 +2,14 @@
 
 #include <cstring>
 
+#include "game/support/test_values.h"
 #include "value/decimal.h"
 
 namespace hv {
 namespace {
 
-struct Num {
-    ValueKind kind;
-    int64_t num;
-    int32_t exponent;
-};
-
-void expect_number(const NativeValue& v, Num n) {
-    EXPECT_EQ(v.kind, n.kind);
-    EXPECT_EQ(v.num, n.num);
-    EXPECT_EQ(v.exponent, n.kind == ValueKind::FLOAT ? n.exponent : 0);
-}
+using testv::Num;
+using testv::expect_number;
 
 bool parse(const char* text, NativeValue& out) { return parse_decimal(text, text + std::strlen(text), out); }
 

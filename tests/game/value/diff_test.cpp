@@ -1,3 +1,4 @@
+#include "game/support/test_values.h"
 #include "value/diff.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,8 @@
 namespace hv {
 namespace {
 
-NativeValue decimal(int64_t mantissa, int32_t exponent) {
-    NativeValue v;
-    v.kind = ValueKind::FLOAT;
-    v.num = mantissa;
-    v.exponent = exponent;
-    return v;
-}
-
-NativeValue map_of(std::vector<std::pair<std::string, NativeValue>> fields) {
-    NativeValue m = NativeValue::map();
-    for (auto& [k, v] : fields) m.append_field(k, std::move(v));
-    return m;
-}
+using testv::decimal;
+using testv::map_of;
 
 NativeValue ints(std::initializer_list<int64_t> values) {
     NativeValue a = NativeValue::array();

@@ -3,11 +3,14 @@
 #include <climits>
 #include <string>
 
+#include "game/support/test_values.h"
 #include "value/decimal.h"
 #include "value/json.h"
 
 namespace hv {
 namespace {
+
+using testv::decimal;
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
@@ -20,14 +23,6 @@ NativeValue parse_ok(const std::string& text) {
     std::string error;
     EXPECT_TRUE(parse_json(text, v, error)) << text << " -> " << error;
     EXPECT_EQ(error, "");
-    return v;
-}
-
-NativeValue float_value(int64_t m, int32_t e) {
-    NativeValue v;
-    v.kind = ValueKind::FLOAT;
-    v.num = m;
-    v.exponent = e;
     return v;
 }
 
@@ -123,18 +118,18 @@ TEST(Json, ReadsScalars) {
         {"007", NativeValue::integer(7)},
         {"-0", NativeValue::integer(0)},
         {"-0.000e99999", NativeValue::integer(0)},
-        {"0.35", float_value(35, -2)},
-        {"-1.50", float_value(-15, -1)},
+        {"0.35", decimal(35, -2)},
+        {"-1.50", decimal(-15, -1)},
         {"1.5E1", NativeValue::integer(15)},
-        {"1e400", float_value(1, 400)},
+        {"1e400", decimal(1, 400)},
         {"1e+2", NativeValue::integer(100)},
         {"9e18", NativeValue::integer(9000000000000000000)},
-        {"1e19", float_value(1, 19)},
+        {"1e19", decimal(1, 19)},
         {"123456789012345678", NativeValue::integer(123456789012345678)},
         {"-999999999999999999", NativeValue::integer(-999999999999999999)},
-        {"0.000000000000000000000001", float_value(1, -24)},
+        {"0.000000000000000000000001", decimal(1, -24)},
         {"000000000000000000000012", NativeValue::integer(12)},
-        {"12.345678901234567", float_value(12345678901234567, -15)},
+        {"12.345678901234567", decimal(12345678901234567, -15)},
         {"true", NativeValue::boolean(true)},
         {"false", NativeValue::boolean(false)},
         {"\tnull\r\n", NativeValue()},
@@ -317,7 +312,7 @@ TEST(Json, WritesEveryKind) {
     NativeValue vec;
     vec.kind = ValueKind::VECTOR;
     vec.items.push_back(NativeValue::integer(1));
-    vec.items.push_back(float_value(5, -1));
+    vec.items.push_back(decimal(5, -1));
     NativeValue map = NativeValue::map();
     map.append_field("z", NativeValue());
     map.append_field("a\"b", NativeValue::boolean(true));
@@ -335,11 +330,11 @@ TEST(Json, WritesEveryKind) {
         {NativeValue::integer(-42), "-42"},
         {NativeValue::integer(INT64_MIN), "-9223372036854775808"},
         {NativeValue::integer(INT64_MAX), "9223372036854775807"},
-        {float_value(35, -2), "0.35"},
-        {float_value(5, -3), "0.005"},
-        {float_value(-15, -1), "-1.5"},
-        {float_value(7, 20), "7e20"},
-        {float_value(INT64_MIN, -3), "-9223372036854775.808"},
+        {decimal(35, -2), "0.35"},
+        {decimal(5, -3), "0.005"},
+        {decimal(-15, -1), "-1.5"},
+        {decimal(7, 20), "7e20"},
+        {decimal(INT64_MIN, -3), "-9223372036854775.808"},
         {NativeValue::text("\x01\x0B\xC3\xA9"), "\"\\u0001\\u000b\xC3\xA9\""},
         {NativeValue::text(std::string("\0\x1F\x7F", 3)), "\"\\u0000\\u001f\x7F\""},
         {NativeValue::text("\b\t\n\f\r\"\\/"), "\"\\b\\t\\n\\f\\r\\\"\\\\/\""},
@@ -370,7 +365,7 @@ TEST(Json, VectorsReadBackAsArraysAndMaps) {
     NativeValue vec;
     vec.kind = ValueKind::VECTOR;
     vec.items.push_back(NativeValue::integer(-1));
-    vec.items.push_back(float_value(25, -2));
+    vec.items.push_back(decimal(25, -2));
     const NativeValue arr = parse_ok(to_json(vec));
     EXPECT_EQ(arr.kind, ValueKind::ARRAY);
     vec.kind = ValueKind::ARRAY;

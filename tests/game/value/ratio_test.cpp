@@ -3,11 +3,17 @@
 #include <climits>
 #include <string>
 
+#include "game/support/test_values.h"
 #include "value/decimal.h"
 #include "value/ratio.h"
 
 namespace hv {
 namespace {
+
+using testv::Num;
+using testv::expect_number;
+
+using testv::decimal;
 
 constexpr const char* kOverflow = "HV FATAL exact ratio overflow";
 constexpr const char* kDivZero = "HV FATAL exact ratio divides by zero";
@@ -247,18 +253,6 @@ TEST(RatioDeath, SqrtOfHugeRatio) {
     EXPECT_DEATH(Ratio::sqrt(R(pow2(126) + 1, 3)), kOverflow);
 }
 
-struct Num {
-    ValueKind kind;
-    int64_t num;
-    int32_t exponent;
-};
-
-void expect_number(const NativeValue& v, Num n) {
-    EXPECT_EQ(v.kind, n.kind);
-    EXPECT_EQ(v.num, n.num);
-    EXPECT_EQ(v.exponent, n.exponent);
-}
-
 NativeValue number_of(const Ratio& a) {
     NativeValue out = NativeValue::text("stale");
     native_from_ratio(out, a);
@@ -308,27 +302,19 @@ TEST(RatioDeath, ToNumberFatal) {
     EXPECT_DEATH(number_of(R(pow2(100), pow2(100) + 1)), kOverflow);
 }
 
-NativeValue float_value(int64_t m, int32_t e) {
-    NativeValue v;
-    v.kind = ValueKind::FLOAT;
-    v.num = m;
-    v.exponent = e;
-    return v;
-}
-
 TEST(Ratio, FromNumber) {
     struct Case { NativeValue v; i128 num, den; };
     const Case cases[] = {
         {NativeValue::integer(-42), -42, 1},
         {NativeValue::integer(INT64_MIN), INT64_MIN, 1},
-        {float_value(25, -2), 1, 4},
-        {float_value(-3, -1), -3, 10},
-        {float_value(1, -36), 1, pow_int(10, 36)},
-        {float_value(7, 0), 7, 1},
-        {float_value(5, 28), 5 * pow_int(10, 28), 1},
-        {float_value(9, 28), 9 * pow_int(10, 28), 1},
-        {float_value(INT64_MAX, 10), static_cast<i128>(INT64_MAX) * pow_int(10, 10), 1},
-        {float_value(INT64_MIN, 9), static_cast<i128>(INT64_MIN) * pow_int(10, 9), 1},
+        {decimal(25, -2), 1, 4},
+        {decimal(-3, -1), -3, 10},
+        {decimal(1, -36), 1, pow_int(10, 36)},
+        {decimal(7, 0), 7, 1},
+        {decimal(5, 28), 5 * pow_int(10, 28), 1},
+        {decimal(9, 28), 9 * pow_int(10, 28), 1},
+        {decimal(INT64_MAX, 10), static_cast<i128>(INT64_MAX) * pow_int(10, 10), 1},
+        {decimal(INT64_MIN, 9), static_cast<i128>(INT64_MIN) * pow_int(10, 9), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(decimal_to_string(c.v));
@@ -340,13 +326,13 @@ TEST(Ratio, FromNumber) {
 
 TEST(Ratio, FromNumberRefusals) {
     const NativeValue refused[] = {
-        float_value(5, 37),
-        float_value(5, 36),
-        float_value(10, 28),  // 10^28 exceeds (2^63 - 1) * 10^9 before the last step
-        float_value(INT64_MAX, 11),
-        float_value(INT64_MIN, 10),
-        float_value(1, -37),
-        float_value(1, 100),
+        decimal(5, 37),
+        decimal(5, 36),
+        decimal(10, 28),  // 10^28 exceeds (2^63 - 1) * 10^9 before the last step
+        decimal(INT64_MAX, 11),
+        decimal(INT64_MIN, 10),
+        decimal(1, -37),
+        decimal(1, 100),
         NativeValue::text("0.25"),
         NativeValue(),
         NativeValue::boolean(true),
@@ -365,11 +351,11 @@ TEST(Ratio, NumbersRoundTrip) {
     const NativeValue numbers[] = {
         NativeValue::integer(0),
         NativeValue::integer(-17),
-        float_value(15, -1),
-        float_value(-123456789012345678, -5),
-        float_value(999999999999999999, -18),
-        float_value(-123, -36),
-        float_value(1, -36),
+        decimal(15, -1),
+        decimal(-123456789012345678, -5),
+        decimal(999999999999999999, -18),
+        decimal(-123, -36),
+        decimal(1, -36),
     };
     for (const NativeValue& v : numbers) {
         SCOPED_TRACE(decimal_to_string(v));

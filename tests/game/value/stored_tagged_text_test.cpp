@@ -1,3 +1,4 @@
+#include "game/support/test_values.h"
 #include "value/stored_tagged_text.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,14 @@
 namespace hv {
 namespace {
 
-NativeValue decimal(int64_t mantissa, int32_t exponent) {
-    NativeValue v;
-    v.kind = ValueKind::FLOAT;
-    v.num = mantissa;
-    v.exponent = exponent;
-    return v;
-}
+using testv::decimal;
+using testv::map_of;
 
 NativeValue vec2(std::vector<NativeValue> items) {
     NativeValue v;
     v.kind = ValueKind::VECTOR;
     v.items = std::move(items);
     return v;
-}
-
-NativeValue map_of(std::vector<std::pair<std::string, NativeValue>> fields) {
-    NativeValue m = NativeValue::map();
-    for (auto& [k, v] : fields) m.append_field(k, std::move(v));
-    return m;
 }
 
 NativeValue sample() {

@@ -1,3 +1,4 @@
+#include "game/support/test_values.h"
 #include "value/tagged_text.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,13 @@
 namespace hv {
 namespace {
 
+using testv::decimal;
+using testv::map_of;
+
 std::string tagged(const NativeValue& v) {
     std::string out;
     v.write_tagged(out);
     return out;
-}
-
-NativeValue decimal(int64_t mantissa, int32_t exponent) {
-    NativeValue v;
-    v.kind = ValueKind::FLOAT;
-    v.num = mantissa;
-    v.exponent = exponent;
-    return v;
 }
 
 NativeValue vec2(NativeValue x, NativeValue y) {
@@ -31,12 +27,6 @@ NativeValue vec2(NativeValue x, NativeValue y) {
     v.items.push_back(std::move(x));
     v.items.push_back(std::move(y));
     return v;
-}
-
-NativeValue map_of(std::vector<std::pair<std::string, NativeValue>> fields) {
-    NativeValue m = NativeValue::map();
-    for (auto& [k, v] : fields) m.append_field(k, std::move(v));
-    return m;
 }
 
 TEST(TaggedText, Scalars) {

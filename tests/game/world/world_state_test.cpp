@@ -8,12 +8,15 @@
 
 #include "content/prepared.h"
 #include "game/support/test_module.h"
+#include "game/support/test_values.h"
 #include "records/solid_record.h"
 #include "world/tick_input.h"
 #include "world/world_state.h"
 
 namespace hv {
 namespace {
+
+using testv::keys;
 
 using tick::testing::TestState;
 
@@ -95,12 +98,6 @@ TEST(SpawnerColumns, FreshValues) {
     EXPECT_EQ(c.aliveWas, (std::vector<int64_t>{0, 0, 0}));
     EXPECT_EQ(c.dropTick, (std::vector<int64_t>{-1, -1, -1}));
     EXPECT_TRUE(c.spawnRetryUntil.empty());
-}
-
-std::vector<std::string> keys(const NativeValue& m) {
-    std::vector<std::string> out;
-    for (const NativeField& f : m.fields) out.push_back(f.first);
-    return out;
 }
 
 TEST(SpawnerColumns, MapForm) {

@@ -149,7 +149,7 @@ TEST(CollimatorOpening, NumbersAperturesRibsAndEmitters) {
     const SolidRecord& rib = layout.bodies[2];
     EXPECT_EQ(rib.body.id, 102);
     EXPECT_EQ(rib.style, "rib-obstacle");
-    EXPECT_EQ(rib.body.facing, unit_vector_at(trig_table(), kAngleTurn / 4));
+    EXPECT_EQ(rib.body.facing, (Vec{0, kOne}));  // a quarter turn
 
     ASSERT_EQ(layout.fields.size(), 3u);
     for (int64_t i = 0; i < 3; ++i) {
@@ -312,7 +312,7 @@ TEST(CollimatorAnswers, PredictionUsesTheLaserAndRibRoutines) {
     ASSERT_EQ(posed.size(), 3u);
     EXPECT_EQ(posed[0].body.facing, layout.bodies[0].body.facing);  // apertures do not turn
     // Rib period 0 falls back to 240 ticks: tick 60 is a quarter turn.
-    EXPECT_EQ(posed[2].body.facing, unit_vector_at(trig_table(), kAngleTurn / 4));
+    EXPECT_EQ(posed[2].body.facing, (Vec{0, kOne}));  // a quarter turn
     EXPECT_EQ(posed[2].body.facing, collimator_advance_solids(*m, world.solids, 59)[2].body.facing);
 }
 

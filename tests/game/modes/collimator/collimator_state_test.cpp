@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_values.h"
 #include "modes/collimator/collimator_state.h"
 #include "modes/encounter_state_reader.h"
 
 namespace hv::collimator {
 namespace {
+
+using testv::keys;
+using testv::with;
+using testv::without;
 
 CollimatorState opening(size_t pockets) {
     CollimatorState s;
@@ -15,12 +20,6 @@ CollimatorState opening(size_t pockets) {
     s.waveSeen.assign(pockets, false);
     s.openedAt.assign(pockets, -1);
     return s;
-}
-
-std::vector<std::string> keys(const NativeValue& map) {
-    std::vector<std::string> out;
-    for (const NativeField& f : map.fields) out.push_back(f.first);
-    return out;
 }
 
 TEST(CollimatorState, FreshOpeningStateRoundTripsWithElevenFields) {
@@ -66,16 +65,6 @@ TEST(CollimatorState, CloneIsADeepCopy) {
     EXPECT_EQ(c.openedAt[0], -1);
 }
 
-NativeValue with_field(NativeValue map, const std::string& key, NativeValue value) {
-    map.set(key, std::move(value));
-    return map;
-}
-
-NativeValue without(NativeValue map, const std::string& key) {
-    std::erase_if(map.fields, [&](const NativeField& f) { return f.first == key; });
-    return map;
-}
-
 TEST(CollimatorState, ReaderRefusals) {
     const NativeValue good = opening(2).write();
     NativeValue repeated = good;
@@ -89,18 +78,18 @@ TEST(CollimatorState, ReaderRefusals) {
         NativeValue value;
     } cases[] = {
         {"not a map", NativeValue::array()},
-        {"foreign id", with_field(good, "id", NativeValue::text("panopticon"))},
-        {"id not text", with_field(good, "id", NativeValue::integer(1))},
+        {"foreign id", with(good, "id", NativeValue::text("panopticon"))},
+        {"id not text", with(good, "id", NativeValue::integer(1))},
         {"no id", without(good, "id")},
-        {"extra key", with_field(good, "tick", NativeValue::integer(3))},
+        {"extra key", with(good, "tick", NativeValue::integer(3))},
         {"repeated key", repeated},
-        {"epoch text", with_field(good, "epoch", NativeValue::text("7"))},
+        {"epoch text", with(good, "epoch", NativeValue::text("7"))},
         {"openedAt with a boolean", bool_opened},
         {"awakePockets with an integer", int_awake},
         {"missing counter", without(good, "clearDwell")},
-        {"counter not integer", with_field(good, "runTicks", NativeValue::boolean(false))},
+        {"counter not integer", with(good, "runTicks", NativeValue::boolean(false))},
         {"missing list", without(good, "waveSeen")},
-        {"list not array", with_field(good, "openedAt", NativeValue::integer(-1))},
+        {"list not array", with(good, "openedAt", NativeValue::integer(-1))},
     };
     for (const auto& c : cases) EXPECT_EQ(read_collimator_state(c.value), nullptr) << c.name;
 }

@@ -259,7 +259,7 @@ TEST_F(CollimatorStep, AperturesOfOpenGatesGoAndRibsTurn) {
     std::vector<int64_t> ids;
     for (const SolidRecord& s : out.solids) ids.push_back(s.body.id);
     EXPECT_EQ(ids, (std::vector<int64_t>{2, 3, 4, 9, 10}));
-    EXPECT_EQ(out.solids[3].body.facing, unit_vector_at(trig_table(), kAngleTurn / 4));  // posed at tick 60
+    EXPECT_EQ(out.solids[3].body.facing, (Vec{0, kOne}));  // a quarter turn, posed at tick 60
     EXPECT_FALSE(out.solids[4].body.facing);
 }
 

@@ -118,12 +118,11 @@ TEST(LaserWallContact, DownedShipsAndSignedLancesPassThrough) {
 }
 
 TEST(SpinnerDirection, DefaultPeriodServesRowsWithoutOne) {
-    const TrigTable& table = trig_table();
-    EXPECT_EQ(spinner_direction({0, 1, 0}, 4, 1), unit_vector_at(table, kAngleTurn / 4));
-    EXPECT_EQ(spinner_direction({8, 1, 0}, 4, 1), unit_vector_at(table, kAngleTurn / 8));
+    EXPECT_EQ(spinner_direction({0, 1, 0}, 4, 1), (Vec{0, kOne}));       // a quarter turn
+    EXPECT_EQ(spinner_direction({8, 1, 0}, 4, 1), (Vec{46341, 46341}));  // an eighth
     EXPECT_EQ(spinner_direction({0, 1, 0}, -5, 1), spinner_direction({1, 1, 0}, 0, 1));
-    EXPECT_EQ(spinner_direction({0, 1, 0}, 0, 1), unit_vector_at(table, 0));
-    EXPECT_EQ(spinner_direction({4, 3, 100}, 0, 1), unit_vector_at(table, (3 * kAngleTurn / 4 + 100) & kAngleMask));
+    EXPECT_EQ(spinner_direction({0, 1, 0}, 0, 1), (Vec{kOne, 0}));
+    EXPECT_EQ(spinner_direction({4, 3, 100}, 0, 1), (Vec{39, -kOne}));  // three quarters and 100
 }
 
 SolidRecord solid(std::optional<std::string> style, SolidExtras k, bool with_extras = true) {

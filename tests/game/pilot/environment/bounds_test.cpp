@@ -427,18 +427,39 @@ TEST(ArenaBounds, ExtremeContentDoesNotOverflow) {
     p->edges.build_index();
     p->min = Vec{kMin, kMin};
     p->max = Vec{kMax, kMax};
-    for (const PilotBounds* b : {static_cast<const PilotBounds*>(c.get()), static_cast<const PilotBounds*>(r.get()),
-                                 static_cast<const PilotBounds*>(p.get())}) {
+    // What each query gives, wrapped as two's-complement arithmetic wraps.
+    struct Want {
+        const PilotBounds* bounds;
+        bool outside;
+        bool leaves;
+        Vec clamp_max;
+        Vec clamp_min;
+        Vec inward;
+        BoundsBox box;
+    };
+    const Want wants[] = {
+        {c.get(), false, false, {kMin, kMax}, {kMin, kMax - 1}, {46341, -46341}, {1, 0, -1, -2}},
+        {r.get(), true, true, {0, -1}, {0, 0}, {0, 0}, {kMin, kMin, kMax, kMax}},
+        {p.get(), true, true, {-1, kMin}, {0, kMin}, {kOne, 0}, {kMin, kMin, kMax, kMax}},
+    };
+    for (const Want& want : wants) {
+        const PilotBounds* b = want.bounds;
+        SCOPED_TRACE(b->kind());
+        EXPECT_EQ(b->outside(far), want.outside);
+        EXPECT_EQ(b->leaves(Vec{kMin, kMax}, far), want.leaves);
+        EXPECT_EQ(b->clamp(far, kMax), want.clamp_max);
+        EXPECT_EQ(b->clamp(far, kMin), want.clamp_min);
+        EXPECT_EQ(b->inward_normal(far, kMin), want.inward);
+        const BoundsBox box = b->box();
+        EXPECT_EQ(box.min_x, want.box.min_x);
+        EXPECT_EQ(box.min_y, want.box.min_y);
+        EXPECT_EQ(box.max_x, want.box.max_x);
+        EXPECT_EQ(box.max_y, want.box.max_y);
+        // The far shape touches no wall: no contact, and the out value is left as it was.
         BoundsContact out;
-        (void)b->outside(far);
-        (void)b->leaves(Vec{kMin, kMax}, far);
-        (void)b->clamp(far, kMax);
-        (void)b->clamp(far, kMin);
-        (void)b->inward_normal(far, kMin);
-        (void)b->box();
-        (void)b->deepest_contact(shapes, out);
+        EXPECT_FALSE(b->deepest_contact(shapes, out));
+        EXPECT_EQ(out, BoundsContact{});
     }
-    SUCCEED();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "game/support/test_values.h"
 #include "pilot/environment/fixed_solids.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 
 namespace hv {
 namespace {
+
+using testv::without;
 
 using arena_test::array_of;
 using arena_test::kOne;
@@ -27,11 +30,6 @@ NativeValue solid_value(std::vector<std::pair<std::string, NativeValue>> extra =
         {"poly", shape_value(kOne)}, {"c", vec_value(3, 4)}, {"r", NativeValue::integer(5 * kOne)}};
     for (auto& e : extra) f.push_back(std::move(e));
     return map_of(std::move(f));
-}
-
-NativeValue without(NativeValue m, const std::string& key) {
-    std::erase_if(m.fields, [&](const NativeField& f) { return f.first == key; });
-    return m;
 }
 
 TEST(ReadSolid, ReadsEveryField) {

@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/support/test_records.h"
 #include "racing/upgrades.h"
 
 namespace hv {
 namespace {
 
-std::shared_ptr<const ShipRun> run_of(std::vector<std::string> ids) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(ids));
-    return run;
-}
+using testr::run_of;
 
 TEST(Upgrades, CountsWholeNamesOnly) {
     const auto run = run_of({"gun-vent", "attune-hold", "attune-hold"});

@@ -3,17 +3,14 @@
 #include "combat/gunfire_hits.h"
 #include "combat/upgrade_effects.h"
 #include "game/support/combat_fixture.h"
+#include "game/support/test_records.h"
 
 namespace hv::combat {
 namespace {
 
-using testing::U;
+using testr::run_of;
 
-std::shared_ptr<const ShipRun> run_of(std::vector<std::string> ids) {
-    auto run = std::make_shared<ShipRun>();
-    run->upgrades = std::make_shared<const std::vector<std::string>>(std::move(ids));
-    return run;
-}
+using testing::U;
 
 struct GunfireFrame {
     CombatRules rules = testing::small_rules();

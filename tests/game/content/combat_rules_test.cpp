@@ -66,9 +66,7 @@ NativeValue full_tree() { return sample::tree(); }
 NativeValue short_enemy_hulls() {
     // The enemy description needs only MASS, BOUND_R and SHAPES; the combat
     // rules read the tuning hulls like the flight hull table.
-    NativeValue t = sample::tree();
-    sample::erase(t, "enemy.context.hulls.lance.TURN_STEP");
-    return t;
+    return sample::tree_without("enemy.context.hulls.lance.TURN_STEP");
 }
 
 TEST(ReadCombat, DampingTuningAndCatalog) {

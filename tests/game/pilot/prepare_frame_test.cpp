@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/prepared.h"
+#include "game/support/test_records.h"
 #include "module_api/module.h"
 #include "module_api/spawner_step.h"
 #include "pilot/enemy_inputs.h"
@@ -20,6 +21,8 @@
 
 namespace hv::tick {
 namespace {
+
+using testr::cell_at;
 
 constexpr int64_t kOne = 65536;
 
@@ -593,38 +596,30 @@ TEST(PilotFrame, SameInputsGiveTheSameFrame) {
         EXPECT_EQ(a.env.collision_bodies[i].id, b.env.collision_bodies[i].id);
 }
 
-CellRecord cell(int64_t id, Vec pos) {
-    CellRecord c;
-    c.body.id = id;
-    c.body.pos = pos;
-    c.heldBy = -1;
-    return c;
-}
-
 TEST(InteractTarget, ModulePromptComesFirst) {
     Fixture f;
     f.m().prompt = Interaction{Vec{9, 9}, 2};
-    f.world.cells = {cell(1, Vec{kOne, 0})};
+    f.world.cells = {cell_at(1, Vec{kOne, 0})};
     EXPECT_EQ(interact_target(f.prepared, f.world, ship_at(Vec{}), 5), (Interaction{Vec{9, 9}, 2}));
 }
 
 TEST(InteractTarget, NearestFreeCell) {
     Fixture f;
     const ShipRecord ship = ship_at(Vec{});
-    CellRecord held = cell(1, Vec{kOne, 0});
+    CellRecord held = cell_at(1, Vec{kOne, 0});
     held.heldBy = 99;
-    CellRecord latched = cell(2, Vec{kOne, 0});
+    CellRecord latched = cell_at(2, Vec{kOne, 0});
     latched.latch = 1;
-    CellRecord thrown = cell(3, Vec{kOne, 0});
+    CellRecord thrown = cell_at(3, Vec{kOne, 0});
     thrown.thrownBy = ship.id;
     thrown.catchLock = 2;
-    CellRecord far = cell(4, Vec{10 * kOne + 1, 0});
-    f.world.cells = {held, latched, thrown, far, cell(5, Vec{0, 3 * kOne}), cell(6, Vec{-3 * kOne, 0}),
-                     cell(7, Vec{0, 5 * kOne})};
+    CellRecord far = cell_at(4, Vec{10 * kOne + 1, 0});
+    f.world.cells = {held, latched, thrown, far, cell_at(5, Vec{0, 3 * kOne}), cell_at(6, Vec{-3 * kOne, 0}),
+                     cell_at(7, Vec{0, 5 * kOne})};
     // Cells 5 and 6 tie at 3.0: the earlier one wins.
     EXPECT_EQ(interact_target(f.prepared, f.world, ship, 5), (Interaction{Vec{0, 3 * kOne}, 3}));
 
-    f.world.cells = {far, cell(8, Vec{10 * kOne, 0})};  // exactly at the reach
+    f.world.cells = {far, cell_at(8, Vec{10 * kOne, 0})};  // exactly at the reach
     EXPECT_EQ(interact_target(f.prepared, f.world, ship, 5), (Interaction{Vec{10 * kOne, 0}, 3}));
     f.world.cells = {far};
     EXPECT_FALSE(interact_target(f.prepared, f.world, ship, 5));
@@ -659,7 +654,7 @@ TEST(InteractTarget, NoTarget) {
         {"anchored", [](Fixture&, ShipRecord& s) { s.anchored = true; }},
         {"carrying",
          [](Fixture& f, ShipRecord& s) {
-             CellRecord c = cell(20, Vec{50 * kOne, 0});
+             CellRecord c = cell_at(20, Vec{50 * kOne, 0});
              c.heldBy = s.id;
              f.world.cells.push_back(c);
          }},
@@ -668,7 +663,7 @@ TEST(InteractTarget, NoTarget) {
         SCOPED_TRACE(c.name);
         Fixture f;
         ShipRecord ship = ship_at(Vec{});
-        f.world.cells = {cell(1, Vec{kOne, 0})};
+        f.world.cells = {cell_at(1, Vec{kOne, 0})};
         c.setup(f, ship);
         f.world.cells.front().body.pos = Vec{ship.pos.x + kOne, ship.pos.y};
         EXPECT_FALSE(interact_target(f.prepared, f.world, ship, 5));
@@ -677,9 +672,9 @@ TEST(InteractTarget, NoTarget) {
 
 TEST(InteractTarget, CarriedCellOfAnotherShipDoesNotBlock) {
     Fixture f;
-    CellRecord other = cell(20, Vec{50 * kOne, 0});
+    CellRecord other = cell_at(20, Vec{50 * kOne, 0});
     other.heldBy = 99;
-    f.world.cells = {other, cell(1, Vec{kOne, 0})};
+    f.world.cells = {other, cell_at(1, Vec{kOne, 0})};
     EXPECT_EQ(interact_target(f.prepared, f.world, ship_at(Vec{}), 5), (Interaction{Vec{kOne, 0}, 3}));
 }
 

@@ -2,7 +2,6 @@
 
 #include "base/combat_fail.h"
 #include "combat/kind_rules.h"
-#include "combat/ship_damage.h"
 #include "game/support/combat_fixture.h"
 
 namespace hv::combat {
@@ -123,72 +122,6 @@ TEST(CombatFail, KeepsTheMessageAndClears) {
     EXPECT_DEATH(combat_fail("beam polygon without normals"), "HV FATAL combat: beam polygon without normals");
     clear_combat_error();
     EXPECT_TRUE(last_combat_error().empty());
-}
-
-struct DamageCase {
-    int64_t shield, hp, amount;
-    std::optional<int64_t> inbound;
-    int64_t want_shield, want_hp;
-    bool downed;
-};
-
-TEST(ShipDamage, ShieldFirstThenHull) {
-    const DamageCase cases[] = {
-        {5, 10, 3, std::nullopt, 2, 10, false},
-        {5, 10, 20, std::nullopt, 0, 0, true},
-        {5, 10, 15, std::nullopt, 0, 0, true},  // exactly shield + hp downs
-        {0, 10, 3, 500, 0, 8, false},            // 1.5 rounds up to 2
-    };
-    for (const auto& c : cases) {
-        ShipRecord ship = testing::ship_of(0, 1, {});
-        ship.shield = c.shield;
-        ship.hp = c.hp;
-        ship.inboundMilli = c.inbound;
-        const ShipRecord out = ship_take_damage(ship, c.amount, 77, "bolt");
-        EXPECT_EQ(out.shield, c.want_shield);
-        EXPECT_EQ(out.hp, c.want_hp);
-        EXPECT_EQ(out.downed, c.downed);
-        EXPECT_EQ(out.lastDamageTick, 77);
-        if (c.downed) {
-            EXPECT_EQ(out.downBy, "bolt");
-            EXPECT_EQ(out.respawnIn, -1);
-        }
-    }
-}
-
-TEST(ShipDamage, SecondLethalHitKeepsTheFirstCause) {
-    ShipRecord ship = testing::ship_of(0, 1, {});
-    ship.hp = 1;
-    ship = ship_take_damage(ship, 5, 10, "first");
-    ship = ship_take_damage(ship, 5, 11, "second");
-    EXPECT_EQ(ship.downBy, "first");
-    EXPECT_EQ(ship.lastDamageTick, 11);
-}
-
-TEST(ShipDamage, LanceSignatureGuardsOnlyTheGuardedForms) {
-    ShipRecord lance = testing::ship_of(0, 1, {}, "lance");
-    lance.hp = 10;
-    lance.sigFor = 1;
-    EXPECT_EQ(ship_take_damage_guarded(lance, 4, 5, "x").hp, 10);
-    EXPECT_EQ(hazard_core_damage(lance, 4, 5).hp, 10);
-    EXPECT_EQ(ship_take_damage(lance, 4, 5, "x").hp, 6);
-}
-
-TEST(ShipDamage, HazardCoreResetsRespawnEvenWhenNotLethal) {
-    ShipRecord ship = testing::ship_of(0, 1, {});
-    ship.hp = 10;
-    ship.respawnIn = 30;
-    const ShipRecord out = hazard_core_damage(ship, 4, 5);
-    EXPECT_EQ(out.hp, 6);
-    EXPECT_EQ(out.respawnIn, -1);
-    ShipRecord low = ship;
-    low.hp = 2;
-    low.helpedBy = 3;
-    const ShipRecord downed = hazard_core_damage(low, 4, 5);
-    EXPECT_TRUE(downed.downed);
-    EXPECT_EQ(downed.downBy, "hazard:core");
-    EXPECT_EQ(downed.helpedBy, -1);
-    EXPECT_EQ(hazard_core_damage(downed, 4, 6).lastDamageTick, 5);
 }
 
 } // namespace
