@@ -279,7 +279,7 @@ void xml_corpus() {
 }
 
 void string_corpora() {
-	const char *const samples[] = { "plain ascii", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80", "\xEF\xBB\xBF" "bom",
+	const char *const samples[] = { "plain ascii", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80", "\xEF\xBB\xBF\x62om",
 		"tab\tnew\nline" };
 	int i = 0;
 	for (const char *sample : samples) {

@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 
 	String decoded;
-	const Error err = string_parse_utf16(decoded, units.data(), int64_t(units.size()), little_endian);
+	// An empty vector's data() may be null, which the decoder refuses.
+	const char16_t *first = units.empty() ? u"" : units.data();
+	const Error err = string_parse_utf16(decoded, first, int64_t(units.size()), little_endian);
 	FUZZ_CHECK(err == OK || err == ERR_PARSE_ERROR);
 	FUZZ_CHECK(decoded.length() <= int64_t(units.size()));
 
