@@ -57,11 +57,22 @@ inline bool fuzz_holds_object(const Variant &p_value, int p_depth = 0) {
 	}
 }
 
+// A null or freed object is written as nil.
+inline Variant::Type fuzz_written_type(const Variant &p_value) {
+	if (p_value.get_type() == Variant::TYPE_OBJECT && p_value.get_validated_object() == nullptr) {
+		return Variant::TYPE_NIL;
+	}
+	return p_value.get_type();
+}
+
 // Same types, sizes and classes all the way down; leaves other than objects compare by
 // their encoding (so NaNs with equal bits agree).
 inline bool fuzz_same_shape(const Variant &p_a, const Variant &p_b, int p_depth = 0) {
-	if (p_a.get_type() != p_b.get_type()) {
+	if (fuzz_written_type(p_a) != fuzz_written_type(p_b)) {
 		return false;
+	}
+	if (fuzz_written_type(p_a) == Variant::TYPE_NIL) {
+		return true;
 	}
 	if (p_depth > ENCODED_VARIANT_MAX_DEPTH + 1) {
 		return true;
