@@ -319,6 +319,26 @@ void text_value_corpus() {
 	write("text_values", "uid", utf8_of(ResourceUID::get_singleton()->id_to_text(1234567890123)));
 }
 
+// Pattern and replacement as short runs, offset and end bytes (8 stands for 0), subject.
+void regex_corpus() {
+	const char *const cases[][3] = { { "(\\d+)-(?<word>\\w+)", "<$1:${word}>", "a 12-ab 345-cd" },
+		{ "^\\s*(\\S+)\\s*$", "[$1]", "  trimmed  " }, { "(a|b)*c", "x", "ababababc abc" } };
+	int i = 0;
+	for (const auto &c : cases) {
+		Bytes input;
+		for (int part = 0; part < 2; part++) {
+			const std::string s = c[part];
+			input.push_back(uint8_t(s.size()));
+			input.insert(input.end(), s.begin(), s.end());
+		}
+		input.push_back(8);
+		input.push_back(7);
+		const std::string subject = c[2];
+		input.insert(input.end(), subject.begin(), subject.end());
+		write("regex", "case_" + std::to_string(i++), input);
+	}
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -335,5 +355,6 @@ int main(int argc, char **argv) {
 	xml_corpus();
 	string_corpora();
 	text_value_corpus();
+	regex_corpus();
 	return 0;
 }
