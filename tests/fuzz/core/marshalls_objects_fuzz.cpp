@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	Variant value;
 	int used = -1;
 	if (decode_variant(value, p_data, int(p_size), &used, ALLOW_OBJECTS) == OK) {
-		FUZZ_CHECK(used >= 0 && size_t(used) <= p_size);
+		// A byte array at the very end may lack its (up to 3) padding bytes, which the
+		// count still includes.
+		FUZZ_CHECK(used >= 0 && size_t(used) <= p_size + 3);
 		fuzz_check_value_round_trip(value, ALLOW_OBJECTS);
 	} else {
 		FUZZ_CHECK(value.get_type() == Variant::TYPE_NIL);

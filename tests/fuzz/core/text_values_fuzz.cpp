@@ -38,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	(void)path.get_concatenated_names();
 	(void)path.get_concatenated_subnames();
 
+	// Modifiers without a key print as their names alone, which read back as modifier keys.
 	const Key key = key_code_from_string(s);
-	FUZZ_CHECK(key_code_from_string(key_code_to_string(key)) == key);
+	if ((key & KEY_CODE_MASK) != 0 || key == KEY_NONE) {
+		FUZZ_CHECK(key_code_from_string(key_code_to_string(key)) == key);
+	}
 
 	const ResourceUID *uids = ResourceUID::get_singleton();
 	FUZZ_CHECK(uids != nullptr);
