@@ -99,6 +99,13 @@ inline bool fuzz_same_shape(const Variant &p_a, const Variant &p_b, int p_depth 
 		case Variant::TYPE_DICTIONARY: {
 			const Dictionary a = p_a;
 			const Dictionary b = p_b;
+			// A null object key comes back as a nil key, which may merge with another.
+			for (int i = 0; i < a.size(); i++) {
+				const Variant key = a.get_key_at_index(i);
+				if (key.get_type() == Variant::TYPE_OBJECT && fuzz_written_type(key) == Variant::TYPE_NIL) {
+					return true;
+				}
+			}
 			if (a.size() != b.size()) {
 				return false;
 			}
