@@ -9,7 +9,7 @@
 # build-fuzz/fuzz-runs/summary.txt. Exits 1 when a target found a crash.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: $0 <seconds> [target...]" >&2
   exit 2
 fi
@@ -62,9 +62,12 @@ summarize() {
   local name=$1
   local dir="$runs/$name"
   local execs cov ft corpus crashes
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$dir/log" | awk '{print $2}' | tail -1)
-  cov=$(grep -oE 'cov: [0-9]+' "$dir/log" | tail -1 | awk '{print $2}')
-  ft=$(grep -oE 'ft: [0-9]+' "$dir/log" | tail -1 | awk '{print $2}')
+  # A run cut short (crash, timeout, out of memory) may lack the final statistics: the
+  # last progress line ("#<execs> ...") stands in.
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$dir/log" | awk '{print $2}' | tail -1 || true)
+  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$dir/log" | tail -1 | tr -d '#' || true)
+  cov=$(grep -oE 'cov: [0-9]+' "$dir/log" | tail -1 | awk '{print $2}' || true)
+  ft=$(grep -oE 'ft: [0-9]+' "$dir/log" | tail -1 | awk '{print $2}' || true)
   corpus=$(find "$dir/corpus" -type f | wc -l)
   crashes=$(find "$dir/artifacts" -type f | sort | tr '\n' ' ')
   printf '%-28s execs=%-10s cov=%-6s ft=%-7s corpus+=%-5s crashes=%s\n' "$name" "${execs:-?}" "${cov:-?}" \
