@@ -106,7 +106,7 @@ inline void fuzz_run_file_readers(const FuzzFileKind &p_kind) {
 	const std::function<String(FileAccess &)> token = [](FileAccess &p) { return p.get_token(); };
 	(void)read_all(*f.ptr(), token);
 
-	// The raw reads agree with each other.
+	// The whole content, as bytes and as text; the text read leaves the position alone.
 	f->seek(0);
 	const uint64_t length = f->get_length();
 	const Vector<uint8_t> all = f->get_buffer(int64_t(length));
@@ -114,4 +114,8 @@ inline void fuzz_run_file_readers(const FuzzFileKind &p_kind) {
 	if (f->get_error() == OK) {
 		FUZZ_CHECK(uint64_t(all.size()) == length);
 	}
+	f->seek(length / 2);
+	const uint64_t middle = f->get_position();
+	(void)f->get_as_text();
+	FUZZ_CHECK(f->get_position() == middle);
 }
