@@ -2,7 +2,7 @@
 // coverage check first).
 #include "content/combat_rules.h"
 #include "content/tally_units.h"
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;

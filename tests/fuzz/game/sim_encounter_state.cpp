@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [](const State& s) { return s->write(); });
     // A clone writes what its original writes.
     if (const State state = hv::read_encounter_state(input)) {
-        hv::fuzz::check(state->clone()->write().equals(state->write()), "clone writes differently");
+        FUZZ_CHECK(state->clone()->write().equals(state->write()));
     }
     return 0;
 }

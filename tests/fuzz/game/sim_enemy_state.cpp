@@ -2,7 +2,7 @@
 #include "records/enemy_kinds.h"
 #include "records/enemy_state_codec.h"
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "content/enemy_tuning.h"
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::enemy::EnemyTuning tuning;
     std::string label;
     if (!hv::enemy::read_enemy(input, tuning, label)) {
-        hv::fuzz::check(!label.empty(), "enemy tuning refused without a label");
+        FUZZ_CHECK(!label.empty());
     }
     return 0;
 }

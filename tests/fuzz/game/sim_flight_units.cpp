@@ -1,7 +1,7 @@
 // Flight tables of the prepared tree, read on their own so that the fuzzer
 // reaches them without passing the coverage check first.
 #include "content/flight_units.h"
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;

@@ -6,25 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
+#include "fuzz/support/fuzz_check.h"
 #include "value/native_value.h"
 #include "value/stored_tagged_text.h"
 
 namespace hv::fuzz {
-
-// A broken promise: abort so that the fuzzer keeps the input.
-[[noreturn]] inline void fail(const char* what) {
-    std::fprintf(stderr, "fuzz check failed: %s\n", what);
-    std::abort();
-}
-
-inline void check(bool ok, const char* what) {
-    if (!ok) fail(what);
-}
 
 inline std::string_view bytes(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
@@ -35,11 +23,11 @@ inline bool tagged_input(const uint8_t* data, size_t size, NativeValue& out) {
     return parse_tagged_text(bytes(data, size), out);
 }
 
-// The stored tagged text of a written value must read back as the same value.
+// The stored tagged text of a written value reads back as the same value.
 inline void check_stored_text(const NativeValue& written) {
     NativeValue back;
-    check(parse_tagged_text(to_tagged_text(written), back), "written value's tagged text is refused");
-    check(back.equals(written), "written value's tagged text reads back different");
+    FUZZ_CHECK(parse_tagged_text(to_tagged_text(written), back));
+    FUZZ_CHECK(back.equals(written));
 }
 
 // A codec accepted `input`: what it writes must be accepted again and written
@@ -51,8 +39,10 @@ void check_codec(const NativeValue& input, Read read, Write write) {
     if (!read(input, first)) return;
     const NativeValue written = write(first);
     Record second;
-    check(read(written, second), "reader refuses what the writer wrote");
-    check(write(second).equals(written), "second write differs from the first");
+    const bool reread = read(written, second);
+    FUZZ_CHECK(reread);
+    const NativeValue rewritten = write(second);
+    FUZZ_CHECK(rewritten.equals(written));
     check_stored_text(written);
 }
 

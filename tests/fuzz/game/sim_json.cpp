@@ -2,36 +2,34 @@
 // that reads as the same value and writes the same bytes again.
 #include <string>
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 #include "value/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using hv::fuzz::check;
     const std::string text(hv::fuzz::bytes(data, size));
     hv::NativeValue value;
     std::string error;
     const bool whole = hv::parse_json(text, value, error);
-    check(whole == error.empty(), "refusal without a reason, or a reason without refusal");
+    FUZZ_CHECK(whole == error.empty());
 
-    // The leading-value reader agrees with the whole-text reader.
+    // The leading-value reader agrees with the whole-text reader and only
+    // moves the cursor on success.
     const char* cursor = text.data();
     const char* const end = text.data() + text.size();
     hv::NativeValue lead;
     std::string lead_error;
     if (hv::read_json_value(cursor, end, lead, lead_error)) {
-        check(cursor > text.data() && cursor <= end, "cursor outside the text");
-        if (whole) check(lead.equals(value), "leading value differs from the whole text's");
+        FUZZ_CHECK(cursor > text.data() && cursor <= end);
+        FUZZ_CHECK(!whole || lead.equals(value));
     } else {
-        check(cursor == text.data(), "cursor moved on refusal");
-        check(!whole, "leading value refused in a text read whole");
-        check(!lead_error.empty(), "leading value refused without a reason");
+        FUZZ_CHECK(cursor == text.data() && !whole && !lead_error.empty());
     }
     if (!whole) return 0;
 
     const std::string written = hv::to_json(value);
     hv::NativeValue back;
-    check(hv::parse_json(written, back, error), "written JSON is refused");
-    check(back.equals(value), "written JSON reads back different");
-    check(hv::to_json(back) == written, "second write differs from the first");
+    FUZZ_CHECK(hv::parse_json(written, back, error));
+    FUZZ_CHECK(back.equals(value));
+    FUZZ_CHECK(hv::to_json(back) == written);
     return 0;
 }

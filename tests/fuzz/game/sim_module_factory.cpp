@@ -4,13 +4,13 @@
 #include <string>
 
 #include "modes/module_factory.h"
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
     if (!hv::fuzz::tagged_input(data, size, input)) return 0;
     std::string error;
     const std::unique_ptr<hv::tick::Module> module = hv::tick::make_module(input, error);
-    if (!module) hv::fuzz::check(!error.empty(), "module refused without a reason");
+    FUZZ_CHECK(module || !error.empty());
     return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "content/prepared.h"
 #include "module_api/module.h"
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::tick::Prepared prepared;
     std::string error;
     if (!hv::tick::read_prepared_tree(input, prepared, error)) {
-        hv::fuzz::check(!error.empty(), "prepared tree refused without a reason");
+        FUZZ_CHECK(!error.empty());
         return 0;
     }
-    hv::fuzz::check(prepared.module != nullptr, "prepared tree read without a module");
+    FUZZ_CHECK(prepared.module != nullptr);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Run state codec.
 #include "records/run_state.h"
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;

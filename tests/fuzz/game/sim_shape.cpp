@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<hv::Vec> points;
         // A point list is only fixed vectors, so it writes back exactly as read.
         if (hv::read_point_list(&input, points)) {
-            hv::fuzz::check(hv::write_point_list(points).equals(input), "point list writes differently");
+            FUZZ_CHECK(hv::write_point_list(points).equals(input));
         }
         return 0;
     }

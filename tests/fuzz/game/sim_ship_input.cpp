@@ -1,7 +1,7 @@
 // Ship input codec: the stated fields and the present ones both read back.
 #include "records/ship_input.h"
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;

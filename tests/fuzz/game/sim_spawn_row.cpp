@@ -1,7 +1,7 @@
 // Spawn row codec.
 #include "records/step_output.h"
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;

@@ -3,12 +3,11 @@
 // text reader gives for the same text.
 #include <string>
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 #include "value/json.h"
 #include "value/stored_tagged_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using hv::fuzz::check;
     const std::string text(hv::fuzz::bytes(data, size));
     hv::NativeValue tree;
     std::string error;
@@ -16,17 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool valid = hv::tagged_from_value(tree, nullptr);
     hv::NativeValue value;
     const bool built = hv::tagged_from_value(tree, &value);
-    check(valid == built, "checking and building passes disagree");
+    FUZZ_CHECK(valid == built);
     if (!built) return 0;
 
     hv::NativeValue direct;
-    check(hv::parse_tagged_text(text, direct), "stored tagged text reader refuses an accepted tree");
-    check(direct.equals(value), "stored tagged text reader reads a different value");
+    FUZZ_CHECK(hv::parse_tagged_text(text, direct));
+    FUZZ_CHECK(direct.equals(value));
 
     // The stored form is JSON too, and converts back to the same value.
     hv::NativeValue again_tree;
-    check(hv::parse_json(hv::to_tagged_text(value), again_tree, error), "stored form is not JSON");
+    FUZZ_CHECK(hv::parse_json(hv::to_tagged_text(value), again_tree, error));
     hv::NativeValue again;
-    check(hv::tagged_from_value(again_tree, &again) && again.equals(value), "stored form converts differently");
+    FUZZ_CHECK(hv::tagged_from_value(again_tree, &again));
+    FUZZ_CHECK(again.equals(value));
     return 0;
 }

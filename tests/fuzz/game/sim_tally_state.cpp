@@ -1,7 +1,7 @@
 // Tally state codec (seat rows and archived legs included).
 #include "records/tally_state.h"
 
-#include "sim_fuzz.h"
+#include "fuzz/game/sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
