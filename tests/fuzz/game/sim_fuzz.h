@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/support/fuzz_check.h"
+#include "math/vec.h"
 #include "value/native_value.h"
 #include "value/stored_tagged_text.h"
 
@@ -22,6 +23,12 @@ inline std::string_view bytes(const uint8_t* data, size_t size) {
 inline bool tagged_input(const uint8_t* data, size_t size, NativeValue& out) {
     return parse_tagged_text(bytes(data, size), out);
 }
+
+// Points at which accepted arena content is queried: content that a query
+// cannot answer (a zero divisor, say) must have been refused by the reader.
+inline constexpr int64_t kOne = 65536;
+inline constexpr Vec kProbes[] = {{0, 0}, {7 * kOne, -3 * kOne}, {-250 * kOne, 40 * kOne}, {kOne / 3, 1},
+                                  {1000 * kOne, 1000 * kOne}};
 
 // The stored tagged text of a written value reads back as the same value.
 inline void check_stored_text(const NativeValue& written) {

@@ -13,13 +13,19 @@
 #include <vector>
 
 #include "content/prepared.h"
+#include "game/support/arena_values.h"
 #include "game/support/collimator_fixture.h"
+#include "game/support/current_values.h"
 #include "game/support/event_samples.h"
 #include "game/support/prepared_tree_sample.h"
 #include "holdout/slagworks_state.h"
 #include "modes/collimator/collimator_state.h"
 #include "modes/encounter_state_reader.h"
 #include "modes/module_factory.h"
+#include "pilot/environment/bounds.h"
+#include "pilot/environment/current.h"
+#include "pilot/environment/fixed_solids.h"
+#include "pilot/environment/gravity.h"
 #include "module_api/module.h"
 #include "records/birth_overrides.h"
 #include "records/death_record.h"
@@ -330,6 +336,64 @@ void content_seeds(Corpus& c) {
     }
 }
 
+// Arena content: bounds of every shape, a current, a gravity field, fixed solids.
+void arena_seeds(Corpus& c) {
+    using arena_test::map_of;
+    using arena_test::units;
+    using current_test::A;
+    using current_test::M;
+    using current_test::S;
+
+    const std::vector<std::pair<std::string, NativeValue>> bounds = {
+        {"none", map_of({{"kind", NativeValue::text("none")}})},
+        {"circle", make_circle_bounds(units(1, 2), 300 * kOne)->write()},
+        {"rect", map_of({{"kind", NativeValue::text("rect")}, {"max", NativeValue::vector(units(40, 30))},
+                         {"min", NativeValue::vector(units(-40, -30))}})},
+        {"polygon", arena_test::polygon_value(arena_test::outline({units(0, 0), units(30, 0), units(30, 30),
+                                                                    units(20, 30), units(20, 10), units(10, 10),
+                                                                    units(10, 30), units(0, 30)}),
+                                              units(0, 0), units(30, 30))},
+    };
+    for (const auto& [name, v] : bounds) c.value("sim_arena_bounds", name, v, read_bounds(v) != nullptr);
+
+    const NativeValue region = current_test::region_value({0, 0}, 30 * kOne, {kOne, 0}, kOne);
+    const NativeValue eddy = current_test::damped_circle_eddy({5 * kOne, 0}, 8 * kOne, true);
+    const NativeValue still = M({{"kind", S("none")}, {"flows", A({region})}, {"eddies", A({eddy})}});
+    c.value("sim_arena_current", "region-eddy", still, read_current(still) != nullptr);
+    const NativeValue whirl = M({{"kind", S("medium")},
+                                 {"flows", A({current_test::whirlpool_value({0, 0}, kOne, 4 * kOne, 12 * kOne,
+                                                                             40 * kOne, 60 * kOne)})},
+                                 {"eddies", A({})}});
+    c.value("sim_arena_current", "whirlpool", whirl, read_current(whirl) != nullptr);
+
+    const NativeValue well = map_of({{"center", NativeValue::vector(units(3, 4))},
+                                     {"g", NativeValue::integer(kOne / 2)},
+                                     {"holdR", NativeValue::integer(10 * kOne)},
+                                     {"outerR", NativeValue::integer(30 * kOne)},
+                                     {"profile", NativeValue::text("linear")},
+                                     {"rim", NativeValue::integer(0)},
+                                     {"denom", NativeValue::integer(kOne)}});
+    const NativeValue shadow = map_of({{"shape", map_of({{"kind", NativeValue::text("circle")}})},
+                                       {"pos", NativeValue::vector(units(-5, 0))},
+                                       {"boundR", NativeValue::integer(6 * kOne)}});
+    const NativeValue gravity = map_of({{"kind", NativeValue::text("wells")},
+                                        {"accClamp", NativeValue::integer(10 * kOne)},
+                                        {"wells", arena_test::array_of({well})},
+                                        {"shadows", arena_test::array_of({shadow})}});
+    c.value("sim_arena_gravity", "linear-well", gravity, read_gravity(gravity) != nullptr);
+
+    const NativeValue solids = arena_test::array_of(
+        {map_of({{"poly", write_shape(square(kOne))}, {"c", NativeValue::vector(units(3, 4))},
+                 {"r", NativeValue::integer(5 * kOne)}}),
+         map_of({{"pieces", arena_test::array_of({write_shape(square(2 * kOne)), write_shape(square(kOne))})},
+                 {"c", NativeValue::vector(units(-8, 1))},
+                 {"r", NativeValue::integer(9 * kOne)},
+                 {"contact", NativeValue::integer(1)},
+                 {"style", NativeValue::text("rock")}})});
+    std::vector<SolidRecord> read_solids;
+    c.value("sim_fixed_solids", "two", solids, read_fixed_solids(&solids, read_solids));
+}
+
 // Plain values for the value-layer readers: every kind, nesting, escapes.
 std::vector<std::pair<std::string, NativeValue>> plain_values() {
     NativeValue mixed = NativeValue::map();
@@ -406,6 +470,7 @@ int main(int argc, char** argv) {
     hv::Corpus corpus(argv[1]);
     hv::record_seeds(corpus);
     hv::content_seeds(corpus);
+    hv::arena_seeds(corpus);
     hv::value_seeds(corpus);
     return corpus.failed() ? 1 : 0;
 }
