@@ -33,7 +33,8 @@ public:
 	}
 };
 
-// Tag that selects the engine's placement form of new.
+// Tag that selects the engine's placement form of new. memnew spells it MemoryTag{}: clang
+// reads "new (MemoryTag()) T" as allocating the function type MemoryTag().
 struct MemoryTag {};
 
 // noexcept: a failed allocation makes the new-expression yield null without
@@ -44,7 +45,7 @@ void *operator new(size_t p_size, void *(*p_allocfunc)(size_t p_size)) noexcept;
 void operator delete(void *p_mem, MemoryTag p_tag);
 void operator delete(void *p_mem, void *(*p_allocfunc)(size_t p_size));
 
-#define memnew(m_class) (new (MemoryTag()) m_class)
+#define memnew(m_class) (new (MemoryTag{}) m_class)
 #define memnew_allocator(m_class, m_allocator) (new (m_allocator::alloc) m_class)
 #define memnew_placement(m_placement, m_class) (new (m_placement) m_class)
 

@@ -36,13 +36,9 @@ class OS {
 	bool _verbose_stdout = false;
 	bool _debug_stdout = false;
 	int _exit_code = 0;
-	bool _single_window = false;
-	bool _no_window = false;
 	bool _stdout_enabled = true;
 	bool _stderr_enabled = true;
 	bool _writing_movie = false;
-	bool _embedded_in_editor = false;
-	bool _separate_thread_start = false;
 	CompositeLogger *_logger = nullptr;
 	bool _restart_on_exit = false;
 	Vector<String> _restart_commandline;
@@ -50,7 +46,6 @@ class OS {
 	String _benchmark_file;
 	bool (*_server_feature_callback)(const String &p_feature) = nullptr;
 	bool _in_recovery_mode = false;
-	bool _debug_flag = false;
 
 protected:
 	// Takes ownership; the previous composite is deleted with its members.

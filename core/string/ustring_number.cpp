@@ -570,6 +570,8 @@ Boundaries _compute_boundaries(T p_value) {
 
 constexpr int GRISU_ALPHA = -60;
 constexpr int GRISU_GAMMA = -32;
+// Digit generation keeps the integral part of the scaled value in 32 bits.
+static_assert(GRISU_GAMMA <= -32);
 
 const GrisuCachedPower &_cached_power_for(int p_e) {
 	// k = ceil((alpha - e - 1) * log10(2)), in integers.

@@ -3,10 +3,6 @@
 #include "core/variant/murmur_hash.h"
 #include "core/variant/object_bridge.h"
 
-namespace {
-constexpr int MAX_STACK_ARGS = 64;
-} // namespace
-
 // Bound arguments.
 
 uint32_t CallableCustomWrapped::hash() const {

@@ -73,7 +73,8 @@ TEST_F(RefCountedTest, LifetimeThroughCopiesAndMoves) {
 		Ref<Counted> d;
 		d = c;
 		EXPECT_EQ(raw->get_reference_count(), 3);
-		d = d; // self-assignment changes nothing
+		const Ref<Counted> &self = d;
+		d = self; // self-assignment changes nothing
 		EXPECT_EQ(raw->get_reference_count(), 3);
 		d = std::move(c); // two holders collapse into one
 		EXPECT_TRUE(c.is_null());

@@ -232,7 +232,8 @@ TEST(HashMap, CopyAndMove) {
 	HashMap<String, int> assigned;
 	assigned.insert(String("old"), 99);
 	assigned = map;
-	assigned = assigned;
+	const HashMap<String, int> &self = assigned; // spelled through a reference: compilers flag a literal self-assignment
+	assigned = self;
 	for (HashMap<String, int> *m : { &copy, &assigned }) {
 		ASSERT_EQ(m->size(), 5u);
 		int i = 0;

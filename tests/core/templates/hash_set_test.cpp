@@ -87,7 +87,8 @@ TEST(HashSet, ClearCopyAndMove) {
 	HashSet<String> assigned;
 	assigned.insert(String("x"));
 	assigned = set;
-	assigned = assigned;
+	const HashSet<String> &self = assigned; // spelled through a reference: compilers flag a literal self-assignment
+	assigned = self;
 	EXPECT_EQ(keys_of(assigned), keys_of(set));
 	EXPECT_FALSE(assigned.has(String("x")));
 

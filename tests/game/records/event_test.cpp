@@ -246,11 +246,16 @@ struct Boom {
     operator std::string() const { throw std::runtime_error("no memory for the text"); }
 };
 
+// Throws while the variant builds the new payload in place (not before emplace runs).
+struct BoomTransition {
+    operator TransitionPayload() const { return TransitionPayload{Boom{}}; }
+};
+
 TEST(Event, PayloadLeftEmptyByAFailedReplacementCannotBeWritten) {
     EventPayload data = AnchorReelPayload{3};
     EXPECT_THROW(data.emplace<PilotDownedPayload>(PilotDownedPayload{Boom{}}), std::runtime_error);
     EXPECT_FALSE(data.valueless_by_exception());  // the text failed before the payload was touched
-    EXPECT_THROW(data.emplace<TransitionPayload>(Boom{}), std::runtime_error);
+    EXPECT_THROW(data.emplace<TransitionPayload>(BoomTransition{}), std::runtime_error);
     ASSERT_TRUE(data.valueless_by_exception());
     EXPECT_THROW(write_event_payload(data), std::bad_variant_access);
     EXPECT_FALSE(payload_matches_kind(EventKind::ANCHOR_REEL, data));
