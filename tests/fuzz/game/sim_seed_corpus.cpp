@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/prepared.h"
+#include "content/prepared_source.h"
 #include "game/support/arena_values.h"
 #include "game/support/collimator_fixture.h"
 #include "game/support/current_values.h"
@@ -312,7 +313,56 @@ void record_seeds(Corpus& c) {
     }
 }
 
+// A value in the content source form: integers as {"$int": "<digits>"},
+// fixed vectors as {"x": .., "y": ..} of those.
+NativeValue source_form(const NativeValue& v) {
+    switch (v.kind) {
+    case ValueKind::INTEGER: {
+        NativeValue m = NativeValue::map();
+        m.append_field("$int", NativeValue::text(std::to_string(v.num)));
+        return m;
+    }
+    case ValueKind::FIXED_VECTOR: {
+        NativeValue m = NativeValue::map();
+        m.append_field("x", source_form(NativeValue::integer(v.x)));
+        m.append_field("y", source_form(NativeValue::integer(v.y)));
+        return m;
+    }
+    case ValueKind::ARRAY: {
+        NativeValue a = NativeValue::array();
+        for (const NativeValue& item : v.items) a.items.push_back(source_form(item));
+        return a;
+    }
+    case ValueKind::MAP: {
+        NativeValue m = NativeValue::map();
+        for (const NativeField& f : v.fields) m.append_field(f.first, source_form(f.second));
+        return m;
+    }
+    default: return v;
+    }
+}
+
+// A content document as JSON, when the strict ingress takes it back to `expected`.
+void ingress_seed(Corpus& c, const std::string& name, const NativeValue& document, const NativeValue* expected) {
+    const std::string json = to_json(document);
+    NativeValue back;
+    std::string error;
+    const bool accepted = parse_json(json, back, error) && content_ingress(back, true) &&
+                          (expected == nullptr || back.equals(*expected));
+    if (!accepted) {
+        c.value("sim_content_ingress", name, document, false);
+        return;
+    }
+    c.put("sim_content_ingress", name, json);
+}
+
 void content_seeds(Corpus& c) {
+    NativeValue units = NativeValue::map();
+    units.append_field("schema", NativeValue::text(std::string(kPreparedUnitsSchema)));
+    units.append_field("units", source_form(sample::operations_map()));
+    units.append_field("revision", NativeValue::integer(3));  // outside the schema's members: left raw
+    ingress_seed(c, "units-schema", units, nullptr);
+
     NativeValue drydock = sample::tree();
     for (NativeValue& run : sample::at(drydock, "starting_runs").items) sample::at(run, "upgrades").items.clear();
     const NativeValue collimator = collimator_fixture::tree();
@@ -330,6 +380,7 @@ void content_seeds(Corpus& c) {
         enemy::EnemyTuning tuning;
         std::string label;
         c.value("sim_enemy_tuning", name, *tree, enemy::read_enemy(*tree, tuning, label));
+        ingress_seed(c, name, source_form(*tree), tree);
         combat::CombatRules rules;
         tally::TallyUnits units;
         c.value("sim_combat_rules", name, *tree, combat::read_combat(*tree, rules) && tally::read_units(*tree, units));
