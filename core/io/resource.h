@@ -47,7 +47,9 @@ class Resource : public RefCounted {
 	QNCLASS(Resource, RefCounted);
 
 public:
-	enum DeepDuplicateMode {
+	// A fixed underlying type: modes out of range come from scripts and are refused, which
+	// needs every int to be a value of the type.
+	enum DeepDuplicateMode : int32_t {
 		DEEP_DUPLICATE_NONE,
 		DEEP_DUPLICATE_INTERNAL,
 		DEEP_DUPLICATE_ALL,

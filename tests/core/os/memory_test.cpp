@@ -6,9 +6,16 @@
 
 #include <cstring>
 
+// The sanitizers' allocators stop on impossible sizes. g++ names them with macros, clang
+// through __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QN_TEST_SANITIZER_ALLOCATOR 1 // the sanitizers' allocators stop on impossible sizes
-#else
+#define QN_TEST_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QN_TEST_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#ifndef QN_TEST_SANITIZER_ALLOCATOR
 #define QN_TEST_SANITIZER_ALLOCATOR 0
 #endif
 

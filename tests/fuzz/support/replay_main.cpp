@@ -1,6 +1,7 @@
-// The main() of the fuzz targets outside a libFuzzer build: runs every file of the given
-// folders (recursively, in name order) and the given files once through the target, as
-// libFuzzer does with -runs=0. A crash, a sanitizer report or a failed check fails the run.
+// The main() of the fuzz targets outside a libFuzzer build: runs the empty input, then every
+// file of the given folders (recursively, in name order) and the given files once through
+// the target, as libFuzzer does with -runs=0. A crash, a sanitizer report or a failed check
+// fails the run.
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +46,11 @@ int main(int argc, char **argv) {
 	if (files.empty()) {
 		fprintf(stderr, "replay: no inputs\n");
 		return 2;
+	}
+	// The empty input first, as libFuzzer does.
+	{
+		const uint8_t none = 0;
+		LLVMFuzzerTestOneInput(&none, 0);
 	}
 	for (const fs::path &file : files) {
 		std::ifstream in(file, std::ios::binary);
