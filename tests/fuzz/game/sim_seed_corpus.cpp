@@ -2,7 +2,7 @@
 // target, made by the simulation's own writers. Each seed is read back by its
 // target's reader first; a refused seed fails the run.
 //
-//   hv_sim_fuzz_seeds <corpus folder>   (tests/data/fuzz/corpus)
+//   hv_sim_fuzz_seeds <corpus folder>   (tests/data/fuzz/corpus; see tools/fuzz/make-sim-corpus.sh)
 
 #include <cstdint>
 #include <cstdio>
