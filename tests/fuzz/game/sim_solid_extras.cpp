@@ -1,0 +1,13 @@
+// Solid kind extras codec.
+#include "records/kind_extras.h"
+
+#include "fuzz/game/sim_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hv::NativeValue input;
+    if (!hv::fuzz::tagged_input(data, size, input)) return 0;
+    hv::fuzz::check_codec<hv::SolidExtras>(
+        input, [](const hv::NativeValue& v, hv::SolidExtras& out) { return hv::read_solid_extras(v, out); },
+        [](const hv::SolidExtras& record) { return hv::write_solid_extras(record); });
+    return 0;
+}
