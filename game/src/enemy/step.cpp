@@ -23,7 +23,7 @@ namespace hv::enemy {
 
 namespace {
 
-// Parts that their owner places: they never move by themselves.
+// Siege parts that their owner places: they never move by themselves.
 void hold_still(EnemyRecord& enemy, EnemyContext& /*context*/) { enemy.vel = {}; }
 
 constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
