@@ -235,6 +235,26 @@ TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
     EXPECT_EQ(open.shapes[0], rules.kilnmaw_shapes[0]);
 }
 
+TEST(HitBodies, KilnmawJawsWithoutOpeningTicksAreOpenAtOnce) {
+    CombatRules rules = testing::small_rules();
+    testing::add_circle_kind(rules, EnemyKind::KILNMAW, U);
+    rules.kilnmaw_jaw_open = 262144 / 2;
+    rules.kilnmaw_jaw_recoil = 1000;
+    rules.kilnmaw_jaw_ticks = 0;
+    rules.kilnmaw_lunge_ticks = 6;
+    rules.kilnmaw_jaw_pivots = {{0, 0}, {0, 0}};
+    rules.kilnmaw_shapes = {testing::square(U), testing::square(U), testing::square(U)};
+    EnemyRecord maw = testing::enemy_of(EnemyKind::KILNMAW, 1, {});
+    maw.phase = 81;
+    maw.phaseTick = 100;
+    maw.state.get_if<KilnmawState>()->clockTick = 100;
+    const HitBody open = hit_body_of(rules, maw);
+    ASSERT_EQ(open.shapes.size(), 3u);
+    const int64_t diag = 92682;
+    EXPECT_NEAR(static_cast<double>(open.shapes[1].verts[0].x), -diag, 2);
+    EXPECT_NEAR(static_cast<double>(open.shapes[2].verts[0].y), -diag, 2);
+}
+
 TEST(HitBodies, RegentArmAngles) {
     EnemyRecord regent = testing::enemy_of(EnemyKind::UMBRA_REGENT, 1, {});
     auto& s = *regent.state.get_if<UmbraRegentState>();
