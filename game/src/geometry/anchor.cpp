@@ -6,7 +6,7 @@
 
 #include "math/fixed.h"
 #include "math/geometry.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/shape.h"
 #include "records/ship_record.h"
 #include "value/native_value.h"

@@ -1,6 +1,6 @@
 #include "holdout/slagworks_state.h"
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -21,7 +21,7 @@ std::shared_ptr<EncounterState> SlagworksState::clone() const { return std::make
 NativeValue SlagworksState::write() const {
     NativeValue out = NativeValue::map();
     write_fields(out);
-    out.append_field("slagIds", native_list_from_integers(slagIds));
+    out.append_field("slagIds", write_int_list(slagIds));
     out.sort_fields();
     return out;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -200,9 +200,9 @@ void HoldoutState::write_fields(NativeValue& out) const {
     if (spawnPausedTicks > 0) out.append_field("spawnPausedTicks", NativeValue::integer(spawnPausedTicks));
     out.append_field("milestone", NativeValue::boolean(milestone));
     out.append_field("lastReserve", NativeValue::boolean(lastReserve));
-    out.append_field("plan", native_list_from_integers(plan));
-    out.append_field("spawnRows", native_list_from_integers(spawnRows));
-    out.append_field("spawnTicks", native_list_from_integers(spawnTicks));
+    out.append_field("plan", write_int_list(plan));
+    out.append_field("spawnRows", write_int_list(spawnRows));
+    out.append_field("spawnTicks", write_int_list(spawnTicks));
 
     NativeValue objectives = NativeValue::array();
     objectives.items.reserve(objs.size());
@@ -216,11 +216,11 @@ void HoldoutState::write_fields(NativeValue& out) const {
 
     NativeValue groups = NativeValue::array();
     groups.items.reserve(escorts.size());
-    for (const std::vector<int64_t>& group : escorts) groups.items.push_back(native_list_from_integers(group));
+    for (const std::vector<int64_t>& group : escorts) groups.items.push_back(write_int_list(group));
     out.append_field("escorts", std::move(groups));
 
     NativeValue t = NativeValue::map();
-    t.append_field("attackers", native_list_from_integers(threat.attackers));
+    t.append_field("attackers", write_int_list(threat.attackers));
     t.append_field("incoming", NativeValue::integer(threat.incoming));
     t.append_field("struck", NativeValue::integer(threat.struck));
     t.sort_fields();
@@ -230,7 +230,7 @@ void HoldoutState::write_fields(NativeValue& out) const {
     if (bossWon) out.append_field("bossWon", NativeValue::integer(*bossWon));
     if (victory) out.append_field("victory", NativeValue::boolean(*victory));
     if (bossReward) out.append_field("bossReward", NativeValue::boolean(*bossReward));
-    if (victoryReady) out.append_field("victoryReady", native_list_from_integers(*victoryReady));
+    if (victoryReady) out.append_field("victoryReady", write_int_list(*victoryReady));
 }
 
 bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
@@ -282,11 +282,11 @@ bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
 
 void YardState::write_fields(NativeValue& out) const {
     HoldoutState::write_fields(out);
-    out.append_field("focus", native_list_from_integers(focus));
-    out.append_field("ocKind", native_list_from_integers(ocKind));
-    out.append_field("ocUntil", native_list_from_integers(ocUntil));
-    out.append_field("ocFrom", native_list_from_integers(ocFrom));
-    out.append_field("ocBurstTick", native_list_from_integers(ocBurstTick));
+    out.append_field("focus", write_int_list(focus));
+    out.append_field("ocKind", write_int_list(ocKind));
+    out.append_field("ocUntil", write_int_list(ocUntil));
+    out.append_field("ocFrom", write_int_list(ocFrom));
+    out.append_field("ocBurstTick", write_int_list(ocBurstTick));
     out.append_field("focusTick", NativeValue::integer(focusTick));
     out.append_field("site", NativeValue::integer(site));
     out.append_field("bloomTick", NativeValue::integer(bloomTick));

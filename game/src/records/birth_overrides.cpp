@@ -1,6 +1,6 @@
 #include "records/birth_overrides.h"
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 

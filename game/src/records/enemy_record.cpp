@@ -1,7 +1,7 @@
 #include "records/enemy_record.h"
 
 #include "records/enemy_state_codec.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 

@@ -4,7 +4,7 @@
 
 #include "base/fatal.h"
 #include "records/enemy_state.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -46,22 +46,22 @@ void put(NativeFields& out, const char* key, const std::vector<RegentPulse>& v) 
 
 // ---- readers, one per field type; each found key adds one to the counter ----
 
-bool take(const NativeValue& m, const char* key, int64_t& out, int64_t& counter) {
+ReadResult take(const NativeValue& m, const char* key, int64_t& out, int64_t& counter) {
     return native_take_integer(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, bool& out, int64_t& counter) {
+ReadResult take(const NativeValue& m, const char* key, bool& out, int64_t& counter) {
     return native_take_boolean(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, std::optional<int64_t>& out, int64_t& counter) {
+ReadResult take(const NativeValue& m, const char* key, std::optional<int64_t>& out, int64_t& counter) {
     return native_take_optional_integer(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, std::optional<bool>& out, int64_t& counter) {
+ReadResult take(const NativeValue& m, const char* key, std::optional<bool>& out, int64_t& counter) {
     return native_take_optional_boolean(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, std::string& out, int64_t& counter) {
+ReadResult take(const NativeValue& m, const char* key, std::string& out, int64_t& counter) {
     return native_take_text(m, key, out, counter);
 }
-bool take(const NativeValue& m, const char* key, Vec& out, int64_t& counter) {
+ReadResult take(const NativeValue& m, const char* key, Vec& out, int64_t& counter) {
     return native_take_vector(m, key, out, counter);
 }
 bool all_integers(const NativeValue& a) {

@@ -3,7 +3,7 @@
 
 #include "records/enemy_record.h"
 #include "records/event.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/run_reward.h"
 #include "records/telegraph.h"
 #include "records/track_item.h"
@@ -34,7 +34,7 @@ void put_boolean(NativeValue& m, const char* key, bool v) { m.append_field(key, 
 template <typename T, typename Read>
 bool take_snapshot(const NativeValue& data, const char* key, std::shared_ptr<const T>& out, int64_t& counter,
                    Read read) {
-    const NativeValue* field = native_field_of_kind(data, key, ValueKind::MAP);
+    const NativeValue* field = find_field(data, key, ValueKind::MAP);
     if (!field) return false;
     auto record = std::make_shared<T>();
     if (!read(*field, *record)) return false;
@@ -269,7 +269,7 @@ bool read_event(const NativeValue& value, Event& out) {
         !native_take_integer(value, "entity", entity, taken) || !native_take_text(value, "kind", kind_name, taken)) {
         return false;
     }
-    const NativeValue* data = native_field_of_kind(value, "data", ValueKind::MAP);
+    const NativeValue* data = find_field(value, "data", ValueKind::MAP);
     if (!data || tick < 0 || ordinal < 0) return false;
     EventKind kind{};
     if (!parse_event_kind(kind_name, kind)) return false;

@@ -1,4 +1,4 @@
-#include "records/native_lists.h"
+#include "records/field_readers.h"
 #include "records/run_reward.h"
 
 #include <utility>
@@ -64,7 +64,7 @@ NativeValue RunReward::write(const RunReward& reward) {
     }
     NativeValue picks = NativeValue::array();
     for (const auto& pick : reward.picks) picks.items.push_back(pick ? NativeValue::text(*pick) : NativeValue());
-    NativeValue rerolls = native_list_from_integers(reward.rerolls);
+    NativeValue rerolls = write_int_list(reward.rerolls);
 
     // Already in canonical key order.
     NativeValue m = NativeValue::map();

@@ -1,11 +1,11 @@
 #include "records/ship_record.h"
 
-#include "records/native_lists.h"
+#include "records/field_readers.h"
 
 #include <utility>
 
 #include "base/fatal.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -157,7 +157,7 @@ NativeValue write_ship(const ShipRecord& ship) {
     m.append_field("pos", NativeValue::vector(ship.pos));
     m.append_field("vel", NativeValue::vector(ship.vel));
     m.append_field("facing", NativeValue::vector(ship.facing));
-    m.append_field("sigChargeTicks", native_list_from_integers(ship.sigChargeTicks));
+    m.append_field("sigChargeTicks", write_int_list(ship.sigChargeTicks));
     m.append_field("run", write_ship_run(*ship.run));
     m.append_field("k", write_ship_extras(ship.k));
     for (const OptionalField& f : kOptionals) {
@@ -188,7 +188,7 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
         return false;
     }
     const NativeValue* charges = value.find("sigChargeTicks");
-    if (!charges || !native_integer_list(*charges, rec.sigChargeTicks)) return false;
+    if (!charges || !read_int_items(*charges, rec.sigChargeTicks)) return false;
     const NativeValue* run = value.find("run");
     if (!run) return false;
     auto fresh_run = std::make_shared<ShipRun>();

@@ -1,5 +1,5 @@
 #include "records/birth_overrides.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/step_output.h"
 
 namespace hv {

@@ -34,13 +34,13 @@ bool SpawnerColumns::read(const NativeValue& value, SpawnerColumns& out) {
 
 NativeValue SpawnerColumns::write(const SpawnerColumns& columns) {
     NativeValue out = NativeValue::map();
-    out.append_field("lastTick", native_list_from_integers(columns.lastTick));
-    out.append_field("liveSince", native_list_from_integers(columns.liveSince));
-    out.append_field("fired", native_list_from_integers(columns.fired));
-    out.append_field("port", native_list_from_integers(columns.port));
-    out.append_field("aliveWas", native_list_from_integers(columns.aliveWas));
-    out.append_field("dropTick", native_list_from_integers(columns.dropTick));
-    if (!columns.spawnRetryUntil.empty()) out.append_field("spawnRetryUntil", native_list_from_integers(columns.spawnRetryUntil));
+    out.append_field("lastTick", write_int_list(columns.lastTick));
+    out.append_field("liveSince", write_int_list(columns.liveSince));
+    out.append_field("fired", write_int_list(columns.fired));
+    out.append_field("port", write_int_list(columns.port));
+    out.append_field("aliveWas", write_int_list(columns.aliveWas));
+    out.append_field("dropTick", write_int_list(columns.dropTick));
+    if (!columns.spawnRetryUntil.empty()) out.append_field("spawnRetryUntil", write_int_list(columns.spawnRetryUntil));
     out.sort_fields();
     return out;
 }

@@ -1,4 +1,4 @@
-#include "records/native_lists.h"
+#include "records/field_readers.h"
 #include "records/tally_state.h"
 
 #include "records/extra_fields.h"
@@ -58,7 +58,7 @@ NativeValue write_row(const SeatTally& row) {
     out.append_field("touchTick", NativeValue::integer(row.touchTick));
     out.append_field("multTick", NativeValue::integer(row.multTick));
     out.append_field("capTick", NativeValue::integer(row.capTick));
-    out.append_field("marks", native_list_from_integers(row.marks));
+    out.append_field("marks", write_int_list(row.marks));
     out.sort_fields();
     return out;
 }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv::racing {
 

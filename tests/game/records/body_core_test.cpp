@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {

@@ -180,14 +180,14 @@ TEST(SolidExtras, WriterEmitsSetFieldsInKeyOrder) {
 
 TEST(IntListField, ReadsCountsAndRefuses) {
     NativeValue m = NativeValue::map();
-    m.append_field("empty", native_list_from_integers({}));
-    m.append_field("ids", native_list_from_integers({4, -2, 9}));
-    NativeValue mixed = native_list_from_integers({1, 2});
+    m.append_field("empty", write_int_list({}));
+    m.append_field("ids", write_int_list({4, -2, 9}));
+    NativeValue mixed = write_int_list({1, 2});
     mixed.items.push_back(NativeValue::text("3"));
     m.append_field("mixed", std::move(mixed));
     m.append_field("scalar", NativeValue::integer(1));
 
-    EXPECT_EQ(native_list_from_integers({}).kind, ValueKind::ARRAY);
+    EXPECT_EQ(write_int_list({}).kind, ValueKind::ARRAY);
     std::vector<int64_t> list{7};
     int64_t counter = 0;
     ASSERT_TRUE(native_take_integer_list(m, "empty", list, counter));

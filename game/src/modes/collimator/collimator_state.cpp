@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv::collimator {
 
@@ -80,13 +80,13 @@ std::shared_ptr<CollimatorState> read_collimator_state(const NativeValue& value)
         once = true;
     }
     auto state = std::make_shared<CollimatorState>();
-    if (!native_field_integer(value, "phase", state->phase) ||
-        !native_field_integer(value, "phaseTick", state->phaseTick) ||
-        !native_field_integer(value, "passed", state->passed) ||
-        !native_field_integer(value, "runTicks", state->runTicks) ||
-        !native_field_integer(value, "parMargin", state->parMargin) ||
-        !native_field_integer(value, "exitDwell", state->exitDwell) ||
-        !native_field_integer(value, "clearDwell", state->clearDwell))
+    if (!read_integer(value, "phase", state->phase) ||
+        !read_integer(value, "phaseTick", state->phaseTick) ||
+        !read_integer(value, "passed", state->passed) ||
+        !read_integer(value, "runTicks", state->runTicks) ||
+        !read_integer(value, "parMargin", state->parMargin) ||
+        !read_integer(value, "exitDwell", state->exitDwell) ||
+        !read_integer(value, "clearDwell", state->clearDwell))
         return nullptr;
     if (const NativeValue* epoch = value.find("epoch")) {
         if (!epoch->is(ValueKind::INTEGER)) return nullptr;
@@ -94,7 +94,7 @@ std::shared_ptr<CollimatorState> read_collimator_state(const NativeValue& value)
     }
     if (!read_bools(value.find("awakePockets"), state->awakePockets) ||
         !read_bools(value.find("waveSeen"), state->waveSeen) ||
-        !native_integer_list(value.find("openedAt"), state->openedAt))
+        !read_int_list(value, "openedAt", state->openedAt))
         return nullptr;
     return state;
 }

@@ -1,16 +1,15 @@
 #include "pilot/environment/eddy.h"
-#include "records/native_lists.h"
+#include "records/field_readers.h"
 
 #include <utility>
 #include <vector>
 
 #include "math/fixed.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {
 
-using namespace env_fields;
 
 // The products of the environment split their second operand: P(u; v).
 int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
@@ -62,7 +61,7 @@ struct PolygonRegionShape final : EddyShape {
         NativeValue n = NativeValue::array();
         for (const Vec& v : normals) n.items.push_back(NativeValue::vector(v));
         m.append_field("normals", std::move(n));
-        m.append_field("offsets", native_list_from_integers(offsets));
+        m.append_field("offsets", write_int_list(offsets));
         NativeValue vs = NativeValue::array();
         for (const Vec& v : verts) vs.items.push_back(NativeValue::vector(v));
         m.append_field("verts", std::move(vs));
@@ -107,9 +106,9 @@ std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value) {
         return shape;
     }
     if (kind == "polygon") {
-        const NativeValue* normals = find_array(value, "normals");
-        const NativeValue* offsets = find_array(value, "offsets");
-        const NativeValue* verts = find_array(value, "verts");
+        const NativeValue* normals = find_array_field(value, "normals");
+        const NativeValue* offsets = find_array_field(value, "offsets");
+        const NativeValue* verts = find_array_field(value, "verts");
         if (normals == nullptr || offsets == nullptr || verts == nullptr || count != 4) return nullptr;
         auto shape = std::make_shared<PolygonRegionShape>();
         if (!read_vectors(*normals, shape->normals)) return nullptr;
@@ -126,7 +125,7 @@ std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value) {
 }
 
 bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out) {
-    const NativeValue* shape_map = find_map(value, "shape");
+    const NativeValue* shape_map = find_map_field(value, "shape");
     if (shape_map == nullptr) return false;
     Vec pos;
     int64_t boundR = 0;

@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "math/fixed.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
-using namespace env_fields;
 
 namespace {
 
@@ -25,7 +24,7 @@ bool read_solid(const NativeValue& value, SolidRecord& out) {
     if (!keys_allowed(value, {"poly", "pieces", "c", "r", "contact", "blocks", "style"})) return false;
     std::vector<Shape> shapes;
     // A "poly" that is not a map is ignored, not refused.
-    if (const NativeValue* poly = find_map(value, "poly"); poly && !append_shape(*poly, shapes)) return false;
+    if (const NativeValue* poly = find_map_field(value, "poly"); poly && !append_shape(*poly, shapes)) return false;
     if (const NativeValue* pieces = value.find("pieces")) {
         if (!pieces->is(ValueKind::ARRAY)) return false;
         for (const NativeValue& item : pieces->items) {

@@ -7,12 +7,11 @@
 
 #include "math/fixed.h"
 #include "pilot/environment/eddy.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {
 
-using namespace env_fields;
 
 int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
 
@@ -182,11 +181,11 @@ bool read_grid(const NativeValue& map, SpineGrid& out) {
     if (!keys_allowed(map, {"shift", "x0", "y0", "nx", "ny", "start", "seg"})) return false;
     return read_integer(map, "shift", out.shift) && read_integer(map, "x0", out.x0) &&
            read_integer(map, "y0", out.y0) && read_integer(map, "nx", out.nx) && read_integer(map, "ny", out.ny) &&
-           read_int32_list(find_array(map, "start"), out.start) && read_int32_list(find_array(map, "seg"), out.seg);
+           read_int32_list(find_array_field(map, "start"), out.start) && read_int32_list(find_array_field(map, "seg"), out.seg);
 }
 
 std::shared_ptr<FlowShape> read_region(const NativeValue& value) {
-    const NativeValue* region = find_map(value, "region");
+    const NativeValue* region = find_map_field(value, "region");
     if (region == nullptr) return nullptr;
     auto flow = std::make_shared<RegionFlow>();
     if (!read_vec(value, "dir", flow->dir) || !read_integer(value, "speed", flow->speed) ||
@@ -197,11 +196,11 @@ std::shared_ptr<FlowShape> read_region(const NativeValue& value) {
 }
 
 std::shared_ptr<FlowShape> read_spine(const NativeValue& value) {
-    const NativeValue* spine = find_map(value, "spine");
+    const NativeValue* spine = find_map_field(value, "spine");
     if (spine == nullptr) return nullptr;
     auto flow = std::make_shared<SpineFlow>();
     if (!read_integer(value, "speed", flow->speed)) return nullptr;
-    const NativeValue* segs = find_array(*spine, "segs");
+    const NativeValue* segs = find_array_field(*spine, "segs");
     if (segs == nullptr || !keys_allowed(*spine, {"segs", "grid"})) return nullptr;
     for (const NativeValue& item : segs->items) {
         SpineSegment s;
