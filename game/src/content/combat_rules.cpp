@@ -38,10 +38,7 @@ bool text_list(const NativeValue* list, std::vector<std::string>& out) {
     return true;
 }
 
-bool shapes(const NativeValue* list, std::vector<Shape>& out) {
-    out.clear();
-    return read_shape_list(list, out);
-}
+bool shapes(const NativeValue* list, std::vector<Shape>& out) { return list && read_shape_items(*list, out); }
 
 template <typename T>
 bool three(const NativeValue* node, T (&table)[3], bool (*read)(const NativeValue*, T&)) {

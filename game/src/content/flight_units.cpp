@@ -70,13 +70,6 @@ const HullUnits& hull_units_of(const HullUnits (&table)[3], std::string_view hul
 const GunUnits& gun_units_of(const GunUnits (&table)[3], std::string_view hull_id) { return entry_of(table, hull_id); }
 const SigUnits& sig_units_of(const SigUnits (&table)[3], std::string_view hull_id) { return entry_of(table, hull_id); }
 
-bool read_boolean(const NativeValue& map, const char* key, bool& out) {
-    const NativeValue* f = find_field(map, key, ValueKind::BOOLEAN);
-    if (!f) return false;
-    out = f->flag != 0;
-    return true;
-}
-
 bool read_gun_units(const NativeValue* map, GunUnits& out) {
     using G = GunUnits;
     if (!read_integers<G>(map, out,
@@ -95,16 +88,6 @@ bool read_gun_units(const NativeValue* map, GunUnits& out) {
     return read_int_list(*map, "PELLET_BASE", out.PELLET_BASE).ok();
 }
 
-bool read_shape_list(const NativeValue* list, std::vector<Shape>& out) {
-    if (!list || !list->is(ValueKind::ARRAY)) return false;
-    for (const NativeValue& item : list->items) {
-        Shape shape;
-        if (!read_shape(item, shape)) return false;
-        out.push_back(std::move(shape));
-    }
-    return true;
-}
-
 bool read_hull_units(const NativeValue* map, HullUnits& out) {
     using H = HullUnits;
     if (!read_integers<H>(map, out,
@@ -116,7 +99,8 @@ bool read_hull_units(const NativeValue* map, HullUnits& out) {
                            {"MASS", &H::MASS},
                            {"BOUND_R", &H::BOUND_R}}))
         return false;
-    return read_shape_list(map->find("SHAPES"), out.SHAPES);
+    const NativeValue* shapes = map->find("SHAPES");
+    return shapes != nullptr && read_shape_items(*shapes, out.SHAPES);
 }
 
 bool read_sig_units(const NativeValue* map, SigUnits& out) {

@@ -273,9 +273,6 @@ bool read_gravity_units(const NativeValue* map, GravityUnits& out);
 bool find_hull_maps(const NativeValue* map, const NativeValue* (&out)[3]);
 // Every field an integer; a repeated key takes the later value; "lance" required.
 bool read_hull_tick_map(const NativeValue* map, HullTickMap& out);
-// Appends one shape per item; the first malformed item fails.
-bool read_shape_list(const NativeValue* list, std::vector<Shape>& out);
-bool read_boolean(const NativeValue& map, const char* key, bool& out);
 
 namespace pilot {
 

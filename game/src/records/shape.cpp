@@ -30,15 +30,21 @@ bool read_shape(const NativeValue& value, Shape& out) {
     return true;
 }
 
-bool read_shape_list(const NativeValue& value, ShapeList& out) {
-    if (value.kind != ValueKind::ARRAY) return false;
-    std::vector<Shape> shapes;
-    shapes.reserve(value.items.size());
-    for (const NativeValue& item : value.items) {
+bool read_shape_items(const NativeValue& list, std::vector<Shape>& out) {
+    if (list.kind != ValueKind::ARRAY) return false;
+    out.clear();
+    out.reserve(list.items.size());
+    for (const NativeValue& item : list.items) {
         Shape shape;
         if (!read_shape(item, shape)) return false;
-        shapes.push_back(std::move(shape));
+        out.push_back(std::move(shape));
     }
+    return true;
+}
+
+bool read_shape_list(const NativeValue& value, ShapeList& out) {
+    std::vector<Shape> shapes;
+    if (!read_shape_items(value, shapes)) return false;
     out = make_shape_list(std::move(shapes));
     return true;
 }

@@ -20,12 +20,6 @@ NativeValue bool_array(const std::vector<bool>& list) {
     return a;
 }
 
-NativeValue int_array(const std::vector<int64_t>& list) {
-    NativeValue a = NativeValue::array();
-    for (const int64_t v : list) a.items.push_back(NativeValue::integer(v));
-    return a;
-}
-
 bool read_bools(const NativeValue* value, std::vector<bool>& out) {
     if (!value || !value->is(ValueKind::ARRAY)) return false;
     for (const NativeValue& item : value->items) {
@@ -60,7 +54,7 @@ NativeValue CollimatorState::write() const {
     out.append_field("clearDwell", NativeValue::integer(clearDwell));
     out.append_field("awakePockets", bool_array(awakePockets));
     out.append_field("waveSeen", bool_array(waveSeen));
-    out.append_field("openedAt", int_array(openedAt));
+    out.append_field("openedAt", write_int_list(openedAt));
     if (epoch) out.append_field("epoch", NativeValue::integer(*epoch));
     out.sort_fields();
     return out;
