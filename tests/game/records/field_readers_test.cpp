@@ -153,5 +153,57 @@ TEST(FieldReaders, FlagsAndOptionals) {
     EXPECT_EQ(exit, (Vec{4, 5}));
 }
 
+
+TEST(FieldReaders, RefusalsNameTheKeyAndTheFault) {
+    NativeValue m = sample();
+    m.append_field("list", array_of({NativeValue::integer(1), NativeValue::text("x")}));
+    int64_t v = 0;
+    std::vector<int64_t> list;
+    int64_t counter = 0;
+    struct Case {
+        ReadResult result;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {read_integer(m, "gone", v), "gone: missing"},
+        {read_integer(m, "name", v), "name: not of kind INTEGER"},
+        {read_int_list(m, "list", list), "list: item 1: not of kind INTEGER"},
+        {read_int_list(m, "id", list), "id: not of kind ARRAY"},
+        {native_take_integer(m, "pos", v, counter), "pos: not of kind INTEGER"},
+        {read_integer(NativeValue::array(), "id", v), "id: missing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.result);
+        EXPECT_EQ(c.result.reason(), c.reason);
+    }
+    EXPECT_EQ(list, (std::vector<int64_t>{1}));  // the items before the bad one
+    EXPECT_EQ(counter, 0);
+}
+
+TEST(FieldReaders, IntPairsKeepFieldOrderAndRefuseAnyOtherKind) {
+    NativeValue pairs = map_of({{"b", NativeValue::integer(2)}, {"a", NativeValue::integer(1)}});
+    const NativeValue m = map_of({{"p", pairs}, {"n", NativeValue::integer(3)}});
+    std::vector<std::pair<std::string, int64_t>> out{{"old", 0}};
+    ASSERT_TRUE(read_int_pairs(m, "p", out));
+    EXPECT_EQ(out, (std::vector<std::pair<std::string, int64_t>>{{"b", 2}, {"a", 1}}));
+    EXPECT_FALSE(read_int_pairs(m, "n", out));
+    EXPECT_TRUE(out.empty());
+    pairs.append_field("c", NativeValue::text("3"));
+    const ReadResult bad = read_int_pairs(map_of({{"p", pairs}}), "p", out);
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(bad.reason(), "p: c: not of kind INTEGER");
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(FieldReaders, ListWritersReadBack) {
+    const NativeValue m = map_of({{"i", write_int_list({3, -4})}, {"v", write_vec_list({{1, 2}})}});
+    std::vector<int64_t> ints;
+    std::vector<Vec> vecs;
+    ASSERT_TRUE(read_int_list(m, "i", ints));
+    ASSERT_TRUE(read_vec_list(m, "v", vecs));
+    EXPECT_EQ(ints, (std::vector<int64_t>{3, -4}));
+    EXPECT_EQ(vecs, (std::vector<Vec>{{1, 2}}));
+}
+
 } // namespace
 } // namespace hv
