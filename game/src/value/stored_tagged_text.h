@@ -25,8 +25,9 @@ constexpr int kTaggedTextMaxDepth = 512;
 bool read_tagged_text(const char*& cursor, const char* end, NativeValue& out);
 // Exactly one tagged value, blanks allowed around it.
 bool parse_tagged_text(std::string_view text, NativeValue& out);
-// A JSON string literal at cursor (leading blanks skipped), unescaped into out.
-bool read_json_string(const char*& cursor, const char* end, std::string& out);
+// A JSON string literal at cursor (leading blanks skipped), unescaped into out
+// (refilled); a high surrogate escape pairs with any second \u escape.
+[[nodiscard]] bool read_json_string(const char*& cursor, const char* end, std::string& out);
 // "-"? digits, no leading zero, no "-0", within int64, nothing else.
 bool parse_decimal_int64(std::string_view text, int64_t& out);
 // Converts a value tree holding the tagged form as plain arrays (as the JSON
