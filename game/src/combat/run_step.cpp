@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/combat_report.h"
+#include "base/combat_fail.h"
 #include "base/random.h"
 #include "combat/upgrade_pool.h"
 #include "content/combat_rules.h"
@@ -90,7 +90,7 @@ void apply_picks(WorldState& world, const std::vector<ShipInput>& inputs, Random
     std::vector<bool> changed(seats.size(), false);
 
     for (std::size_t i = 0; i < seats.size(); ++i) {
-        if (i >= reward.offers.size()) combat_report("reward has fewer offers than seats");
+        if (i >= reward.offers.size()) combat::combat_fail("reward has fewer offers than seats");
         RunSeat& seat = seats[i];
         const ShipInput* input = input_at(inputs, i);
         const bool picked = i < reward.picks.size() && reward.picks[i];
@@ -188,7 +188,7 @@ std::vector<RunSeat> run_seats(const SeatList& crew) {
 }
 
 const std::string& encounter_id_of(const std::shared_ptr<EncounterState>& state) {
-    if (!state) combat_report("state has no encounter");
+    if (!state) combat::combat_fail("state has no encounter");
     return state->id;
 }
 

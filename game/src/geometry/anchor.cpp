@@ -253,7 +253,7 @@ AnchorStepResult anchor_step(AnchorState block, Vec pos, Vec vel, bool interact_
         }
         const Vec hook{o.anchorShotX, o.anchorShotY};
         const Vec dir{o.anchorShotDirX, o.anchorShotDirY};
-        int64_t travel = wrap_add(fixed_mul(vel.x, dir.x), fixed_mul(vel.y, dir.y));
+        int64_t travel = fixed_dot_terms(vel, dir);
         // 0 < step <= speed here, so the quotient is defined.
         if (travel != 0 && step != s.speed) travel = fixed_mul(travel, fixed_div(step, s.speed));
         travel = sat_add(travel, step);
@@ -296,7 +296,7 @@ AnchorStepResult anchor_step(AnchorState block, Vec pos, Vec vel, bool interact_
         if (!body) return res;  // still flying
         const Vec d = vec_sub(catch_point, body->pos);
         const Vec f = body->facing;
-        o.anchorOffX = wrap_add(fixed_mul(d.x, f.x), fixed_mul(d.y, f.y));
+        o.anchorOffX = fixed_dot_terms(d, f);
         o.anchorOffY = wrap_sub(fixed_mul(d.y, f.x), fixed_mul(d.x, f.y));
         o.anchored = true;
         res.attached_now = true;
