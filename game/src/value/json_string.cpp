@@ -122,7 +122,8 @@ const char* json_string_fault_text(JsonStringFault fault) {
     return "bad string";
 }
 
-void append_json_string(std::string& out, const std::string& s) {
+void append_json_string(std::string& out, const std::string& s, ControlEscapes controls) {
+    const bool canonical = controls == ControlEscapes::canonical;
     out.push_back('"');
     size_t run = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -132,17 +133,20 @@ void append_json_string(std::string& out, const std::string& s) {
         case 0x08: esc = "\\b"; break;
         case 0x09: esc = "\\t"; break;
         case 0x0A: esc = "\\n"; break;
+        case 0x0B:
+            if (canonical) esc = "\\v";
+            break;
         case 0x0C: esc = "\\f"; break;
         case 0x0D: esc = "\\r"; break;
         case 0x22: esc = "\\\""; break;
         case 0x5C: esc = "\\\\"; break;
         default:
-            if (c >= 0x20) continue;
+            if (c >= 0x20 || canonical) continue;
         }
         out.append(s, run, i - run);
         run = i + 1;
         if (esc) {
-            out.append(esc);
+            out.append(esc, 2);
         } else {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);

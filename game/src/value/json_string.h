@@ -32,8 +32,13 @@ enum class JsonStringFault : uint8_t {
 // The reader's message for a fault ("unterminated string", ...).
 [[nodiscard]] const char* json_string_fault_text(JsonStringFault fault);
 
-// The one escaper for every JSON string the simulation writes: the short
-// escapes, \u00XX for the other control bytes (0x0B included), everything else raw.
-void append_json_string(std::string& out, const std::string& s);
+// How the writer shows control bytes other than \b \t \n \f \r. JSON uses
+// \u00XX (0x0B included). The canonical tagged text, whose digests fix its
+// form, writes 0x0B as \v and the others raw.
+enum class ControlEscapes : uint8_t { unicode, canonical };
+
+// The one string writer: s quoted, the quote and the backslash escaped, the
+// control bytes as the rule says, everything else raw; appended to out.
+void append_json_string(std::string& out, const std::string& s, ControlEscapes controls = ControlEscapes::unicode);
 
 } // namespace hv

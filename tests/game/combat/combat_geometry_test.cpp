@@ -204,15 +204,21 @@ TEST(HitBodies, LienEngineWithBothArmsBrokenKeepsOnlyItsBody) {
     EXPECT_EQ(hit_body_of(rules, engine).shapes.size(), 2u);
 }
 
-TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
+// Kilnmaw jaws of an eighth of a turn on squares about the origin.
+CombatRules kilnmaw_rules(int64_t jaw_ticks) {
     CombatRules rules = testing::small_rules();
     testing::add_circle_kind(rules, EnemyKind::KILNMAW, U);
     rules.kilnmaw_jaw_open = 262144 / 2;  // an eighth of a turn
     rules.kilnmaw_jaw_recoil = 1000;
-    rules.kilnmaw_jaw_ticks = 10;
+    rules.kilnmaw_jaw_ticks = jaw_ticks;
     rules.kilnmaw_lunge_ticks = 6;
     rules.kilnmaw_jaw_pivots = {{0, 0}, {0, 0}};
     rules.kilnmaw_shapes = {testing::square(U), testing::square(U), testing::square(U)};
+    return rules;
+}
+
+TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
+    const CombatRules rules = kilnmaw_rules(10);
     EnemyRecord maw = testing::enemy_of(EnemyKind::KILNMAW, 1, {});
     auto* state = maw.state.get_if<KilnmawState>();
     maw.phase = 82;
@@ -236,14 +242,7 @@ TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
 }
 
 TEST(HitBodies, KilnmawJawsWithoutOpeningTicksAreOpenAtOnce) {
-    CombatRules rules = testing::small_rules();
-    testing::add_circle_kind(rules, EnemyKind::KILNMAW, U);
-    rules.kilnmaw_jaw_open = 262144 / 2;
-    rules.kilnmaw_jaw_recoil = 1000;
-    rules.kilnmaw_jaw_ticks = 0;
-    rules.kilnmaw_lunge_ticks = 6;
-    rules.kilnmaw_jaw_pivots = {{0, 0}, {0, 0}};
-    rules.kilnmaw_shapes = {testing::square(U), testing::square(U), testing::square(U)};
+    const CombatRules rules = kilnmaw_rules(0);
     EnemyRecord maw = testing::enemy_of(EnemyKind::KILNMAW, 1, {});
     maw.phase = 81;
     maw.phaseTick = 100;

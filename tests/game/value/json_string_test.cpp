@@ -68,5 +68,12 @@ TEST(AppendJsonString, EscapesControlBytesAsUnicode) {
     EXPECT_EQ(out, "x\"\\b\\t\\n\\u000b\\f\\r\\\"\\\\\\u0000\\u001f\x7f\xc3\xa9/\"");
 }
 
+// Digests are taken over the canonical form, so it keeps its first escapes.
+TEST(AppendJsonString, CanonicalFormEscapesOnlyTheEightBytes) {
+    std::string out = "pre";
+    append_json_string(out, std::string("\x0b\x1f\x08", 3), ControlEscapes::canonical);
+    EXPECT_EQ(out, std::string("pre\"\\v\x1f\\b\""));
+}
+
 } // namespace
 } // namespace hv
