@@ -15,7 +15,7 @@ namespace hv::combat {
 namespace {
 
 Shape turned_about(const Shape& shape, Vec pivot, int64_t angle) {
-    Shape out = rotate_shape_about(shape.verts, shape.normals, pivot, unit_vector_at(trig_table(), angle_wrap(angle)));
+    Shape out = turn_shape_about(shape, pivot, unit_vector_at(trig_table(), angle_wrap(angle)));
     out.poly = true;
     return out;
 }

@@ -8,6 +8,7 @@
 #include "combat/upgrade_pool.h"
 #include "content/combat_rules.h"
 #include "content/prepared.h"
+#include "geometry/placed_shape.h"
 #include "math/fixed.h"
 #include "records/encounter_state.h"
 #include "records/ship_input.h"
@@ -161,9 +162,7 @@ bool offer_reward(WorldState& world, Random& random, const combat::UpgradeCatalo
 // The facing turned by a 2^20-a-turn angle, kept a unit vector.
 Vec rotate_facing(Vec facing, int64_t angle) {
     const Vec u = unit_vector_at(trig_table(), angle_wrap(angle));
-    const Vec r{wrap_sub(fixed_mul(facing.x, u.x), fixed_mul(facing.y, u.y)),
-                wrap_add(fixed_mul(facing.x, u.y), fixed_mul(facing.y, u.x))};
-    return vec_direction(r);
+    return vec_direction(rotate_by_facing(facing, u));
 }
 
 // rdiv(turn * step, 65536) for a turn within [-1.0, 1.0], exact in 128 bits.

@@ -4,6 +4,7 @@
 
 #include "content/push_tuning.h"
 #include "enemy/posed_shapes.h"
+#include "geometry/placed_shape.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
 #include "records/enemy_state.h"
@@ -53,12 +54,11 @@ bool kilnmaw_socket_pose(const EnemyRecord& kilnmaw, const KilnmawTuning& block,
     if (s.jaw < 0 || static_cast<uint64_t>(s.jaw) >= block.JAW_PIVOTS.size()) return false;
     const Vec pivot = block.JAW_PIVOTS[static_cast<std::size_t>(s.jaw)];
     const Vec a = unit_vector_at(trig_table(), angle_wrap(wrap_mul(s.side, kilnmaw_jaw_angle(kilnmaw, jaw_motion(block)))));
-    const Vec body_point = vec_add(pivot, rotate_vec(vec_sub(s.at, pivot), a));
+    const Vec body_point = vec_add(pivot, rotate_by_facing(vec_sub(s.at, pivot), a));
     const Vec body_facing{wrap_mul(s.side, wrap_neg(a.y)), wrap_mul(s.side, a.x)};
     const Vec h = kilnmaw.facing;
-    auto to_world = [h](Vec v) {
-        return Vec{wrap_sub(fixed_mul(h.x, v.x), fixed_mul(h.y, v.y)), wrap_add(fixed_mul(h.y, v.x), fixed_mul(h.x, v.y))};
-    };
+    // The facing turned by v: the same products as v turned by the facing.
+    auto to_world = [h](Vec v) { return rotate_by_facing(h, v); };
     out.pos = vec_add(kilnmaw.pos, to_world(body_point));
     out.facing = to_world(body_facing);
     return true;

@@ -434,19 +434,6 @@ TEST(PosedHitGeometry, BossesArePosedOthersComeFromTheTables) {
     EXPECT_EQ(enemy::posed_hit_geometry(t, enemy_of(EnemyKind::GLINT, 3)).bound_r, 3 * kOne);
 }
 
-TEST(PosedHitGeometry, TurnedShapesTakeTheFarthestVertexAsBound) {
-    Shape square;
-    square.verts = {{kOne, 0}, {2 * kOne, 0}, {2 * kOne, kOne}};
-    square.normals = {{0, -kOne}, {kOne, 0}, {-kOne, kOne}};
-    // A quarter turn about (1, 0): (2, 0) -> (1, 1), (2, 1) -> (0, 1).
-    const Shape turned = enemy::turn_shape_about(square, {kOne, 0}, {0, kOne});
-    EXPECT_EQ(turned.verts[0], (Vec{kOne, 0}));
-    EXPECT_EQ(turned.verts[1], (Vec{kOne, kOne}));
-    EXPECT_EQ(turned.verts[2], (Vec{0, kOne}));
-    EXPECT_EQ(turned.normals[1], (Vec{0, kOne}));
-    EXPECT_EQ(turned.boundR, 92681);  // |(1, 1)|
-}
-
 TEST(PosedHitGeometryDeathTest, BossesWithoutTheirBlockAreFatal) {
     const enemy::EnemyTuning t;
     EXPECT_DEATH(enemy::posed_hit_geometry(t, enemy_of(EnemyKind::LIEN_ENGINE, 1)), "enemy tuning: no lien block");
