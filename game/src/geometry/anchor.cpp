@@ -37,9 +37,6 @@ bool abs_exceeds(int64_t a, int64_t limit) { return limit < 0 || abs_u64(a) > st
 
 Vec scaled(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
 
-// proj16(v, n): v is the split operand.
-int64_t proj16(Vec v, Vec n) { return fixed_dot(v, n); }
-
 // Point of a circle of radius r around centre in the direction of z.
 Vec circle_point(Vec centre, int64_t r, Vec z) {
     if (vec_length(z) <= 0) return {wrap_add(centre.x, r), centre.y};
@@ -185,8 +182,8 @@ HookHit hook_sweep(Vec start, Vec dir, std::span<const AnchorTarget> targets, in
     for (const AnchorTarget& t : targets) {
         if (t.r <= 0 || !t.grabbable) continue;
         const Vec rel = vec_sub(t.pos, start);
-        const int64_t along = proj16(rel, dir);
-        const int64_t side = proj16(dir, Vec{rel.y, wrap_neg(rel.x)});
+        const int64_t along = fixed_dot(rel, dir);
+        const int64_t side = fixed_dot(dir, Vec{rel.y, wrap_neg(rel.x)});
         if (along <= wrap_neg(t.r) || abs_exceeds(side, sat_add(hook_radius, t.r))) continue;
 
         const std::optional<Vec> point = target_candidate(t, start, dir, along, side, hook_radius);
@@ -194,8 +191,8 @@ HookHit hook_sweep(Vec start, Vec dir, std::span<const AnchorTarget> targets, in
 
         const Vec d = vec_sub(*point, start);
         const int64_t c = vec_length(d);
-        if (proj16(d, dir) < 0 || c > max_dist) continue;
-        if (abs_exceeds(proj16(dir, Vec{d.y, wrap_neg(d.x)}), side_slack)) continue;
+        if (fixed_dot(d, dir) < 0 || c > max_dist) continue;
+        if (abs_exceeds(fixed_dot(dir, Vec{d.y, wrap_neg(d.x)}), side_slack)) continue;
         if (limit && c > sat_add(*limit, kHookSlack)) continue;
         if (best.hit && best.distance <= c) continue;
         best = HookHit{t.id, *point, c, true};

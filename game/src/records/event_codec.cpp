@@ -43,8 +43,6 @@ bool take_snapshot(const NativeValue& data, const char* key, std::shared_ptr<con
     return true;
 }
 
-bool read_telegraph_snapshot(const NativeValue& v, TelegraphRecord& out) { return read_telegraph(v, out); }
-bool read_enemy_snapshot(const NativeValue& v, EnemyRecord& out) { return read_enemy_record(v, out); }
 
 // Each reader takes exactly the keys of its record, and the map must hold no other.
 template <typename P, typename Take>
@@ -148,7 +146,7 @@ NativeValue write_event(const Event& event) {
 
 bool read_enemy_entity(const NativeValue& data, std::shared_ptr<const EnemyRecord>& out) {
     int64_t taken = 0;
-    return take_snapshot(data, "entity", out, taken, read_enemy_snapshot);
+    return take_snapshot(data, "entity", out, taken, read_enemy_record);
 }
 
 bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& out) {
@@ -239,11 +237,11 @@ bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& o
     case EventKind::HIVE_VENT:
     case EventKind::ENEMY_DETONATED:
         return read_payload_as<EnemyPayload>(data, out, [&](EnemyPayload& p, int64_t& n) {
-            return take_snapshot(data, "entity", p.entity, n, read_enemy_snapshot);
+            return take_snapshot(data, "entity", p.entity, n, read_enemy_record);
         });
     case EventKind::ENEMY_DEPARTED:
         return read_payload_as<EnemyDepartedPayload>(data, out, [&](EnemyDepartedPayload& p, int64_t& n) {
-            return take_snapshot(data, "entity", p.entity, n, read_enemy_snapshot) &&
+            return take_snapshot(data, "entity", p.entity, n, read_enemy_record) &&
                    native_take_integer(data, "cause", p.cause, n);
         });
     case EventKind::EXPLOSIVE_IMPACT:
@@ -252,7 +250,7 @@ bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& o
     case EventKind::HAZARD_IMPACT:
     case EventKind::HAZARD_BORN:
         return read_payload_as<HazardPayload>(data, out, [&](HazardPayload& p, int64_t& n) {
-            return take_snapshot(data, "entity", p.entity, n, read_telegraph_snapshot);
+            return take_snapshot(data, "entity", p.entity, n, read_telegraph);
         });
     }
     return false;  // codes 28 to 255

@@ -10,10 +10,6 @@
 namespace hv {
 namespace {
 
-
-// The products of the environment split their second operand: P(u; v).
-int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
-
 struct CircleShape final : EddyShape {
     CircleShape() { signature = "circle"; }
     bool contains(const Vec&) const override { return true; }
@@ -30,8 +26,8 @@ struct EllipseShape final : EddyShape {
     int64_t b = 0;
 
     bool contains(const Vec& offset) const override {
-        const int64_t u = fixed_div(pair_product(axis, offset), a);
-        const int64_t v = fixed_div(pair_product(Vec{offset.y, wrap_neg(offset.x)}, axis), b);
+        const int64_t u = fixed_div(fixed_dot(offset, axis), a);
+        const int64_t v = fixed_div(fixed_dot(axis, Vec{offset.y, wrap_neg(offset.x)}), b);
         return wrap_add(fixed_mul(u, u), fixed_mul(v, v)) < 65537;
     }
     NativeValue write() const override {
@@ -51,7 +47,7 @@ struct PolygonRegionShape final : EddyShape {
 
     bool contains(const Vec& offset) const override {
         for (size_t i = 0; i < normals.size(); ++i) {
-            if (pair_product(normals[i], offset) > offsets[i]) return false;
+            if (fixed_dot(offset, normals[i]) > offsets[i]) return false;
         }
         return true;
     }
@@ -147,7 +143,7 @@ bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out) {
 
 bool Eddy::covers(const Vec& point) const {
     const Vec d = vec_sub(point, pos);
-    if (pair_product(d, d) > fixed_mul(boundR, boundR)) return false;
+    if (fixed_dot(d, d) > fixed_mul(boundR, boundR)) return false;
     return shape->contains(d);
 }
 

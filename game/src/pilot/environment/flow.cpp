@@ -12,9 +12,6 @@
 namespace hv {
 namespace {
 
-
-int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
-
 FlowSample outside() { return FlowSample{}; }
 
 FlowSample moving(Vec velocity) { return FlowSample{true, velocity}; }
@@ -26,7 +23,7 @@ struct RegionFlow final : FlowShape {
 
     FlowSample sample(const Vec& p) const override {
         const Vec d = vec_sub(p, region.pos);
-        if (pair_product(d, d) > fixed_mul(region.boundR, region.boundR) || !region.shape->contains(d)) {
+        if (fixed_dot(d, d) > fixed_mul(region.boundR, region.boundR) || !region.shape->contains(d)) {
             return outside();
         }
         return moving(Vec{fixed_mul(dir.x, speed), fixed_mul(dir.y, speed)});
@@ -58,7 +55,7 @@ struct SpineFlow final : FlowShape {
     // Keeps s as the nearest when it is strictly nearer than the one kept.
     void consider(const SpineSegment& s, const Vec& p, const SpineSegment*& best, int64_t& best_dist) const {
         const Vec rel = vec_sub(p, s.a);
-        int64_t t = pair_product(s.dir, rel);
+        int64_t t = fixed_dot(rel, s.dir);
         if (t < 0) {
             if (s.capStart.value_or(false)) return;
             t = 0;
