@@ -1,7 +1,8 @@
-#include "records/field_readers.h"
 #include "records/run_reward.h"
 
 #include <utility>
+
+#include "records/field_readers.h"
 
 namespace hv {
 

@@ -1,7 +1,5 @@
 #include "records/ship_record.h"
 
-#include "records/field_readers.h"
-
 #include <utility>
 
 #include "base/fatal.h"

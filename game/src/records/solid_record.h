@@ -7,7 +7,6 @@
 
 #include "records/field_readers.h"
 #include "records/kind_extras.h"
-#include "records/field_readers.h"
 #include "value/native_value.h"
 
 namespace hv {

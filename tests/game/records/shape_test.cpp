@@ -1,10 +1,11 @@
-#include "records/field_readers.h"
 #include "records/shape.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {

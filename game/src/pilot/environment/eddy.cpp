@@ -1,5 +1,4 @@
 #include "pilot/environment/eddy.h"
-#include "records/field_readers.h"
 
 #include <utility>
 #include <vector>
