@@ -16,7 +16,8 @@ struct Refusal {
 class [[nodiscard]] ReadResult {
 public:
     ReadResult() = default;
-    ReadResult(Refusal refusal) : refused_(true), reason_(std::move(refusal.reason)) {}  // NOLINT: a refusal is a result
+    // Implicit, so a reader can return a refusal as it is.
+    ReadResult(Refusal refusal) : refused_(true), reason_(std::move(refusal.reason)) {}  // NOLINT
 
     [[nodiscard]] bool ok() const { return !refused_; }
     explicit operator bool() const { return !refused_; }

@@ -53,7 +53,8 @@ bool kilnmaw_socket_pose(const EnemyRecord& kilnmaw, const KilnmawTuning& block,
     const CrystalSocket& s = block.CRYSTAL_SOCKETS[static_cast<std::size_t>(socket)];
     if (s.jaw < 0 || static_cast<uint64_t>(s.jaw) >= block.JAW_PIVOTS.size()) return false;
     const Vec pivot = block.JAW_PIVOTS[static_cast<std::size_t>(s.jaw)];
-    const Vec a = unit_vector_at(trig_table(), angle_wrap(wrap_mul(s.side, kilnmaw_jaw_angle(kilnmaw, jaw_motion(block)))));
+    const int64_t jaw = kilnmaw_jaw_angle(kilnmaw, jaw_motion(block));
+    const Vec a = unit_vector_at(trig_table(), angle_wrap(wrap_mul(s.side, jaw)));
     const Vec body_point = vec_add(pivot, rotate_by_facing(vec_sub(s.at, pivot), a));
     const Vec body_facing{wrap_mul(s.side, wrap_neg(a.y)), wrap_mul(s.side, a.x)};
     const Vec h = kilnmaw.facing;

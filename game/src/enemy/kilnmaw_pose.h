@@ -31,10 +31,11 @@ struct SocketPose {
 
 // World pose of crystal socket i on the kilnmaw's jaws. False when the
 // socket or its jaw pivot is not in the block.
-bool kilnmaw_socket_pose(const EnemyRecord& kilnmaw, const KilnmawTuning& block, int64_t socket, SocketPose& out);
+[[nodiscard]] bool kilnmaw_socket_pose(const EnemyRecord& kilnmaw, const KilnmawTuning& block, int64_t socket,
+                                       SocketPose& out);
 
 // The block's SHAPES with the two jaws (items 1 and 2) turned by minus and
 // plus the jaw angle about their pivots.
-std::vector<Shape> kilnmaw_posed_shapes(const EnemyRecord& kilnmaw, const KilnmawTuning& block);
+[[nodiscard]] std::vector<Shape> kilnmaw_posed_shapes(const EnemyRecord& kilnmaw, const KilnmawTuning& block);
 
 } // namespace hv::enemy

@@ -23,7 +23,7 @@ struct PlacedShape {
 Vec rotate_by_facing(Vec v, Vec facing);
 // The shape turned about pivot by the unit vector turn: vertices and normals
 // turned, boundR the farthest turned vertex from the body origin.
-Shape turn_shape_about(const Shape& shape, Vec pivot, Vec turn);
+[[nodiscard]] Shape turn_shape_about(const Shape& shape, Vec pivot, Vec turn);
 
 PlacedShape place_shape(Vec position, Vec facing, const Shape& shape);
 // Re-places into an existing record, reusing its list buffers.

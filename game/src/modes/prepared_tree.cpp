@@ -30,7 +30,8 @@ ReadResult read_starting_runs(const NativeValue& tree, std::vector<StartingRun>&
     for (const NativeValue& item : list->items) {
         StartingRun run;
         const NativeValue* upgrades = find_array_field(item, "upgrades");
-        if (ReadResult why = read_boolean(item, "anchor", run.anchor); !why) return std::move(why.within("starting_runs"));
+        if (ReadResult why = read_boolean(item, "anchor", run.anchor); !why)
+            return std::move(why.within("starting_runs"));
         if (!upgrades) return refuse("starting_runs: upgrades: not an ARRAY");
         for (const NativeValue& upgrade : upgrades->items) {
             if (!upgrade.is(ValueKind::STRING)) return refuse("starting_runs: upgrades: an item is not a STRING");

@@ -81,7 +81,8 @@ ReadResult read_items(const NativeValue& list, ValueKind kind, std::vector<T>& o
     out.clear();
     out.reserve(list.items.size());
     for (const NativeValue& item : list.items) {
-        if (!item.is(kind)) return refuse("item ", std::to_string(out.size()), std::string(": not of kind ") + kind_name(kind));
+        if (!item.is(kind))
+            return refuse("item ", std::to_string(out.size()), std::string(": not of kind ") + kind_name(kind));
         out.push_back(get(item));
     }
     return {};

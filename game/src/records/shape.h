@@ -31,7 +31,7 @@ bool read_shape(const NativeValue& value, Shape& out);
 bool read_shape_list(const NativeValue& value, ShapeList& out);
 // The shapes of an ARRAY into out (refilled); a malformed item refuses, and
 // out then holds the items before it.
-bool read_shape_items(const NativeValue& list, std::vector<Shape>& out);
+[[nodiscard]] bool read_shape_items(const NativeValue& list, std::vector<Shape>& out);
 
 NativeValue write_shape(const Shape& shape);
 NativeValue write_shape_list(const std::vector<Shape>& shapes);

@@ -22,6 +22,6 @@ struct TaggedWriter {
 
 // The tagged text of the kinds both tagged forms write alike (nil, boolean,
 // integer, decimal, fixed vector); false, writing nothing, for the others.
-bool append_tagged_scalar(std::string& out, const NativeValue& value);
+[[nodiscard]] bool append_tagged_scalar(std::string& out, const NativeValue& value);
 
 } // namespace hv

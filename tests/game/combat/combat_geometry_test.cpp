@@ -309,7 +309,7 @@ TEST(HitBodiesDeath, ShapeWithoutNormalsWithinReach) {
     bare.boundR = U;
     bare.rel = {{0, 0}};
     EXPECT_FALSE(polygon_sweep_hit({0, 0}, {U, 0}, U, bare, 0).has_value());
-    EXPECT_DEATH(polygon_sweep_hit({0, 0}, {U, 0}, 10 * U, bare, 0), "combat: polygon without normals");
+    EXPECT_DEATH((void)polygon_sweep_hit({0, 0}, {U, 0}, 10 * U, bare, 0), "combat: polygon without normals");
 }
 
 } // namespace
