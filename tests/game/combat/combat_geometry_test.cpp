@@ -299,7 +299,7 @@ TEST(HitBodiesDeath, MissingKilnmawSegmentShape) {
     const CombatRules rules = testing::small_rules();
     EnemyRecord seg = testing::enemy_of(EnemyKind::KILNMAW_SEGMENT, 1, {});
     seg.state.get_if<KilnmawSegmentState>()->index = 12;
-    EXPECT_DEATH(hit_body_of(rules, seg),
+    EXPECT_DEATH((void)hit_body_of(rules, seg),
                  "combat: no alternate hit shape for kilnmaw-segment:kilnmaw-segment-12");
 }
 
