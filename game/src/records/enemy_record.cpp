@@ -107,14 +107,9 @@ bool read_enemy_record(const NativeValue& value, EnemyRecord& out) {
         if (!read_shape_list(*shapes, rec.shapes)) return false;
         ++counter;
     }
-    if (const NativeValue* contributions = value.find("contributions")) {
-        if (contributions->kind != ValueKind::MAP) return false;
+    if (value.find("contributions") != nullptr) {
         std::vector<std::pair<std::string, int64_t>> pairs;
-        pairs.reserve(contributions->fields.size());
-        for (const NativeField& f : contributions->fields) {
-            if (f.second.kind != ValueKind::INTEGER) return false;
-            pairs.emplace_back(f.first, f.second.num);
-        }
+        if (!read_int_pairs(value, "contributions", pairs)) return false;
         rec.contributions = std::move(pairs);
         ++counter;
     }
