@@ -107,13 +107,8 @@ bool read_escorts(const NativeValue& map, std::vector<std::vector<int64_t>>& out
     if (!f || !f->is(ValueKind::ARRAY)) return false;
     out.clear();
     for (const NativeValue& group : f->items) {
-        if (!group.is(ValueKind::ARRAY)) return false;
         std::vector<int64_t> ids;
-        ids.reserve(group.items.size());
-        for (const NativeValue& n : group.items) {
-            if (!n.is(ValueKind::INTEGER)) return false;
-            ids.push_back(n.num);
-        }
+        if (!read_int_items(group, ids)) return false;
         out.push_back(std::move(ids));
     }
     ++counter;

@@ -71,13 +71,9 @@ bool all_integers(const NativeValue& a) {
     return true;
 }
 bool take(const NativeValue& m, const char* key, std::vector<int64_t>& out, int64_t& counter) {
-    const NativeValue* f = m.find(key);
-    if (!f || f->kind != ValueKind::ARRAY || !all_integers(*f)) return false;
     std::vector<int64_t> list;
-    list.reserve(f->items.size());
-    for (const NativeValue& item : f->items) list.push_back(item.num);
+    if (!native_take_integer_list(m, key, list, counter)) return false;
     out = std::move(list);
-    ++counter;
     return true;
 }
 bool take(const NativeValue& m, const char* key, std::array<int64_t, 4>& out, int64_t& counter) {

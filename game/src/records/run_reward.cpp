@@ -43,10 +43,7 @@ bool RunReward::read(const NativeValue& value, RunReward& out) {
             return false;
         }
     }
-    for (const NativeValue& left : rerolls->items) {
-        if (left.kind != ValueKind::INTEGER) return false;
-        r.rerolls.push_back(left.num);
-    }
+    if (!read_int_items(*rerolls, r.rerolls)) return false;
     r.atLeg = at_leg->flag != 0;
     out = std::move(r);
     return true;

@@ -53,13 +53,9 @@ struct PolygonRegionShape final : EddyShape {
     NativeValue write() const override {
         NativeValue m = NativeValue::map();
         m.append_field("kind", NativeValue::text("polygon"));
-        NativeValue n = NativeValue::array();
-        for (const Vec& v : normals) n.items.push_back(NativeValue::vector(v));
-        m.append_field("normals", std::move(n));
+        m.append_field("normals", write_vec_list(normals));
         m.append_field("offsets", write_int_list(offsets));
-        NativeValue vs = NativeValue::array();
-        for (const Vec& v : verts) vs.items.push_back(NativeValue::vector(v));
-        m.append_field("verts", std::move(vs));
+        m.append_field("verts", write_vec_list(verts));
         return m;
     }
 };
@@ -68,14 +64,6 @@ std::string canonical_signature(const NativeValue& value) {
     std::string out;
     canonical_copy(value).write_tagged(out);
     return out;
-}
-
-bool read_vectors(const NativeValue& array, std::vector<Vec>& out) {
-    for (const NativeValue& item : array.items) {
-        if (!item.is(ValueKind::FIXED_VECTOR)) return false;
-        out.push_back(Vec{item.x, item.y});
-    }
-    return true;
 }
 
 } // namespace
@@ -106,12 +94,9 @@ std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value) {
         const NativeValue* verts = find_array_field(value, "verts");
         if (normals == nullptr || offsets == nullptr || verts == nullptr || count != 4) return nullptr;
         auto shape = std::make_shared<PolygonRegionShape>();
-        if (!read_vectors(*normals, shape->normals)) return nullptr;
-        for (const NativeValue& item : offsets->items) {
-            if (!item.is(ValueKind::INTEGER)) return nullptr;
-            shape->offsets.push_back(item.num);
-        }
-        if (!read_vectors(*verts, shape->verts)) return nullptr;
+        if (!read_vec_items(*normals, shape->normals) || !read_int_items(*offsets, shape->offsets) ||
+            !read_vec_items(*verts, shape->verts))
+            return nullptr;
         if (shape->offsets.size() < shape->normals.size()) return nullptr;
         shape->signature = canonical_signature(value);
         return shape;
