@@ -35,7 +35,7 @@ private:
     std::string reason_;
 };
 
-// A refusal built from pieces of text.
+// A refusal whose reason is the given texts joined.
 [[nodiscard]] inline Refusal refuse(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
     std::string reason;
     reason.reserve(a.size() + b.size() + c.size());
