@@ -149,13 +149,13 @@ bool read_anchor_target(const NativeValue& value, AnchorTarget& out) {
     if (value.kind != ValueKind::MAP) return false;
     AnchorTarget t;
     int64_t taken = 0;
-    if (!native_take_integer(value, "id", t.id, taken)) return false;
-    if (!native_take_integer(value, "r", t.r, taken)) return false;
-    if (!native_take_vector(value, "pos", t.pos, taken)) return false;
-    if (!native_take_vector(value, "vel", t.vel, taken)) return false;
-    if (!native_take_vector(value, "facing", t.facing, taken)) return false;
+    if (!native_take(value, "id", t.id, taken)) return false;
+    if (!native_take(value, "r", t.r, taken)) return false;
+    if (!native_take(value, "pos", t.pos, taken)) return false;
+    if (!native_take(value, "vel", t.vel, taken)) return false;
+    if (!native_take(value, "facing", t.facing, taken)) return false;
     std::optional<bool> grabbable;
-    if (!native_take_optional_boolean(value, "grabbable", grabbable, taken)) return false;
+    if (!native_take(value, "grabbable", grabbable, taken)) return false;
     t.grabbable = grabbable.value_or(true);
     if (const NativeValue* list = value.find("shapes")) {
         if (list->kind != ValueKind::ARRAY) return false;

@@ -11,7 +11,7 @@ std::shared_ptr<SlagworksState> SlagworksState::read(const NativeValue& value) {
     auto state = std::make_shared<SlagworksState>();
     int64_t counter = 0;
     if (!state->read_fields(value, counter)) return nullptr;
-    if (!native_take_integer_list(value, "slagIds", state->slagIds, counter)) return nullptr;
+    if (!native_take(value, "slagIds", state->slagIds, counter)) return nullptr;
     if (!native_all_taken(value, counter)) return nullptr;
     return state;
 }

@@ -119,8 +119,8 @@ bool read_threat(const NativeValue& map, YardThreat& out, int64_t& counter) {
     const NativeValue* f = map.find("threat");
     if (!f || !f->is(ValueKind::MAP)) return false;
     int64_t own = 0;
-    if (!native_take_integer_list(*f, "attackers", out.attackers, own) || !native_take_integer(*f, "incoming", out.incoming, own) ||
-        !native_take_integer(*f, "struck", out.struck, own) || !native_all_taken(*f, own))
+    if (!native_take(*f, "attackers", out.attackers, own) || !native_take(*f, "incoming", out.incoming, own) ||
+        !native_take(*f, "struck", out.struck, own) || !native_all_taken(*f, own))
         return false;
     ++counter;
     return true;
@@ -133,7 +133,7 @@ bool read_optional_integer_list(const NativeValue& map, const char* key, std::op
         return true;
     }
     std::vector<int64_t> list;
-    if (!native_take_integer_list(map, key, list, counter)) return false;
+    if (!native_take(map, key, list, counter)) return false;
     out = std::move(list);
     return true;
 }
@@ -145,7 +145,7 @@ bool read_objective(const NativeValue& value, ObjectiveRecord& out) {
     int64_t counter = 0;
     bool all = true;
     for (const ObjectiveKey& k : kObjectiveKeys) {
-        if (!native_take_integer(value, k.key, out.*k.field, counter)) {
+        if (!native_take(value, k.key, out.*k.field, counter)) {
             all = false;
             break;
         }
@@ -175,7 +175,7 @@ bool read_vessel(const NativeValue& value, VesselRecord& out) {
     if (!value.is(ValueKind::MAP)) return false;
     int64_t counter = 0;
     for (const VesselKey& k : kVesselKeys)
-        if (!native_take_integer(value, k.key, out.*k.field, counter)) return false;
+        if (!native_take(value, k.key, out.*k.field, counter)) return false;
     return native_all_taken(value, counter);
 }
 
@@ -230,10 +230,10 @@ void HoldoutState::write_fields(NativeValue& out) const {
 
 bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
     if (!value.is(ValueKind::MAP)) return false;
-    if (!native_take_text(value, "id", id, counter)) return false;
-    if (!native_take_integer(value, "phase", phase, counter)) return false;
+    if (!native_take(value, "id", id, counter)) return false;
+    if (!native_take(value, "phase", phase, counter)) return false;
     if (static_cast<uint64_t>(phase) > 3) return false;
-    if (!native_take_optional_integer(value, "epoch", epoch, counter)) return false;
+    if (!native_take(value, "epoch", epoch, counter)) return false;
 
     const std::pair<const char*, int64_t*> required[] = {
         {"phaseTick", &phaseTick},     {"round", &round},           {"siegeOwner", &siegeOwner},
@@ -243,22 +243,22 @@ bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
         {"clearTick", &clearTick},     {"squadSize", &squadSize},   {"respawnsLeft", &respawnsLeft},
     };
     for (const auto& [key, field] : required)
-        if (!native_take_integer(value, key, *field, counter)) return false;
+        if (!native_take(value, key, *field, counter)) return false;
 
     std::optional<int64_t> pause_until;
-    if (!native_take_optional_integer(value, "spawnPauseUntil", pause_until, counter)) return false;
+    if (!native_take(value, "spawnPauseUntil", pause_until, counter)) return false;
     spawnPauseUntil = pause_until.value_or(-1);
     if (spawnPauseUntil < -1) return false;
     std::optional<int64_t> paused;
-    if (!native_take_optional_integer(value, "spawnPausedTicks", paused, counter)) return false;
+    if (!native_take(value, "spawnPausedTicks", paused, counter)) return false;
     spawnPausedTicks = paused.value_or(0);
     if (spawnPausedTicks < 0) return false;
 
-    if (!native_take_boolean(value, "milestone", milestone, counter)) return false;
-    if (!native_take_boolean(value, "lastReserve", lastReserve, counter)) return false;
-    if (!native_take_integer_list(value, "plan", plan, counter)) return false;
-    if (!native_take_integer_list(value, "spawnRows", spawnRows, counter)) return false;
-    if (!native_take_integer_list(value, "spawnTicks", spawnTicks, counter)) return false;
+    if (!native_take(value, "milestone", milestone, counter)) return false;
+    if (!native_take(value, "lastReserve", lastReserve, counter)) return false;
+    if (!native_take(value, "plan", plan, counter)) return false;
+    if (!native_take(value, "spawnRows", spawnRows, counter)) return false;
+    if (!native_take(value, "spawnTicks", spawnTicks, counter)) return false;
     if (spawnRows.size() != spawnTicks.size()) return false;
     const int64_t plan_size = static_cast<int64_t>(plan.size());
     for (size_t i = 0; i < spawnRows.size(); ++i)
@@ -268,10 +268,10 @@ bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
     if (!read_siege_queue(value, siegeQueue, counter)) return false;
     if (!read_escorts(value, escorts, counter)) return false;
     if (!read_threat(value, threat, counter)) return false;
-    if (!native_take_optional_integer(value, "completed", completed, counter)) return false;
-    if (!native_take_optional_integer(value, "bossWon", bossWon, counter)) return false;
-    if (!native_take_optional_boolean(value, "victory", victory, counter)) return false;
-    if (!native_take_optional_boolean(value, "bossReward", bossReward, counter)) return false;
+    if (!native_take(value, "completed", completed, counter)) return false;
+    if (!native_take(value, "bossWon", bossWon, counter)) return false;
+    if (!native_take(value, "victory", victory, counter)) return false;
+    if (!native_take(value, "bossReward", bossReward, counter)) return false;
     return read_optional_integer_list(value, "victoryReady", victoryReady, counter);
 }
 
@@ -295,15 +295,15 @@ void YardState::write_fields(NativeValue& out) const {
 
 bool YardState::read_fields(const NativeValue& value, int64_t& counter) {
     if (!HoldoutState::read_fields(value, counter)) return false;
-    return native_take_integer_list(value, "focus", focus, counter) && native_take_integer_list(value, "ocKind", ocKind, counter) &&
-           native_take_integer_list(value, "ocUntil", ocUntil, counter) &&
-           native_take_integer_list(value, "ocFrom", ocFrom, counter) &&
-           native_take_integer_list(value, "ocBurstTick", ocBurstTick, counter) &&
-           native_take_integer(value, "focusTick", focusTick, counter) &&
-           native_take_integer(value, "site", site, counter) &&
-           native_take_integer(value, "bloomTick", bloomTick, counter) &&
-           native_take_integer(value, "bloomX", bloomX, counter) &&
-           native_take_integer(value, "bloomY", bloomY, counter) &&
+    return native_take(value, "focus", focus, counter) && native_take(value, "ocKind", ocKind, counter) &&
+           native_take(value, "ocUntil", ocUntil, counter) &&
+           native_take(value, "ocFrom", ocFrom, counter) &&
+           native_take(value, "ocBurstTick", ocBurstTick, counter) &&
+           native_take(value, "focusTick", focusTick, counter) &&
+           native_take(value, "site", site, counter) &&
+           native_take(value, "bloomTick", bloomTick, counter) &&
+           native_take(value, "bloomX", bloomX, counter) &&
+           native_take(value, "bloomY", bloomY, counter) &&
            read_record_list(value, "vessels", vessels, counter, read_vessel);
 }
 

@@ -71,16 +71,16 @@ bool read_enemy_record(const NativeValue& value, EnemyRecord& out) {
 
     int64_t counter = 2;  // "kind" and "k"
     for (const RequiredInteger& f : kRequiredIntegers) {
-        if (!native_take_integer(value, f.key, rec.*(f.member), counter)) return false;
+        if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }
     if (static_cast<uint64_t>(rec.despawnCause) >= 5) return false;
     for (const RequiredVector& f : kRequiredVectors) {
-        if (!native_take_vector(value, f.key, rec.*(f.member), counter)) return false;
+        if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }
     for (const OptionalInteger& f : kOptionalIntegers) {
-        if (!native_take_optional_integer(value, f.key, rec.*(f.member), counter)) return false;
+        if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }
-    if (!native_take_optional_vector(value, "pinnedPos", rec.pinnedPos, counter)) return false;
+    if (!native_take(value, "pinnedPos", rec.pinnedPos, counter)) return false;
 
     if (const NativeValue* nav = value.find("navPath")) {
         if (nav->kind != ValueKind::ARRAY || nav->items.empty()) return false;

@@ -1,5 +1,6 @@
 #include "records/field_readers.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace hv {
@@ -50,28 +51,6 @@ ReadResult read_one(const NativeValue& value, std::string_view key, ValueKind ki
     const NativeValue* f = field_for(value, key, kind, why);
     if (f != nullptr) out = get(*f);
     return why;
-}
-
-template <typename T, typename Get>
-ReadResult take_required(const NativeValue& map, std::string_view key, ValueKind kind, T& out, int64_t& counter,
-                         Get get) {
-    ReadResult why = read_one(map, key, kind, out, get);
-    if (why) ++counter;
-    return why;
-}
-
-template <typename T, typename Get>
-ReadResult take_optional(const NativeValue& map, std::string_view key, ValueKind kind, std::optional<T>& out,
-                         int64_t& counter, Get get) {
-    const NativeValue* f = map.find(key);
-    if (f == nullptr) {
-        out.reset();
-        return {};
-    }
-    if (!f->is(kind)) return not_a(key, kind);
-    out = get(*f);
-    ++counter;
-    return {};
 }
 
 // The items of an ARRAY, each of kind, into out (refilled).
@@ -199,44 +178,63 @@ ReadResult read_optional_vec(const NativeValue& value, std::string_view name, st
     return {};
 }
 
-ReadResult native_take_integer(const NativeValue& map, std::string_view key, int64_t& out, int64_t& counter) {
-    return take_required(map, key, ValueKind::INTEGER, out, counter, get_integer);
-}
-ReadResult native_take_optional_integer(const NativeValue& map, std::string_view key, std::optional<int64_t>& out,
-                                        int64_t& counter) {
-    return take_optional(map, key, ValueKind::INTEGER, out, counter, get_integer);
-}
-ReadResult native_take_boolean(const NativeValue& map, std::string_view key, bool& out, int64_t& counter) {
-    return take_required(map, key, ValueKind::BOOLEAN, out, counter, get_boolean);
-}
-ReadResult native_take_optional_boolean(const NativeValue& map, std::string_view key, std::optional<bool>& out,
-                                        int64_t& counter) {
-    return take_optional(map, key, ValueKind::BOOLEAN, out, counter, get_boolean);
-}
-ReadResult native_take_text(const NativeValue& map, std::string_view key, std::string& out, int64_t& counter) {
-    return take_required(map, key, ValueKind::STRING, out, counter, get_text);
-}
-ReadResult native_take_optional_text(const NativeValue& map, std::string_view key, std::optional<std::string>& out,
-                                     int64_t& counter) {
-    return take_optional(map, key, ValueKind::STRING, out, counter, get_text);
-}
-ReadResult native_take_vector(const NativeValue& map, std::string_view key, Vec& out, int64_t& counter) {
-    return take_required(map, key, ValueKind::FIXED_VECTOR, out, counter, get_vector);
-}
-ReadResult native_take_optional_vector(const NativeValue& map, std::string_view key, std::optional<Vec>& out,
-                                       int64_t& counter) {
-    return take_optional(map, key, ValueKind::FIXED_VECTOR, out, counter, get_vector);
+namespace {
+
+// The value a counted field of type T holds, or the reason it holds none.
+template <typename T>
+ReadResult value_of(const NativeValue& field, std::string_view key, T& out) {
+    if constexpr (std::is_same_v<T, std::vector<int64_t>>) {
+        ReadResult why = read_int_items(field, out);
+        return std::move(why.within(key));
+    } else {
+        constexpr ValueKind kind = std::is_same_v<T, int64_t> ? ValueKind::INTEGER
+                                   : std::is_same_v<T, bool>  ? ValueKind::BOOLEAN
+                                   : std::is_same_v<T, Vec>   ? ValueKind::FIXED_VECTOR
+                                                              : ValueKind::STRING;
+        if (!field.is(kind)) return not_a(key, kind);
+        if constexpr (std::is_same_v<T, int64_t>) out = field.num;
+        else if constexpr (std::is_same_v<T, bool>) out = field.flag != 0;
+        else if constexpr (std::is_same_v<T, Vec>) out = Vec{field.x, field.y};
+        else out = field.str;
+        return {};
+    }
 }
 
-ReadResult native_take_integer_list(const NativeValue& map, std::string_view key, std::vector<int64_t>& out,
-                                    int64_t& counter) {
+} // namespace
+
+template <CountedField T>
+ReadResult native_take(const NativeValue& map, std::string_view key, T& out, int64_t& counter) {
     const NativeValue* f = map.find(key);
     if (f == nullptr) return missing(key);
-    ReadResult why = read_int_items(*f, out);
-    if (!why) return std::move(why.within(key));
+    ReadResult why = value_of(*f, key, out);
+    if (why) ++counter;
+    return why;
+}
+
+template <CountedField T>
+ReadResult native_take(const NativeValue& map, std::string_view key, std::optional<T>& out, int64_t& counter) {
+    const NativeValue* f = map.find(key);
+    if (f == nullptr) {
+        out.reset();
+        return {};
+    }
+    T value{};
+    ReadResult why = value_of(*f, key, value);
+    if (!why) return why;
+    out = std::move(value);
     ++counter;
     return why;
 }
+
+template ReadResult native_take(const NativeValue&, std::string_view, int64_t&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, bool&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, std::string&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, Vec&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, std::vector<int64_t>&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, std::optional<int64_t>&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, std::optional<bool>&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, std::optional<std::string>&, int64_t&);
+template ReadResult native_take(const NativeValue&, std::string_view, std::optional<Vec>&, int64_t&);
 
 NativeValue write_int_list(const std::vector<int64_t>& list) {
     NativeValue out = NativeValue::array();
@@ -259,13 +257,13 @@ ReadResult read_body_core(const NativeValue& value, BodyCore& out, int64_t& coun
     BodyCore core;
     int64_t taken = 0;
     ReadResult why;
-    if (!(why = native_take_integer(value, "id", core.id, taken)) ||
-        !(why = native_take_vector(value, "pos", core.pos, taken)) ||
-        !(why = native_take_optional_vector(value, "vel", core.vel, taken)) ||
-        !(why = native_take_optional_vector(value, "facing", core.facing, taken)) ||
-        !(why = native_take_optional_integer(value, "hp", core.hp, taken)) ||
-        !(why = native_take_optional_integer(value, "r", core.r, taken)) ||
-        !(why = native_take_optional_integer(value, "gone", core.gone, taken)))
+    if (!(why = native_take(value, "id", core.id, taken)) ||
+        !(why = native_take(value, "pos", core.pos, taken)) ||
+        !(why = native_take(value, "vel", core.vel, taken)) ||
+        !(why = native_take(value, "facing", core.facing, taken)) ||
+        !(why = native_take(value, "hp", core.hp, taken)) ||
+        !(why = native_take(value, "r", core.r, taken)) ||
+        !(why = native_take(value, "gone", core.gone, taken)))
         return why;
     if (const NativeValue* shapes = value.find("shapes")) {
         if (!read_shape_list(*shapes, core.shapes)) return refuse("shapes: not a shape list");

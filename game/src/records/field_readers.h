@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -58,22 +59,18 @@ ReadResult read_optional_vec(const NativeValue& value, std::string_view name, st
 
 // Counted readers: every present field that is read adds one to the counter,
 // so a caller can refuse a map whose field count differs (foreign or repeated keys).
-// Required: absent or wrong kind refuses. Optional: absent resets out and is
-// accepted, a wrong kind still refuses.
-ReadResult native_take_integer(const NativeValue& map, std::string_view key, int64_t& out, int64_t& counter);
-ReadResult native_take_optional_integer(const NativeValue& map, std::string_view key, std::optional<int64_t>& out,
-                                        int64_t& counter);
-ReadResult native_take_boolean(const NativeValue& map, std::string_view key, bool& out, int64_t& counter);
-ReadResult native_take_optional_boolean(const NativeValue& map, std::string_view key, std::optional<bool>& out,
-                                        int64_t& counter);
-ReadResult native_take_text(const NativeValue& map, std::string_view key, std::string& out, int64_t& counter);
-ReadResult native_take_optional_text(const NativeValue& map, std::string_view key, std::optional<std::string>& out,
-                                     int64_t& counter);
-ReadResult native_take_vector(const NativeValue& map, std::string_view key, Vec& out, int64_t& counter);
-ReadResult native_take_optional_vector(const NativeValue& map, std::string_view key, std::optional<Vec>& out,
-                                       int64_t& counter);
-ReadResult native_take_integer_list(const NativeValue& map, std::string_view key, std::vector<int64_t>& out,
-                                    int64_t& counter);
+// The kind wanted follows from the destination: INTEGER for int64_t, BOOLEAN
+// for bool, STRING for text, FIXED_VECTOR for Vec, an ARRAY of INTEGER for a
+// list. Required: absent or wrong kind refuses. Optional: absent resets out and
+// is accepted, a wrong kind still refuses. A list is refilled as read_int_list does.
+template <typename T>
+concept CountedField = std::same_as<T, int64_t> || std::same_as<T, bool> || std::same_as<T, std::string> ||
+                       std::same_as<T, Vec> || std::same_as<T, std::vector<int64_t>>;
+
+template <CountedField T>
+ReadResult native_take(const NativeValue& map, std::string_view key, T& out, int64_t& counter);
+template <CountedField T>
+ReadResult native_take(const NativeValue& map, std::string_view key, std::optional<T>& out, int64_t& counter);
 
 // True when every field of the map was consumed by the readers.
 [[nodiscard]] inline bool native_all_taken(const NativeValue& map, int64_t counter) {

@@ -174,15 +174,15 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
     ShipRecord rec;
     int64_t count = 0;
     for (const IntegerField& f : kIntegers) {
-        if (!native_take_integer(value, f.key, rec.*f.member, count)) return false;
+        if (!native_take(value, f.key, rec.*f.member, count)) return false;
     }
     for (const FlagField& f : kFlags) {
-        if (!native_take_boolean(value, f.key, rec.*f.member, count)) return false;
+        if (!native_take(value, f.key, rec.*f.member, count)) return false;
     }
-    if (!native_take_text(value, "hullId", rec.hullId, count) ||
-        !native_take_text(value, "downBy", rec.downBy, count) ||
-        !native_take_vector(value, "pos", rec.pos, count) || !native_take_vector(value, "vel", rec.vel, count) ||
-        !native_take_vector(value, "facing", rec.facing, count)) {
+    if (!native_take(value, "hullId", rec.hullId, count) ||
+        !native_take(value, "downBy", rec.downBy, count) ||
+        !native_take(value, "pos", rec.pos, count) || !native_take(value, "vel", rec.vel, count) ||
+        !native_take(value, "facing", rec.facing, count)) {
         return false;
     }
     const NativeValue* charges = value.find("sigChargeTicks");
@@ -197,9 +197,9 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
     count += 3;
 
     for (const OptionalField& f : kOptionals) {
-        if (!native_take_optional_integer(value, f.key, rec.*f.member, count)) return false;
+        if (!native_take(value, f.key, rec.*f.member, count)) return false;
     }
-    if (!native_take_optional_vector(value, "sustainTo", rec.sustainTo, count)) return false;
+    if (!native_take(value, "sustainTo", rec.sustainTo, count)) return false;
     if (const NativeValue* track = value.find("track")) {
         racing::TrackItem t;
         if (!racing::TrackItem::read(*track, t)) return false;

@@ -19,16 +19,16 @@ bool SpawnerColumns::read(const NativeValue& value, SpawnerColumns& out) {
     out.spawnRetryUntil.clear();
     int64_t counter = 0;
     if (value.find("spawnRetryUntil") &&
-        !native_take_integer_list(value, "spawnRetryUntil", out.spawnRetryUntil, counter)) {
+        !native_take(value, "spawnRetryUntil", out.spawnRetryUntil, counter)) {
         return false;
     }
     if (value.kind != ValueKind::MAP) return false;
-    if (!native_take_integer_list(value, "lastTick", out.lastTick, counter)) return false;
-    if (!native_take_integer_list(value, "liveSince", out.liveSince, counter)) return false;
-    if (!native_take_integer_list(value, "fired", out.fired, counter)) return false;
-    if (!native_take_integer_list(value, "port", out.port, counter)) return false;
-    if (!native_take_integer_list(value, "aliveWas", out.aliveWas, counter)) return false;
-    if (!native_take_integer_list(value, "dropTick", out.dropTick, counter)) return false;
+    if (!native_take(value, "lastTick", out.lastTick, counter)) return false;
+    if (!native_take(value, "liveSince", out.liveSince, counter)) return false;
+    if (!native_take(value, "fired", out.fired, counter)) return false;
+    if (!native_take(value, "port", out.port, counter)) return false;
+    if (!native_take(value, "aliveWas", out.aliveWas, counter)) return false;
+    if (!native_take(value, "dropTick", out.dropTick, counter)) return false;
     return counter == static_cast<int64_t>(value.fields.size());
 }
 

@@ -25,10 +25,10 @@ TEST(FieldHelpers, RequiredReadersCountAndStore) {
     Vec pos;
     std::string name;
     bool on = false;
-    ASSERT_TRUE(native_take_integer(m, "id", id, counter));
-    ASSERT_TRUE(native_take_vector(m, "pos", pos, counter));
-    ASSERT_TRUE(native_take_text(m, "name", name, counter));
-    ASSERT_TRUE(native_take_boolean(m, "on", on, counter));
+    ASSERT_TRUE(native_take(m, "id", id, counter));
+    ASSERT_TRUE(native_take(m, "pos", pos, counter));
+    ASSERT_TRUE(native_take(m, "name", name, counter));
+    ASSERT_TRUE(native_take(m, "on", on, counter));
     EXPECT_EQ(id, 7);
     EXPECT_EQ(pos, (Vec{65536, -3}));
     EXPECT_EQ(name, "x");
@@ -41,8 +41,8 @@ TEST(FieldHelpers, ForeignKeyLeavesCounterShort) {
     m.append_field("extra", NativeValue());
     int64_t counter = 0, id = 0;
     Vec pos;
-    ASSERT_TRUE(native_take_integer(m, "id", id, counter));
-    ASSERT_TRUE(native_take_vector(m, "pos", pos, counter));
+    ASSERT_TRUE(native_take(m, "id", id, counter));
+    ASSERT_TRUE(native_take(m, "pos", pos, counter));
     EXPECT_FALSE(native_all_taken(m, counter));
 }
 
@@ -51,11 +51,11 @@ TEST(FieldHelpers, WrongKindRefusesAndLeavesDestination) {
     int64_t counter = 0;
     int64_t id = 99;
     std::optional<int64_t> opt = 5;
-    EXPECT_FALSE(native_take_integer(m, "name", id, counter));
+    EXPECT_FALSE(native_take(m, "name", id, counter));
     EXPECT_EQ(id, 99);
-    EXPECT_FALSE(native_take_optional_integer(m, "pos", opt, counter));  // present, wrong kind: not "absent"
+    EXPECT_FALSE(native_take(m, "pos", opt, counter));  // present, wrong kind: not "absent"
     EXPECT_EQ(opt, 5);
-    EXPECT_FALSE(native_take_integer(m, "missing", id, counter));
+    EXPECT_FALSE(native_take(m, "missing", id, counter));
     EXPECT_EQ(counter, 0);
 }
 
@@ -65,12 +65,12 @@ TEST(FieldHelpers, AbsentOptionalResetsWithoutCounting) {
     std::optional<std::string> text = std::string("old");
     std::optional<Vec> vel = Vec{1, 1};
     std::optional<bool> flag = true;
-    EXPECT_TRUE(native_take_optional_text(m, "missing", text, counter));
-    EXPECT_TRUE(native_take_optional_vector(m, "vel", vel, counter));
-    EXPECT_TRUE(native_take_optional_boolean(m, "nope", flag, counter));
+    EXPECT_TRUE(native_take(m, "missing", text, counter));
+    EXPECT_TRUE(native_take(m, "vel", vel, counter));
+    EXPECT_TRUE(native_take(m, "nope", flag, counter));
     EXPECT_FALSE(text.has_value() || vel.has_value() || flag.has_value());
     EXPECT_EQ(counter, 0);
-    EXPECT_TRUE(native_take_optional_text(m, "name", text, counter));
+    EXPECT_TRUE(native_take(m, "name", text, counter));
     EXPECT_EQ(text, "x");
     EXPECT_EQ(counter, 1);
 }
@@ -169,7 +169,7 @@ TEST(FieldReaders, RefusalsNameTheKeyAndTheFault) {
         {read_integer(m, "name", v), "name: not of kind INTEGER"},
         {read_int_list(m, "list", list), "list: item 1: not of kind INTEGER"},
         {read_int_list(m, "id", list), "id: not of kind ARRAY"},
-        {native_take_integer(m, "pos", v, counter), "pos: not of kind INTEGER"},
+        {native_take(m, "pos", v, counter), "pos: not of kind INTEGER"},
         {read_integer(NativeValue::array(), "id", v), "id: missing"},
     };
     for (const Case& c : cases) {

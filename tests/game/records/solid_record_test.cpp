@@ -190,16 +190,16 @@ TEST(IntListField, ReadsCountsAndRefuses) {
     EXPECT_EQ(write_int_list({}).kind, ValueKind::ARRAY);
     std::vector<int64_t> list{7};
     int64_t counter = 0;
-    ASSERT_TRUE(native_take_integer_list(m, "empty", list, counter));
+    ASSERT_TRUE(native_take(m, "empty", list, counter));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(counter, 1);
-    ASSERT_TRUE(native_take_integer_list(m, "ids", list, counter));
+    ASSERT_TRUE(native_take(m, "ids", list, counter));
     EXPECT_EQ(list, (std::vector<int64_t>{4, -2, 9}));
     EXPECT_EQ(counter, 2);
-    EXPECT_FALSE(native_take_integer_list(m, "mixed", list, counter));
+    EXPECT_FALSE(native_take(m, "mixed", list, counter));
     EXPECT_EQ(list, (std::vector<int64_t>{1, 2}));
-    EXPECT_FALSE(native_take_integer_list(m, "scalar", list, counter));
-    EXPECT_FALSE(native_take_integer_list(m, "absent", list, counter));
+    EXPECT_FALSE(native_take(m, "scalar", list, counter));
+    EXPECT_FALSE(native_take(m, "absent", list, counter));
     EXPECT_EQ(counter, 2);
 }
 
