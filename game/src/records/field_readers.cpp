@@ -212,6 +212,7 @@ ReadResult native_take(const NativeValue& map, std::string_view key, T& out, int
 }
 
 template <CountedField T>
+    requires(!std::same_as<T, std::vector<int64_t>>)
 ReadResult native_take(const NativeValue& map, std::string_view key, std::optional<T>& out, int64_t& counter) {
     const NativeValue* f = map.find(key);
     if (f == nullptr) {

@@ -70,6 +70,7 @@ concept CountedField = std::same_as<T, int64_t> || std::same_as<T, bool> || std:
 template <CountedField T>
 ReadResult native_take(const NativeValue& map, std::string_view key, T& out, int64_t& counter);
 template <CountedField T>
+    requires(!std::same_as<T, std::vector<int64_t>>)
 ReadResult native_take(const NativeValue& map, std::string_view key, std::optional<T>& out, int64_t& counter);
 
 // True when every field of the map was consumed by the readers.
