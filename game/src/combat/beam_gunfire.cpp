@@ -61,9 +61,9 @@ std::optional<int64_t> beam_distance(const BeamCandidate& c, Vec origin, Vec dir
         return best;
     }
     const Vec d = vec_sub(c.pos, origin);
-    const int64_t along = frame_dot(d, dir);
+    const int64_t along = fixed_dot_terms(d, dir);
     if (along < 1) return std::nullopt;
-    const auto off = static_cast<int64_t>(abs_u64(frame_cross(dir, d)));
+    const auto off = static_cast<int64_t>(abs_u64(fixed_cross_terms(dir, d)));
     if (c.radius < off) return std::nullopt;
     return std::max<int64_t>(wrap_sub(along, leg_length(c.radius, off)), 0);
 }

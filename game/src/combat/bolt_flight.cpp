@@ -78,16 +78,16 @@ void home(CombatFrame& frame, BoltRecord& bolt) {
         if (!aim) continue;
         const int64_t d = vec_length(vec_sub(*aim, pos));
         if (!(d <= bestDistance && d > 0 && (d != bestDistance || static_cast<int64_t>(i) >= bestIndex))) continue;
-        if (frame_dot(vec_direction(vec_sub(*aim, pos)), dir) < u.HOMING_COS_HALF_ARC) continue;
+        if (fixed_dot_terms(vec_direction(vec_sub(*aim, pos)), dir) < u.HOMING_COS_HALF_ARC) continue;
         target = aim;
         bestDistance = d;
         bestIndex = static_cast<int64_t>(i);
     }
     if (!target) return;
     const Vec want = vec_direction(vec_sub(*target, pos));
-    const int64_t side = frame_cross(dir, want);
+    const int64_t side = fixed_cross_terms(dir, want);
     const int64_t speed = vec_length(vel);
-    if (frame_dot(want, dir) >= 1 && u.HOMING_TURN >= 0 && abs_u64(side) <= static_cast<uint64_t>(u.HOMING_TURN)) {
+    if (fixed_dot_terms(want, dir) >= 1 && u.HOMING_TURN >= 0 && abs_u64(side) <= static_cast<uint64_t>(u.HOMING_TURN)) {
         bolt.body.vel = vec_times(want, speed);
         return;
     }

@@ -72,7 +72,7 @@ void wall_impact(Flight& f, const SweepHit& wall) {
     BoltRecord bounced = bolt;
     bounced.body.pos = point_along(f.segment, std::max<int64_t>(wrap_sub(wall.t, kFixedOne), 0));
     const Vec vel = bolt.body.vel.value_or(Vec{});
-    const int64_t k = fixed_mul(2 * kFixedOne, frame_dot(wall.normal, vel));
+    const int64_t k = fixed_mul(2 * kFixedOne, fixed_dot_terms(wall.normal, vel));
     bounced.body.vel = vec_sub(vel, vec_times(wall.normal, k));
     bounced.ricochets = *bolt.ricochets - 1;
     if (f.struck) bounced.hitKeys = f.struck;

@@ -9,11 +9,6 @@
 
 namespace hv::combat {
 
-// The combat step's products: each term floored on its own, unlike
-// fixed_dot and fixed_cross, which sum before the shift.
-inline int64_t frame_dot(Vec a, Vec b) { return wrap_add(fixed_mul(a.x, b.x), fixed_mul(a.y, b.y)); }
-inline int64_t frame_cross(Vec a, Vec b) { return wrap_sub(fixed_mul(a.x, b.y), fixed_mul(a.y, b.x)); }
-
 inline Vec vec_times(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
 
 // Segment start + direction x distance.

@@ -148,10 +148,10 @@ bool segment_crosses_arc(Vec centre, Vec facing, int64_t radius, int64_t cosHalf
     if (vec_length(vec_sub(segment.a, centre)) <= radius) return false;
     const Vec u = segment.dir;
     const Vec w = vec_sub(centre, segment.a);
-    const int64_t m = wrap_sub(fixed_mul(u.x, w.y), fixed_mul(u.y, w.x));
+    const int64_t m = fixed_cross_terms(u, w);
     if (static_cast<__int128>(m < 0 ? -static_cast<__int128>(m) : m) > r) return false;
     const int64_t half_chord = leg_length(radius, m);
-    const int64_t along = frame_dot(u, w);
+    const int64_t along = fixed_dot_terms(u, w);
     Frac exit{std::min<__int128>(segment.length, static_cast<__int128>(along) + half_chord), 1};
     Frac entry{std::max<__int128>(0, static_cast<__int128>(along) - half_chord), 1};
     const int64_t d = cosHalfArc;
@@ -163,8 +163,8 @@ bool segment_crosses_arc(Vec centre, Vec facing, int64_t radius, int64_t cosHalf
             {wrap_sub(fixed_mul(f.x, t), fixed_mul(f.y, d)), wrap_add(fixed_mul(f.x, d), fixed_mul(f.y, t))},
         };
         for (const Vec& n : normals) {
-            const int64_t k = frame_dot(n, u);
-            const int64_t g = frame_dot(n, w);
+            const int64_t k = fixed_dot_terms(n, u);
+            const int64_t g = fixed_dot_terms(n, w);
             if (k == 0) {
                 if (g > 0) return false;
             } else if (k > 0) {

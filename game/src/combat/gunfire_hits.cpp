@@ -14,9 +14,6 @@ namespace hv::combat {
 
 namespace {
 
-int64_t dot16(Vec a, Vec b) { return wrap_add(fixed_mul(a.x, b.x), fixed_mul(a.y, b.y)); }
-int64_t cross16(Vec a, Vec b) { return wrap_sub(fixed_mul(a.x, b.y), fixed_mul(a.y, b.x)); }
-
 int64_t exposed(const EnemyRecord& enemy, int64_t a, int64_t mult) {
     return siege_exposed(enemy) ? fixed_mul(a, mult) : a;
 }
@@ -43,10 +40,10 @@ int64_t minelayer_defence(const CombatRules& rules, EnemyRecord& e, int64_t a, i
     if (!ctx || s.rackBreakTick >= 0) return a;
     const Vec d = vec_sub(ctx->pos, e.pos);
     const Vec f = e.facing;
-    const int64_t side = cross16(f, d);
-    const bool behind = dot16(f, d) <= wrap_neg(rules.minelayer_rack_rear);
+    const int64_t side = fixed_cross_terms(f, d);
+    const bool behind = fixed_dot_terms(f, d) <= wrap_neg(rules.minelayer_rack_rear);
     const bool within = abs_u64(side) <= static_cast<uint64_t>(std::max<int64_t>(0, rules.minelayer_rack_half_w));
-    if (!behind || !within || dot16(f, ctx->vel) <= 0) return a;
+    if (!behind || !within || fixed_dot_terms(f, ctx->vel) <= 0) return a;
     s.rackHp = wrap_sub(s.rackHp, a);
     s.rackHitTick = tick;
     if (s.rackHp < 1) {
@@ -65,7 +62,7 @@ int64_t fang_defence(const CombatRules& rules, EnemyRecord& e, int64_t a, int64_
     const Vec d = vec_sub(ctx->pos, e.pos);
     if (d.x == 0 && d.y == 0) return a;
     const Vec f = e.facing;
-    if (dot16(f, vec_direction(d)) < rules.fang_plate_cos || dot16(f, ctx->vel) >= 0) return a;
+    if (fixed_dot_terms(f, vec_direction(d)) < rules.fang_plate_cos || fixed_dot_terms(f, ctx->vel) >= 0) return a;
     s.plateHp = wrap_sub(s.plateHp, a);
     s.plateHitTick = tick;
     if (s.plateHp < 1) {

@@ -4,6 +4,7 @@
 
 #include "base/combat_fail.h"
 #include "combat/kind_rules.h"
+#include "enemy/kilnmaw_pose.h"
 #include "math/fixed.h"
 #include "pilot/environment/fixed_solids.h"
 #include "records/enemy_state.h"
@@ -14,7 +15,7 @@ namespace hv::combat {
 namespace {
 
 Shape turned_about(const Shape& shape, Vec pivot, int64_t angle) {
-    Shape out = rotate_shape_about(shape.verts, shape.normals, pivot, unit_vector_at(trig_table(), angle_wrap(angle)));
+    Shape out = turn_shape_about(shape, pivot, unit_vector_at(trig_table(), angle_wrap(angle)));
     out.poly = true;
     return out;
 }
@@ -50,35 +51,10 @@ std::vector<Shape> bellows_shapes(const CombatRules& rules, const EnemyRecord& e
     return out;
 }
 
-int64_t kilnmaw_jaw_angle(const CombatRules& rules, const EnemyRecord& enemy) {
-    const auto& state = state_as<KilnmawState>(enemy);
-    if (siege_exposed(enemy)) return wrap_add(rules.kilnmaw_jaw_recoil, rules.kilnmaw_jaw_open);
-    const int64_t elapsed = std::max<int64_t>(0, wrap_sub(state.clockTick, enemy.phaseTick));
-    const int64_t jaw_ticks = rules.kilnmaw_jaw_ticks;
-    const int64_t lunge_ticks = rules.kilnmaw_lunge_ticks;
-    if (enemy.phase == 81) {
-        // Prepared tick counts are at least 1; a zero one leaves the jaws shut.
-        if (jaw_ticks <= 0) return 0;
-        int64_t recoil = 0;
-        if (state.breakTick >= enemy.phaseTick) {
-            const int64_t since = std::max<int64_t>(0, wrap_sub(state.clockTick, state.breakTick));
-            recoil = round_div(wrap_mul(std::max<int64_t>(0, jaw_ticks - std::min(since, jaw_ticks)),
-                                        rules.kilnmaw_jaw_recoil),
-                               jaw_ticks);
-        }
-        return wrap_add(round_div(wrap_mul(std::min(elapsed, jaw_ticks), rules.kilnmaw_jaw_open), jaw_ticks), recoil);
-    }
-    if (enemy.phase == 82) {
-        if (lunge_ticks <= 0) return 0;
-        return round_div(wrap_mul(std::max<int64_t>(0, lunge_ticks - std::min(elapsed, lunge_ticks)),
-                                  rules.kilnmaw_jaw_open),
-                         lunge_ticks);
-    }
-    return 0;
-}
-
 std::vector<Shape> kilnmaw_shapes(const CombatRules& rules, const EnemyRecord& enemy) {
-    const int64_t jaw = kilnmaw_jaw_angle(rules, enemy);
+    const hv::enemy::JawMotion motion{rules.kilnmaw_jaw_open, rules.kilnmaw_jaw_recoil, rules.kilnmaw_jaw_ticks,
+                                      rules.kilnmaw_lunge_ticks};
+    const int64_t jaw = hv::enemy::kilnmaw_jaw_angle(enemy, motion);
     std::vector<Shape> out = rules.kilnmaw_shapes;
     const auto& pivots = rules.kilnmaw_jaw_pivots;
     if (out.size() > 1 && !pivots.empty()) out[1] = turned_about(out[1], pivots[0], wrap_neg(jaw));

@@ -24,18 +24,18 @@ struct HitBody {
 
 // The ordinary entry when key is the kind's own name, else the alternate entry
 // "<kind>:<key>"; a missing entry is a combat failure.
-CombatGeometry hit_shapes_for(const CombatRules& rules, EnemyKind kind, const std::string& key);
+[[nodiscard]] CombatGeometry hit_shapes_for(const CombatRules& rules, EnemyKind kind, const std::string& key);
 
 // The enemy's body for the current tick; siege elites pose their parts by state.
-HitBody hit_body_of(const CombatRules& rules, const EnemyRecord& enemy);
+[[nodiscard]] HitBody hit_body_of(const CombatRules& rules, const EnemyRecord& enemy);
 
 // The turn of umbra-regent arm i (20-bit angle units, not wrapped).
-int64_t regent_arm_angle(const EnemyRecord& enemy, int64_t i);
+[[nodiscard]] int64_t regent_arm_angle(const EnemyRecord& enemy, int64_t i);
 
 // A circle of radius moving from start along the unit direction for at most
 // reach against a posed polygon (place_shape). A shape within reach that has
 // no normals is a combat failure.
-std::optional<SweepHit> polygon_sweep_hit(Vec start, Vec direction, int64_t reach, const PlacedShape& posed,
-                                          int64_t radius);
+[[nodiscard]] std::optional<SweepHit> polygon_sweep_hit(Vec start, Vec direction, int64_t reach,
+                                                        const PlacedShape& posed, int64_t radius);
 
 } // namespace hv::combat

@@ -63,8 +63,8 @@ bool facet_broke_now(const EnemyRecord& enemy, int64_t tick) {
 
 int64_t side_code(Vec offset, Vec facing) {
     int64_t code = 0;
-    if (wrap_add(fixed_mul(facing.x, offset.x), fixed_mul(facing.y, offset.y)) < 0) code |= 1;
-    if (wrap_sub(fixed_mul(facing.x, offset.y), fixed_mul(facing.y, offset.x)) >= 0) code |= 2;
+    if (fixed_dot_terms(facing, offset) < 0) code |= 1;
+    if (fixed_cross_terms(facing, offset) >= 0) code |= 2;
     return code;
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/combat_report.h"
+#include "base/combat_fail.h"
 #include "base/random.h"
 #include "combat/upgrade_pool.h"
 #include "content/combat_rules.h"
 #include "content/prepared.h"
+#include "geometry/placed_shape.h"
 #include "math/fixed.h"
 #include "records/encounter_state.h"
 #include "records/ship_input.h"
@@ -90,7 +91,7 @@ void apply_picks(WorldState& world, const std::vector<ShipInput>& inputs, Random
     std::vector<bool> changed(seats.size(), false);
 
     for (std::size_t i = 0; i < seats.size(); ++i) {
-        if (i >= reward.offers.size()) combat_report("reward has fewer offers than seats");
+        if (i >= reward.offers.size()) combat::combat_fail("reward has fewer offers than seats");
         RunSeat& seat = seats[i];
         const ShipInput* input = input_at(inputs, i);
         const bool picked = i < reward.picks.size() && reward.picks[i];
@@ -161,9 +162,7 @@ void apply_picks(WorldState& world, const std::vector<ShipInput>& inputs, Random
 // The facing turned by a 2^20-a-turn angle, kept a unit vector.
 Vec rotate_facing(Vec facing, int64_t angle) {
     const Vec u = unit_vector_at(trig_table(), angle_wrap(angle));
-    const Vec r{wrap_sub(fixed_mul(facing.x, u.x), fixed_mul(facing.y, u.y)),
-                wrap_add(fixed_mul(facing.x, u.y), fixed_mul(facing.y, u.x))};
-    return vec_direction(r);
+    return vec_direction(rotate_by_facing(facing, u));
 }
 
 // rdiv(turn * step, 65536) for a turn within [-1.0, 1.0], exact in 128 bits.
@@ -188,7 +187,7 @@ std::vector<RunSeat> run_seats(const SeatList& crew) {
 }
 
 const std::string& encounter_id_of(const std::shared_ptr<EncounterState>& state) {
-    if (!state) combat_report("state has no encounter");
+    if (!state) combat::combat_fail("state has no encounter");
     return state->id;
 }
 

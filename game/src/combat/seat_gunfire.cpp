@@ -38,7 +38,7 @@ std::vector<BoltRecord> burst(CombatFrame& frame, const ShipRecord& ship, const 
         if (gun.SPREAD > 0) offset = wrap_add(offset, Random::range(*frame.random, wrap_neg(gun.SPREAD), gun.SPREAD));
         const Vec dir =
             offset == 0 ? ship.facing : rotate_by_facing(ship.facing, unit_vector_at(trig_table(), angle_wrap(offset)));
-        const int64_t speed = wrap_add(std::max<int64_t>(frame_dot(dir, ship.vel), 0), gun.SPEED);
+        const int64_t speed = wrap_add(std::max<int64_t>(fixed_dot_terms(dir, ship.vel), 0), gun.SPEED);
         BoltRecord bolt;
         bolt.body.id = wrap_add(frame.nextId, static_cast<int64_t>(shot.size()));
         bolt.body.pos = muzzle;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "records/enemy_kinds.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "value/native_value.h"
 
 namespace hv::combat {
@@ -16,12 +16,7 @@ const NativeValue* field(const NativeValue* v, const char* key) {
     return v && v->is(ValueKind::MAP) ? v->find(key) : nullptr;
 }
 
-[[nodiscard]] bool integer(const NativeValue* v, const char* key, int64_t& out) {
-    const NativeValue* f = field(v, key);
-    if (!f || !f->is(ValueKind::INTEGER)) return false;
-    out = f->num;
-    return true;
-}
+[[nodiscard]] bool integer(const NativeValue* v, const char* key, int64_t& out) { return v && read_integer(*v, key, out); }
 
 [[nodiscard]] bool integers(const NativeValue* v, std::initializer_list<std::pair<const char*, int64_t*>> keys) {
     for (const auto& [key, out] : keys)
@@ -29,19 +24,9 @@ const NativeValue* field(const NativeValue* v, const char* key) {
     return true;
 }
 
-[[nodiscard]] bool boolean(const NativeValue* v, const char* key, bool& out) {
-    const NativeValue* f = field(v, key);
-    if (!f || !f->is(ValueKind::BOOLEAN)) return false;
-    out = f->flag != 0;
-    return true;
-}
+[[nodiscard]] bool boolean(const NativeValue* v, const char* key, bool& out) { return v && read_boolean(*v, key, out); }
 
-[[nodiscard]] bool text(const NativeValue* v, const char* key, std::string& out) {
-    const NativeValue* f = field(v, key);
-    if (!f || !f->is(ValueKind::STRING)) return false;
-    out = f->str;
-    return true;
-}
+[[nodiscard]] bool text(const NativeValue* v, const char* key, std::string& out) { return v && read_text(*v, key, out); }
 
 [[nodiscard]] bool text_list(const NativeValue* list, std::vector<std::string>& out) {
     if (!list || !list->is(ValueKind::ARRAY)) return false;
@@ -53,10 +38,7 @@ const NativeValue* field(const NativeValue* v, const char* key) {
     return true;
 }
 
-[[nodiscard]] bool shapes(const NativeValue* list, std::vector<Shape>& out) {
-    out.clear();
-    return read_shape_list(list, out);
-}
+[[nodiscard]] bool shapes(const NativeValue* list, std::vector<Shape>& out) { return list && read_shape_items(*list, out); }
 
 template <typename T>
 [[nodiscard]] bool three(const NativeValue* node, T (&table)[3], bool (*read)(const NativeValue*, T&)) {
@@ -213,14 +195,14 @@ bool read_combat(const NativeValue& tree, CombatRules& out) {
     if (!integer(field(siege, "kilnborn"), "EXPOSED_MULT", r.kilnborn_exposed_mult) ||
         !integer(field(siege, "suture"), "EXPOSED_MULT", r.suture_exposed_mult) ||
         !integer(bellows, "EXPOSED_MULT", r.bellows_exposed_mult) ||
-        !native_integer_list(field(bellows, "SHAPE_SIDES"), r.bellows_shape_sides) ||
+        !(bellows && read_int_list(*bellows, "SHAPE_SIDES", r.bellows_shape_sides)) ||
         !shapes(field(bellows, "SHAPES"), r.bellows_shapes) ||
         !integers(kilnmaw, {{"JAW_OPEN", &r.kilnmaw_jaw_open},
                             {"JAW_RECOIL", &r.kilnmaw_jaw_recoil},
                             {"JAW_TICKS", &r.kilnmaw_jaw_ticks},
                             {"LUNGE_TICKS", &r.kilnmaw_lunge_ticks},
                             {"EXPOSED_MULT", &r.kilnmaw_exposed_mult}}) ||
-        !read_point_list(field(kilnmaw, "JAW_PIVOTS"), r.kilnmaw_jaw_pivots) ||
+        !(kilnmaw && read_vec_list(*kilnmaw, "JAW_PIVOTS", r.kilnmaw_jaw_pivots)) ||
         !shapes(field(kilnmaw, "SHAPES"), r.kilnmaw_shapes))
         return false;
 
@@ -229,7 +211,7 @@ bool read_combat(const NativeValue& tree, CombatRules& out) {
     if (!lien->is(ValueKind::NIL)) {
         LienCombat l;
         if (!integers(lien, {{"THROAT_FORWARD", &l.throat_forward}, {"EXPOSED_MULT", &l.exposed_mult}}) ||
-            !read_point_list(field(lien, "ARM_PIVOTS"), l.arm_pivots) || !shapes(field(lien, "SHAPES"), l.shapes))
+            !read_vec_list(*lien, "ARM_PIVOTS", l.arm_pivots) || !shapes(field(lien, "SHAPES"), l.shapes))
             return false;
         r.lien = std::move(l);
     }
@@ -237,7 +219,7 @@ bool read_combat(const NativeValue& tree, CombatRules& out) {
     if (!regent) return false;
     if (!regent->is(ValueKind::NIL)) {
         RegentCombat rc;
-        if (!integer(regent, "EXPOSED_MULT", rc.exposed_mult) || !read_point_list(field(regent, "PIVOTS"), rc.pivots) ||
+        if (!integer(regent, "EXPOSED_MULT", rc.exposed_mult) || !read_vec_list(*regent, "PIVOTS", rc.pivots) ||
             !shapes(field(regent, "SHAPES"), rc.shapes))
             return false;
         r.regent = std::move(rc);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/fatal.h"
+#include "records/field_readers.h"
 #include "records/map_view.h"
 #include "value/native_value.h"
 
@@ -27,16 +28,10 @@ const NativeValue* field(const NativeValue* v, std::string_view key) {
 }
 
 const NativeValue* field_of_kind(const NativeValue* v, std::string_view key, ValueKind kind) {
-    const NativeValue* f = field(v, key);
-    return f && f->is(kind) ? f : nullptr;
+    return v ? find_field(*v, key, kind) : nullptr;
 }
 
-[[nodiscard]] bool integer(const NativeValue* v, std::string_view key, int64_t& out) {
-    const NativeValue* f = field_of_kind(v, key, ValueKind::INTEGER);
-    if (!f) return false;
-    out = f->num;
-    return true;
-}
+[[nodiscard]] bool integer(const NativeValue* v, std::string_view key, int64_t& out) { return v && read_integer(*v, key, out); }
 
 [[nodiscard]] bool kind_slot(const std::string& name, size_t& slot) {
     EnemyKind kind;

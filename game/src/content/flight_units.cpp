@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/fatal.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "value/native_value.h"
 
 namespace hv {
@@ -19,12 +19,12 @@ template <typename Block>
 [[nodiscard]] bool read_integers(const NativeValue* map, Block& out, std::initializer_list<IntMember<Block>> members) {
     if (!map || !map->is(ValueKind::MAP)) return false;
     for (const auto& [key, member] : members)
-        if (!native_field_integer(*map, key, out.*member)) return false;
+        if (!read_integer(*map, key, out.*member)) return false;
     return true;
 }
 
 [[nodiscard]] const NativeValue* find_map(const NativeValue* parent, const char* key) {
-    return parent ? native_field_of_kind(*parent, key, ValueKind::MAP) : nullptr;
+    return parent ? find_field(*parent, key, ValueKind::MAP) : nullptr;
 }
 
 // Compares the length first, then the bytes; -1 for an unknown hull.
@@ -70,13 +70,6 @@ const HullUnits& hull_units_of(const HullUnits (&table)[3], std::string_view hul
 const GunUnits& gun_units_of(const GunUnits (&table)[3], std::string_view hull_id) { return entry_of(table, hull_id); }
 const SigUnits& sig_units_of(const SigUnits (&table)[3], std::string_view hull_id) { return entry_of(table, hull_id); }
 
-bool read_boolean(const NativeValue& map, const char* key, bool& out) {
-    const NativeValue* f = native_field_of_kind(map, key, ValueKind::BOOLEAN);
-    if (!f) return false;
-    out = f->flag != 0;
-    return true;
-}
-
 bool read_gun_units(const NativeValue* map, GunUnits& out) {
     using G = GunUnits;
     if (!read_integers<G>(map, out,
@@ -91,18 +84,8 @@ bool read_gun_units(const NativeValue* map, GunUnits& out) {
                            {"CHARGE_TICKS", &G::CHARGE_TICKS},
                            {"CHARGE_DMG", &G::CHARGE_DMG}}))
         return false;
-    if (!native_field_vector(*map, "MUZZLE", out.MUZZLE)) return false;
-    return native_integer_list(map->find("PELLET_BASE"), out.PELLET_BASE);
-}
-
-bool read_shape_list(const NativeValue* list, std::vector<Shape>& out) {
-    if (!list || !list->is(ValueKind::ARRAY)) return false;
-    for (const NativeValue& item : list->items) {
-        Shape shape;
-        if (!read_shape(item, shape)) return false;
-        out.push_back(std::move(shape));
-    }
-    return true;
+    if (!read_vec(*map, "MUZZLE", out.MUZZLE)) return false;
+    return read_int_list(*map, "PELLET_BASE", out.PELLET_BASE).ok();
 }
 
 bool read_hull_units(const NativeValue* map, HullUnits& out) {
@@ -116,7 +99,8 @@ bool read_hull_units(const NativeValue* map, HullUnits& out) {
                            {"MASS", &H::MASS},
                            {"BOUND_R", &H::BOUND_R}}))
         return false;
-    return read_shape_list(map->find("SHAPES"), out.SHAPES);
+    const NativeValue* shapes = map->find("SHAPES");
+    return shapes != nullptr && read_shape_items(*shapes, out.SHAPES);
 }
 
 bool read_sig_units(const NativeValue* map, SigUnits& out) {
@@ -338,18 +322,18 @@ bool read_flight(const NativeValue& tree, FlightUnits& out) {
                            {"TELEGRAPH_FLASH_TICKS", &F::TELEGRAPH_FLASH_TICKS}}))
         return false;
 
-    const NativeValue* racks = native_field_of_kind(tree, "racks", ValueKind::ARRAY);
+    const NativeValue* racks = find_field(tree, "racks", ValueKind::ARRAY);
     if (!racks) return false;
     for (const NativeValue& item : racks->items) {
         if (!item.is(ValueKind::FIXED_VECTOR)) return false;
         f.racks.push_back(Vec{item.x, item.y});
     }
-    const NativeValue* poses = native_field_of_kind(tree, "poses", ValueKind::ARRAY);
+    const NativeValue* poses = find_field(tree, "poses", ValueKind::ARRAY);
     if (!poses) return false;
     for (const NativeValue& item : poses->items) {
         FlightPose pose;
-        if (!item.is(ValueKind::MAP) || !native_field_vector(item, "pos", pose.pos) ||
-            !native_field_vector(item, "facing", pose.facing))
+        if (!item.is(ValueKind::MAP) || !read_vec(item, "pos", pose.pos) ||
+            !read_vec(item, "facing", pose.facing))
             return false;
         f.poses.push_back(pose);
     }
@@ -365,7 +349,7 @@ bool read_flight(const NativeValue& tree, FlightUnits& out) {
                           {{"decay_interval", &F::decay_interval},
                            {"grace_limit", &F::grace_limit},
                            {"seal_ticks", &F::seal_ticks}}) ||
-        !native_integer_list(zones->find("rates"), f.rates))
+        !read_int_list(*zones, "rates", f.rates))
         return false;
 
     ShipStepUnits& s = f.step;

@@ -273,9 +273,6 @@ const SigUnits& sig_units_of(const SigUnits (&table)[3], std::string_view hull_i
 [[nodiscard]] bool find_hull_maps(const NativeValue* map, const NativeValue* (&out)[3]);
 // Every field an integer; a repeated key takes the later value; "lance" required.
 [[nodiscard]] bool read_hull_tick_map(const NativeValue* map, HullTickMap& out);
-// Appends one shape per item; the first malformed item fails.
-[[nodiscard]] bool read_shape_list(const NativeValue* list, std::vector<Shape>& out);
-[[nodiscard]] bool read_boolean(const NativeValue& map, const char* key, bool& out);
 
 namespace pilot {
 

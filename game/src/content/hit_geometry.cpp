@@ -15,7 +15,7 @@ bool read_hit_geometry(const NativeValue& value, HitGeometry& out) {
     HitGeometry read;
     read.bound_r = bound->num;
     read.shapes_null = shapes->is(ValueKind::NIL);
-    if (!read.shapes_null && !read_shape_list(shapes, read.shapes)) return false;
+    if (!read.shapes_null && !read_shape_items(*shapes, read.shapes)) return false;
     out = std::move(read);
     return true;
 }

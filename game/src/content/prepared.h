@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_result.h"
 #include "content/combat_rules.h"
 #include "content/enemy_tuning.h"
 #include "content/flight_units.h"
@@ -41,13 +42,13 @@ struct Prepared {
     ~Prepared();
 };
 
-// Fills every member from the prepared tree and makes the module. On failure
-// error holds the failing step's text; prepared may be partly filled and is
-// to be discarded. error is left as it was on success.
-[[nodiscard]] bool read_prepared_tree(const NativeValue& tree, Prepared& prepared, std::string& error);
+// Fills every member from the prepared tree and makes the module. A refusal
+// names the failing step; prepared may then be partly filled and is to be
+// discarded.
+ReadResult read_prepared_tree(const NativeValue& tree, Prepared& prepared);
 
 // "starting_runs": an ARRAY of MAPs with a BOOLEAN "anchor" and an ARRAY of
 // STRINGs "upgrades". On failure the runs read before the bad one stay.
-[[nodiscard]] bool read_starting_runs(const NativeValue& tree, std::vector<StartingRun>& runs);
+ReadResult read_starting_runs(const NativeValue& tree, std::vector<StartingRun>& runs);
 
 } // namespace hv::tick

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/fatal.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/shape.h"
 
 namespace hv {
@@ -47,7 +47,7 @@ constexpr std::array<std::string_view, 6> kFamilyNames = {"hive", "swarm", "empl
         EnemyKind kind;
         if (!parse_enemy_kind(field.first, kind)) return false;
         std::vector<int64_t> list;
-        if (!field.second.is(ValueKind::ARRAY) || !native_integer_list(field.second, list)) return false;
+        if (!read_int_items(field.second, list)) return false;
         rows[static_cast<size_t>(kind)] = std::move(list);
     }
     return true;
@@ -72,13 +72,13 @@ int64_t seat_row_entry(const std::optional<std::vector<int64_t>>& row, const cha
 
 bool read_director(const NativeValue& value, DirectorTable& out) {
     DirectorTable table;
-    if (!native_integer_list(native_field_find(value, "PRESSURE_MILLI"), table.pressure_milli) ||
-        !native_integer_list(native_field_find(value, "HOLD_MILLI"), table.hold_milli) ||
-        !native_integer_list(native_field_find(value, "BOSS_HP_MILLI"), table.boss_hp_milli) ||
-        !native_field_integer(value, "BASE_MILLI", table.base_milli))
+    if (!read_int_list(value, "PRESSURE_MILLI", table.pressure_milli) ||
+        !read_int_list(value, "HOLD_MILLI", table.hold_milli) ||
+        !read_int_list(value, "BOSS_HP_MILLI", table.boss_hp_milli) ||
+        !read_integer(value, "BASE_MILLI", table.base_milli))
         return false;
-    if (!read_kind_table(native_field_find(value, "STEP"), table.step_rows)) return false;
-    if (!read_kind_table(native_field_find(value, "HP_MILLI"), table.hp_milli_rows)) return false;
+    if (!read_kind_table(find_map_field(value, "STEP"), table.step_rows)) return false;
+    if (!read_kind_table(find_map_field(value, "HP_MILLI"), table.hp_milli_rows)) return false;
     out = std::move(table);
     return true;
 }
@@ -116,35 +116,31 @@ bool read_spawner_vars(const NativeValue& value, SpawnerFamily family, SpawnerVa
 bool read_spawner_node(const NativeValue& value, SpawnerNode& out) {
     if (!value.is(ValueKind::MAP)) return false;
     SpawnerNode node;
-    const NativeValue* type = native_field_of_kind(value, "type", ValueKind::STRING);
+    const NativeValue* type = find_field(value, "type", ValueKind::STRING);
     if (!type || !parse_family(type->str, node.family)) return false;
-    const NativeValue* kind = native_field_of_kind(value, "kind", ValueKind::STRING);
+    const NativeValue* kind = find_field(value, "kind", ValueKind::STRING);
     if (!kind || !parse_enemy_kind(kind->str, node.kind)) return false;
-    if (!native_field_vector(value, "pos", node.pos) || !native_field_integer(value, "reach", node.reach) ||
-        !native_field_integer(value, "portPhase", node.port_phase))
+    if (!read_vec(value, "pos", node.pos) || !read_integer(value, "reach", node.reach) ||
+        !read_integer(value, "portPhase", node.port_phase))
         return false;
-    if (!native_field_of_kind(value, "seats", ValueKind::ARRAY) ||
-        !read_point_list(native_field_find(value, "seats"), node.seats) ||
-        !native_field_of_kind(value, "ports", ValueKind::ARRAY) ||
-        !read_point_list(native_field_find(value, "ports"), node.ports))
-        return false;
-    const NativeValue* frail = native_field_of_kind(value, "frail", ValueKind::BOOLEAN);
+    if (!read_vec_list(value, "seats", node.seats) || !read_vec_list(value, "ports", node.ports)) return false;
+    const NativeValue* frail = find_field(value, "frail", ValueKind::BOOLEAN);
     if (!frail) return false;
     node.frail = frail->flag != 0;
     size_t expected = 10;
-    if (const NativeValue* facing = native_field_find(value, "facing")) {
+    if (const NativeValue* facing = value.find("facing")) {
         if (!facing->is(ValueKind::FIXED_VECTOR)) return false;
         node.facing = Vec{facing->x, facing->y};
         ++expected;
     }
-    if (const NativeValue* facings = native_field_find(value, "portFacings")) {
-        if (!facings->is(ValueKind::ARRAY) || !read_point_list(facings, node.port_facings) ||
+    if (value.find("portFacings") != nullptr) {
+        if (!read_vec_list(value, "portFacings", node.port_facings) ||
             node.port_facings.size() != node.ports.size())
             return false;
         ++expected;
     }
-    const NativeValue* vars = native_field_find(value, "v");
-    if (!vars || !read_spawn_owner(native_field_find(value, "owner"), node.owner) ||
+    const NativeValue* vars = value.find("v");
+    if (!vars || !read_spawn_owner(value.find("owner"), node.owner) ||
         !read_spawner_vars(*vars, node.family, node.vars))
         return false;
     if (value.fields.size() != expected) return false;
@@ -160,7 +156,7 @@ bool read_spawn_groups(const NativeValue& value, int64_t node_count, std::vector
         if (!item.is(ValueKind::MAP) || item.fields.size() != 2) return false;
         SpawnGroup group;
         if (!read_spawn_owner(item.find("owner"), group.owner)) return false;
-        if (!native_integer_list(item.find("slots"), group.slots)) return false;
+        if (!read_int_list(item, "slots", group.slots)) return false;
         for (const int64_t slot : group.slots)
             if (slot < 0 || slot >= node_count) return false;
         groups.push_back(std::move(group));

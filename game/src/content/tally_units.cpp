@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "value/native_value.h"
 
 namespace hv::tally {
@@ -21,7 +21,7 @@ bool read_units(const NativeValue& tree, TallyUnits& out) {
         {"BOARD_HOLD_TICKS", &TallyUnits::board_hold_ticks},
     };
     for (const auto& [key, member] : keys)
-        if (!native_field_integer(*tally, key, out.*member)) return false;
+        if (!read_integer(*tally, key, out.*member)) return false;
     return true;
 }
 

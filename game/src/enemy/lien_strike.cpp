@@ -46,7 +46,7 @@ void lien_check_arms(EnemyRecord& engine, const std::vector<EnemyRecord>& enemie
     if (engine.phase != kWindup && engine.phase != kStrike) return;
     for (const EnemyRecord& e : enemies) {
         if (!e.parent || *e.parent != engine.id || e.despawnCause != 4) continue;
-        const std::optional<int64_t> attack = attack_tick_of(e);
+        const std::optional<int64_t> attack = get_state_attackTick(e);
         if (!attack || *attack != state.attackTick) continue;
         const std::optional<int64_t> arm = get_state_arm(e);
         // An arm outside 0..62 cannot be a bit of the mask; such a part breaks nothing.

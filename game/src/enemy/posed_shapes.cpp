@@ -13,26 +13,6 @@
 
 namespace hv::enemy {
 
-Vec rotate_vec(Vec v, Vec d) {
-    return {wrap_sub(fixed_mul(v.x, d.x), fixed_mul(v.y, d.y)), wrap_add(fixed_mul(v.x, d.y), fixed_mul(v.y, d.x))};
-}
-
-Shape turn_shape_about(const Shape& shape, Vec pivot, Vec d) {
-    Shape turned;
-    turned.poly = shape.poly;
-    turned.verts.reserve(shape.verts.size());
-    turned.normals.reserve(shape.normals.size());
-    int64_t bound = 0;
-    for (const Vec v : shape.verts) {
-        const Vec t = vec_add(pivot, rotate_vec(vec_sub(v, pivot), d));
-        bound = std::max(bound, vec_length(t));
-        turned.verts.push_back(t);
-    }
-    for (const Vec n : shape.normals) turned.normals.push_back(rotate_vec(n, d));
-    turned.boundR = bound;
-    return turned;
-}
-
 HitGeometry posed_geometry(std::vector<Shape> shapes) {
     HitGeometry geometry;
     for (const Shape& shape : shapes) geometry.bound_r = std::max(geometry.bound_r, shape.boundR);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/hit_geometry.h"
+#include "geometry/placed_shape.h"
 #include "math/vec.h"
 #include "records/enemy_record.h"
 #include "records/shape.h"
@@ -11,11 +12,6 @@ namespace hv::enemy {
 
 struct EnemyTuning;
 
-// v turned by the unit vector d, each product a 16.16 multiply.
-Vec rotate_vec(Vec v, Vec d);
-// The shape turned about pivot by the unit vector d: vertices and normals
-// turned, the bound the farthest turned vertex from the body origin.
-Shape turn_shape_about(const Shape& shape, Vec pivot, Vec d);
 // Posed geometry of a boss: the shapes as given, the bound the largest shape bound.
 HitGeometry posed_geometry(std::vector<Shape> shapes);
 

@@ -34,12 +34,10 @@ void visit_elite(Record& elite, F&& f) {
 
 bool is_striking(const EnemyRecord& enemy) { return enemy.phase == 81 || enemy.phase == 82; }
 
-std::optional<int64_t> attack_tick_of(const EnemyRecord& enemy) { return get_state_attackTick(enemy); }
-
 bool part_of_attack(const EnemyRecord& elite, const EnemyRecord& part) {
     if (!is_striking(elite)) return false;
-    const std::optional<int64_t> own = attack_tick_of(elite);
-    const std::optional<int64_t> theirs = attack_tick_of(part);
+    const std::optional<int64_t> own = get_state_attackTick(elite);
+    const std::optional<int64_t> theirs = get_state_attackTick(part);
     return own && theirs && *own == *theirs;
 }
 

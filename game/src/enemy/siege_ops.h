@@ -9,8 +9,6 @@ namespace hv::enemy {
 
 // In the windup or strike phase (any kind).
 [[nodiscard]] bool is_striking(const EnemyRecord& enemy);
-// The attack tick that ties a part to its elite; none for kinds without one.
-std::optional<int64_t> attack_tick_of(const EnemyRecord& enemy);
 // The elite is striking and the part belongs to its current attack.
 [[nodiscard]] bool part_of_attack(const EnemyRecord& elite, const EnemyRecord& part);
 // Starts the elite's RECOVER until tick + ticks. Only the six siege elites

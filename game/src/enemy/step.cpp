@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "base/combat_report.h"
+#include "base/combat_fail.h"
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
@@ -23,7 +23,7 @@ namespace hv::enemy {
 
 namespace {
 
-// Parts that their owner places: they never move by themselves.
+// Siege parts that their owner places: they never move by themselves.
 void hold_still(EnemyRecord& enemy, EnemyContext& /*context*/) { enemy.vel = {}; }
 
 constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
@@ -326,7 +326,7 @@ EnemyStepResult step_world(const std::vector<EnemyRecord>& enemies,
 }
 
 BoltRecord make_bolt(const EnemyShot& shot, int64_t id, int64_t tick) {
-    if (shot.heavy && !*shot.heavy) combat_report("EnemyShot heavy is singleton true");
+    if (shot.heavy && !*shot.heavy) combat::combat_fail("EnemyShot heavy is singleton true");
     BoltRecord bolt;
     bolt.body.id = id;
     bolt.body.pos = shot.pos;

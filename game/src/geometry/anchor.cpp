@@ -6,7 +6,7 @@
 
 #include "math/fixed.h"
 #include "math/geometry.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/shape.h"
 #include "records/ship_record.h"
 #include "value/native_value.h"
@@ -38,9 +38,6 @@ int64_t sat_sub(int64_t a, int64_t b) {
 }
 
 Vec scaled(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
-
-// proj16(v, n): v is the split operand.
-int64_t proj16(Vec v, Vec n) { return fixed_dot(v, n); }
 
 // Point of a circle of radius r around centre in the direction of z.
 Vec circle_point(Vec centre, int64_t r, Vec z) {
@@ -154,13 +151,13 @@ bool read_anchor_target(const NativeValue& value, AnchorTarget& out) {
     if (value.kind != ValueKind::MAP) return false;
     AnchorTarget t;
     int64_t taken = 0;
-    if (!native_take_integer(value, "id", t.id, taken)) return false;
-    if (!native_take_integer(value, "r", t.r, taken)) return false;
-    if (!native_take_vector(value, "pos", t.pos, taken)) return false;
-    if (!native_take_vector(value, "vel", t.vel, taken)) return false;
-    if (!native_take_vector(value, "facing", t.facing, taken)) return false;
+    if (!native_take(value, "id", t.id, taken)) return false;
+    if (!native_take(value, "r", t.r, taken)) return false;
+    if (!native_take(value, "pos", t.pos, taken)) return false;
+    if (!native_take(value, "vel", t.vel, taken)) return false;
+    if (!native_take(value, "facing", t.facing, taken)) return false;
     std::optional<bool> grabbable;
-    if (!native_take_optional_boolean(value, "grabbable", grabbable, taken)) return false;
+    if (!native_take(value, "grabbable", grabbable, taken)) return false;
     t.grabbable = grabbable.value_or(true);
     if (const NativeValue* list = value.find("shapes")) {
         if (list->kind != ValueKind::ARRAY) return false;
@@ -187,8 +184,8 @@ HookHit hook_sweep(Vec start, Vec dir, std::span<const AnchorTarget> targets, in
     for (const AnchorTarget& t : targets) {
         if (t.r <= 0 || !t.grabbable) continue;
         const Vec rel = vec_sub(t.pos, start);
-        const int64_t along = proj16(rel, dir);
-        const int64_t side = proj16(dir, Vec{rel.y, wrap_neg(rel.x)});
+        const int64_t along = fixed_dot(rel, dir);
+        const int64_t side = fixed_dot(dir, Vec{rel.y, wrap_neg(rel.x)});
         if (along <= wrap_neg(t.r) || abs_exceeds(side, sat_add(hook_radius, t.r))) continue;
 
         const std::optional<Vec> point = target_candidate(t, start, dir, along, side, hook_radius);
@@ -196,8 +193,8 @@ HookHit hook_sweep(Vec start, Vec dir, std::span<const AnchorTarget> targets, in
 
         const Vec d = vec_sub(*point, start);
         const int64_t c = vec_length(d);
-        if (proj16(d, dir) < 0 || c > max_dist) continue;
-        if (abs_exceeds(proj16(dir, Vec{d.y, wrap_neg(d.x)}), side_slack)) continue;
+        if (fixed_dot(d, dir) < 0 || c > max_dist) continue;
+        if (abs_exceeds(fixed_dot(dir, Vec{d.y, wrap_neg(d.x)}), side_slack)) continue;
         if (limit && c > sat_add(*limit, kHookSlack)) continue;
         if (best.hit && best.distance <= c) continue;
         best = HookHit{t.id, *point, c, true};
@@ -255,7 +252,7 @@ AnchorStepResult anchor_step(AnchorState block, Vec pos, Vec vel, bool interact_
         }
         const Vec hook{o.anchorShotX, o.anchorShotY};
         const Vec dir{o.anchorShotDirX, o.anchorShotDirY};
-        int64_t travel = wrap_add(fixed_mul(vel.x, dir.x), fixed_mul(vel.y, dir.y));
+        int64_t travel = fixed_dot_terms(vel, dir);
         // 0 < step <= speed here, so the quotient is defined.
         if (travel != 0 && step != s.speed) travel = fixed_mul(travel, fixed_div(step, s.speed));
         travel = sat_add(travel, step);
@@ -298,7 +295,7 @@ AnchorStepResult anchor_step(AnchorState block, Vec pos, Vec vel, bool interact_
         if (!body) return res;  // still flying
         const Vec d = vec_sub(catch_point, body->pos);
         const Vec f = body->facing;
-        o.anchorOffX = wrap_add(fixed_mul(d.x, f.x), fixed_mul(d.y, f.y));
+        o.anchorOffX = fixed_dot_terms(d, f);
         o.anchorOffY = wrap_sub(fixed_mul(d.y, f.x), fixed_mul(d.x, f.y));
         o.anchored = true;
         res.attached_now = true;

@@ -33,8 +33,6 @@ Vec nearest_on_edge(const Edge& e, Vec p) {
     return vec_add(e.a, Vec{fixed_mul(e.ab.x, t), fixed_mul(e.ab.y, t)});
 }
 
-int64_t squared(Vec d) { return fixed_dot(d, d); }
-
 [[nodiscard]] bool outside_bounds(const EdgeSet& s, Vec p) {
     return p.x < s.min_x || p.x > s.max_x || p.y < s.min_y || p.y > s.max_y;
 }
@@ -135,7 +133,8 @@ std::optional<Vec> EdgeSet::nearest_indexed(Vec p) const {
             if (visited[i]) continue;
             visited[i] = true;
             const Vec q = nearest_on_edge(edges[i], p);
-            const int64_t d = squared(vec_sub(p, q));
+            const Vec pq = vec_sub(p, q);
+        const int64_t d = fixed_dot(pq, pq);
             if (!found || d < best_d || (d == best_d && i < best_i)) {
                 found = true;
                 best_d = d;
@@ -189,7 +188,8 @@ EdgeDistance EdgeSet::signed_distance(Vec p) const {
     bool inside = false;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Vec q = nearest_on_edge(edges[i], p);
-        const int64_t d = squared(vec_sub(p, q));
+        const Vec pq = vec_sub(p, q);
+        const int64_t d = fixed_dot(pq, pq);
         if (i == 0 || d < best_d) {
             best = q;
             best_d = d;

@@ -9,9 +9,6 @@ namespace hv {
 
 namespace {
 
-// proj16(v, n): v is the split operand.
-int64_t proj16(Vec v, Vec n) { return fixed_dot(v, n); }
-
 // False when two bodies of combined bound radius R, centres d apart, cannot touch.
 [[nodiscard]] bool within_bounds(Vec d, int64_t reach) {
     if (reach < 0) return false;  // no gap is below a negative reach
@@ -27,7 +24,7 @@ void separation(const PlacedShape& s, Vec p, int64_t& sep, std::size_t& index) {
     sep = 0;
     index = 0;
     for (std::size_t i = 0; i < s.rel.size(); ++i) {
-        const int64_t d = proj16(vec_sub(p, s.rel[i]), s.normals[i]);
+        const int64_t d = fixed_dot(vec_sub(p, s.rel[i]), s.normals[i]);
         if (i == 0 || d > sep) {
             sep = d;
             index = i;
@@ -44,12 +41,12 @@ struct AxisResult {
 AxisResult test_axis(const PlacedShape& a, const PlacedShape& b, Vec o, Vec n) {
     int64_t min_a = 0, max_a = 0, min_b = 0, max_b = 0;
     for (std::size_t k = 0; k < a.rel.size(); ++k) {
-        const int64_t p = proj16(a.rel[k], n);
+        const int64_t p = fixed_dot(a.rel[k], n);
         if (k == 0 || p < min_a) min_a = p;
         if (k == 0 || p > max_a) max_a = p;
     }
     for (std::size_t k = 0; k < b.rel.size(); ++k) {
-        const int64_t p = proj16(vec_add(o, b.rel[k]), n);
+        const int64_t p = fixed_dot(vec_add(o, b.rel[k]), n);
         if (k == 0 || p < min_b) min_b = p;
         if (k == 0 || p > max_b) max_b = p;
     }
@@ -146,7 +143,7 @@ Contact shape_shape_contact(const PlacedShape& a, const PlacedShape& b) {
     std::size_t deepest = 0;
     int64_t least = 0;
     for (std::size_t k = 0; k < a.rel.size(); ++k) {
-        const int64_t p = proj16(a.rel[k], best.direction);
+        const int64_t p = fixed_dot(a.rel[k], best.direction);
         if (k == 0 || p < least) {
             least = p;
             deepest = k;

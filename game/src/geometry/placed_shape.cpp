@@ -1,5 +1,6 @@
 #include "geometry/placed_shape.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "math/fixed.h"
@@ -10,6 +11,20 @@ namespace hv {
 Vec rotate_by_facing(Vec v, Vec facing) {
     return {wrap_sub(fixed_mul(v.x, facing.x), fixed_mul(v.y, facing.y)),
             wrap_add(fixed_mul(v.y, facing.x), fixed_mul(v.x, facing.y))};
+}
+
+Shape turn_shape_about(const Shape& shape, Vec pivot, Vec turn) {
+    Shape turned;
+    turned.poly = shape.poly;
+    turned.verts.reserve(shape.verts.size());
+    turned.normals.reserve(shape.normals.size());
+    for (const Vec v : shape.verts) {
+        const Vec t = vec_add(pivot, rotate_by_facing(vec_sub(v, pivot), turn));
+        turned.boundR = std::max(turned.boundR, vec_length(t));
+        turned.verts.push_back(t);
+    }
+    for (const Vec n : shape.normals) turned.normals.push_back(rotate_by_facing(n, turn));
+    return turned;
 }
 
 void place_shape_into(PlacedShape& out, Vec position, Vec facing, const Shape& shape) {

@@ -21,6 +21,9 @@ struct PlacedShape {
 
 // Rotation by a unit facing (cos, sin); each of the four products floored on its own.
 Vec rotate_by_facing(Vec v, Vec facing);
+// The shape turned about pivot by the unit vector turn: vertices and normals
+// turned, boundR the farthest turned vertex from the body origin.
+[[nodiscard]] Shape turn_shape_about(const Shape& shape, Vec pivot, Vec turn);
 
 PlacedShape place_shape(Vec position, Vec facing, const Shape& shape);
 // Re-places into an existing record, reusing its list buffers.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "geometry/placed_shape.h"
 #include "math/fixed.h"
 
 namespace hv {
@@ -53,9 +54,7 @@ Vec turn_heading(Vec heading, int64_t turn, const std::optional<Vec>& aim, int64
         const __int128 angle = turn_angle(clamp64(turn, -kFixedOne, kFixedOne), turn_step);
         if (angle == 0) return heading;
         const Vec u = unit_vector_at(table, static_cast<int64_t>(angle & kAngleMask));
-        const Vec r{wrap_sub(fixed_mul(heading.x, u.x), fixed_mul(heading.y, u.y)),
-                    wrap_add(fixed_mul(heading.x, u.y), fixed_mul(heading.y, u.x))};
-        return vec_direction(r);
+        return vec_direction(rotate_by_facing(heading, u));
     }
     if (aim) return limit_turn(heading, *aim, unit_vector_at(table, angle_wrap(turn_step)));
     return heading;

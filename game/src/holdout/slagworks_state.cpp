@@ -1,6 +1,6 @@
 #include "holdout/slagworks_state.h"
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -11,7 +11,7 @@ std::shared_ptr<SlagworksState> SlagworksState::read(const NativeValue& value) {
     auto state = std::make_shared<SlagworksState>();
     int64_t counter = 0;
     if (!state->read_fields(value, counter)) return nullptr;
-    if (!native_take_integer_list(value, "slagIds", state->slagIds, counter)) return nullptr;
+    if (!native_take(value, "slagIds", state->slagIds, counter)) return nullptr;
     if (!native_all_taken(value, counter)) return nullptr;
     return state;
 }
@@ -21,7 +21,7 @@ std::shared_ptr<EncounterState> SlagworksState::clone() const { return std::make
 NativeValue SlagworksState::write() const {
     NativeValue out = NativeValue::map();
     write_fields(out);
-    out.append_field("slagIds", native_list_from_integers(slagIds));
+    out.append_field("slagIds", write_int_list(slagIds));
     out.sort_fields();
     return out;
 }

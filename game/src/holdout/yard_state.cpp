@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -107,13 +107,8 @@ template <typename Record, typename Read>
     if (!f || !f->is(ValueKind::ARRAY)) return false;
     out.clear();
     for (const NativeValue& group : f->items) {
-        if (!group.is(ValueKind::ARRAY)) return false;
         std::vector<int64_t> ids;
-        ids.reserve(group.items.size());
-        for (const NativeValue& n : group.items) {
-            if (!n.is(ValueKind::INTEGER)) return false;
-            ids.push_back(n.num);
-        }
+        if (!read_int_items(group, ids)) return false;
         out.push_back(std::move(ids));
     }
     ++counter;
@@ -124,8 +119,8 @@ template <typename Record, typename Read>
     const NativeValue* f = map.find("threat");
     if (!f || !f->is(ValueKind::MAP)) return false;
     int64_t own = 0;
-    if (!native_take_integer_list(*f, "attackers", out.attackers, own) || !native_take_integer(*f, "incoming", out.incoming, own) ||
-        !native_take_integer(*f, "struck", out.struck, own) || !native_all_taken(*f, own))
+    if (!native_take(*f, "attackers", out.attackers, own) || !native_take(*f, "incoming", out.incoming, own) ||
+        !native_take(*f, "struck", out.struck, own) || !native_all_taken(*f, own))
         return false;
     ++counter;
     return true;
@@ -138,7 +133,7 @@ template <typename Record, typename Read>
         return true;
     }
     std::vector<int64_t> list;
-    if (!native_take_integer_list(map, key, list, counter)) return false;
+    if (!native_take(map, key, list, counter)) return false;
     out = std::move(list);
     return true;
 }
@@ -150,7 +145,7 @@ bool read_objective(const NativeValue& value, ObjectiveRecord& out) {
     int64_t counter = 0;
     bool all = true;
     for (const ObjectiveKey& k : kObjectiveKeys) {
-        if (!native_take_integer(value, k.key, out.*k.field, counter)) {
+        if (!native_take(value, k.key, out.*k.field, counter)) {
             all = false;
             break;
         }
@@ -180,7 +175,7 @@ bool read_vessel(const NativeValue& value, VesselRecord& out) {
     if (!value.is(ValueKind::MAP)) return false;
     int64_t counter = 0;
     for (const VesselKey& k : kVesselKeys)
-        if (!native_take_integer(value, k.key, out.*k.field, counter)) return false;
+        if (!native_take(value, k.key, out.*k.field, counter)) return false;
     return native_all_taken(value, counter);
 }
 
@@ -200,9 +195,9 @@ void HoldoutState::write_fields(NativeValue& out) const {
     if (spawnPausedTicks > 0) out.append_field("spawnPausedTicks", NativeValue::integer(spawnPausedTicks));
     out.append_field("milestone", NativeValue::boolean(milestone));
     out.append_field("lastReserve", NativeValue::boolean(lastReserve));
-    out.append_field("plan", native_list_from_integers(plan));
-    out.append_field("spawnRows", native_list_from_integers(spawnRows));
-    out.append_field("spawnTicks", native_list_from_integers(spawnTicks));
+    out.append_field("plan", write_int_list(plan));
+    out.append_field("spawnRows", write_int_list(spawnRows));
+    out.append_field("spawnTicks", write_int_list(spawnTicks));
 
     NativeValue objectives = NativeValue::array();
     objectives.items.reserve(objs.size());
@@ -216,11 +211,11 @@ void HoldoutState::write_fields(NativeValue& out) const {
 
     NativeValue groups = NativeValue::array();
     groups.items.reserve(escorts.size());
-    for (const std::vector<int64_t>& group : escorts) groups.items.push_back(native_list_from_integers(group));
+    for (const std::vector<int64_t>& group : escorts) groups.items.push_back(write_int_list(group));
     out.append_field("escorts", std::move(groups));
 
     NativeValue t = NativeValue::map();
-    t.append_field("attackers", native_list_from_integers(threat.attackers));
+    t.append_field("attackers", write_int_list(threat.attackers));
     t.append_field("incoming", NativeValue::integer(threat.incoming));
     t.append_field("struck", NativeValue::integer(threat.struck));
     t.sort_fields();
@@ -230,15 +225,15 @@ void HoldoutState::write_fields(NativeValue& out) const {
     if (bossWon) out.append_field("bossWon", NativeValue::integer(*bossWon));
     if (victory) out.append_field("victory", NativeValue::boolean(*victory));
     if (bossReward) out.append_field("bossReward", NativeValue::boolean(*bossReward));
-    if (victoryReady) out.append_field("victoryReady", native_list_from_integers(*victoryReady));
+    if (victoryReady) out.append_field("victoryReady", write_int_list(*victoryReady));
 }
 
 bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
     if (!value.is(ValueKind::MAP)) return false;
-    if (!native_take_text(value, "id", id, counter)) return false;
-    if (!native_take_integer(value, "phase", phase, counter)) return false;
+    if (!native_take(value, "id", id, counter)) return false;
+    if (!native_take(value, "phase", phase, counter)) return false;
     if (static_cast<uint64_t>(phase) > 3) return false;
-    if (!native_take_optional_integer(value, "epoch", epoch, counter)) return false;
+    if (!native_take(value, "epoch", epoch, counter)) return false;
 
     const std::pair<const char*, int64_t*> required[] = {
         {"phaseTick", &phaseTick},     {"round", &round},           {"siegeOwner", &siegeOwner},
@@ -248,22 +243,22 @@ bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
         {"clearTick", &clearTick},     {"squadSize", &squadSize},   {"respawnsLeft", &respawnsLeft},
     };
     for (const auto& [key, field] : required)
-        if (!native_take_integer(value, key, *field, counter)) return false;
+        if (!native_take(value, key, *field, counter)) return false;
 
     std::optional<int64_t> pause_until;
-    if (!native_take_optional_integer(value, "spawnPauseUntil", pause_until, counter)) return false;
+    if (!native_take(value, "spawnPauseUntil", pause_until, counter)) return false;
     spawnPauseUntil = pause_until.value_or(-1);
     if (spawnPauseUntil < -1) return false;
     std::optional<int64_t> paused;
-    if (!native_take_optional_integer(value, "spawnPausedTicks", paused, counter)) return false;
+    if (!native_take(value, "spawnPausedTicks", paused, counter)) return false;
     spawnPausedTicks = paused.value_or(0);
     if (spawnPausedTicks < 0) return false;
 
-    if (!native_take_boolean(value, "milestone", milestone, counter)) return false;
-    if (!native_take_boolean(value, "lastReserve", lastReserve, counter)) return false;
-    if (!native_take_integer_list(value, "plan", plan, counter)) return false;
-    if (!native_take_integer_list(value, "spawnRows", spawnRows, counter)) return false;
-    if (!native_take_integer_list(value, "spawnTicks", spawnTicks, counter)) return false;
+    if (!native_take(value, "milestone", milestone, counter)) return false;
+    if (!native_take(value, "lastReserve", lastReserve, counter)) return false;
+    if (!native_take(value, "plan", plan, counter)) return false;
+    if (!native_take(value, "spawnRows", spawnRows, counter)) return false;
+    if (!native_take(value, "spawnTicks", spawnTicks, counter)) return false;
     if (spawnRows.size() != spawnTicks.size()) return false;
     const int64_t plan_size = static_cast<int64_t>(plan.size());
     for (size_t i = 0; i < spawnRows.size(); ++i)
@@ -273,20 +268,20 @@ bool HoldoutState::read_fields(const NativeValue& value, int64_t& counter) {
     if (!read_siege_queue(value, siegeQueue, counter)) return false;
     if (!read_escorts(value, escorts, counter)) return false;
     if (!read_threat(value, threat, counter)) return false;
-    if (!native_take_optional_integer(value, "completed", completed, counter)) return false;
-    if (!native_take_optional_integer(value, "bossWon", bossWon, counter)) return false;
-    if (!native_take_optional_boolean(value, "victory", victory, counter)) return false;
-    if (!native_take_optional_boolean(value, "bossReward", bossReward, counter)) return false;
+    if (!native_take(value, "completed", completed, counter)) return false;
+    if (!native_take(value, "bossWon", bossWon, counter)) return false;
+    if (!native_take(value, "victory", victory, counter)) return false;
+    if (!native_take(value, "bossReward", bossReward, counter)) return false;
     return read_optional_integer_list(value, "victoryReady", victoryReady, counter);
 }
 
 void YardState::write_fields(NativeValue& out) const {
     HoldoutState::write_fields(out);
-    out.append_field("focus", native_list_from_integers(focus));
-    out.append_field("ocKind", native_list_from_integers(ocKind));
-    out.append_field("ocUntil", native_list_from_integers(ocUntil));
-    out.append_field("ocFrom", native_list_from_integers(ocFrom));
-    out.append_field("ocBurstTick", native_list_from_integers(ocBurstTick));
+    out.append_field("focus", write_int_list(focus));
+    out.append_field("ocKind", write_int_list(ocKind));
+    out.append_field("ocUntil", write_int_list(ocUntil));
+    out.append_field("ocFrom", write_int_list(ocFrom));
+    out.append_field("ocBurstTick", write_int_list(ocBurstTick));
     out.append_field("focusTick", NativeValue::integer(focusTick));
     out.append_field("site", NativeValue::integer(site));
     out.append_field("bloomTick", NativeValue::integer(bloomTick));
@@ -300,15 +295,15 @@ void YardState::write_fields(NativeValue& out) const {
 
 bool YardState::read_fields(const NativeValue& value, int64_t& counter) {
     if (!HoldoutState::read_fields(value, counter)) return false;
-    return native_take_integer_list(value, "focus", focus, counter) && native_take_integer_list(value, "ocKind", ocKind, counter) &&
-           native_take_integer_list(value, "ocUntil", ocUntil, counter) &&
-           native_take_integer_list(value, "ocFrom", ocFrom, counter) &&
-           native_take_integer_list(value, "ocBurstTick", ocBurstTick, counter) &&
-           native_take_integer(value, "focusTick", focusTick, counter) &&
-           native_take_integer(value, "site", site, counter) &&
-           native_take_integer(value, "bloomTick", bloomTick, counter) &&
-           native_take_integer(value, "bloomX", bloomX, counter) &&
-           native_take_integer(value, "bloomY", bloomY, counter) &&
+    return native_take(value, "focus", focus, counter) && native_take(value, "ocKind", ocKind, counter) &&
+           native_take(value, "ocUntil", ocUntil, counter) &&
+           native_take(value, "ocFrom", ocFrom, counter) &&
+           native_take(value, "ocBurstTick", ocBurstTick, counter) &&
+           native_take(value, "focusTick", focusTick, counter) &&
+           native_take(value, "site", site, counter) &&
+           native_take(value, "bloomTick", bloomTick, counter) &&
+           native_take(value, "bloomX", bloomX, counter) &&
+           native_take(value, "bloomY", bloomY, counter) &&
            read_record_list(value, "vessels", vessels, counter, read_vessel);
 }
 

@@ -6,7 +6,7 @@
 
 #include "records/encounter_state.h"
 #include "records/enemy_kinds.h"
-#include "records/native_lists.h"
+#include "records/field_readers.h"
 #include "value/native_value.h"
 
 namespace hv {

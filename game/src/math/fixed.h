@@ -90,4 +90,9 @@ Vec unit_vector_at(const TrigTable& table, int64_t angle);
 // The i-th of count points spread evenly on a circle around centre.
 Vec ring_point(Vec centre, int64_t base_angle, int64_t count, int64_t radius, int64_t i);
 
+// Dot and cross products with each term floored on its own, unlike fixed_dot
+// and fixed_cross, which sum before the shift.
+inline int64_t fixed_dot_terms(Vec a, Vec b) { return wrap_add(fixed_mul(a.x, b.x), fixed_mul(a.y, b.y)); }
+inline int64_t fixed_cross_terms(Vec a, Vec b) { return wrap_sub(fixed_mul(a.x, b.y), fixed_mul(a.y, b.x)); }
+
 } // namespace hv

@@ -5,6 +5,7 @@
 #include "content/prepared_course.h"
 #include "coverage/native_coverage.h"
 #include "modes/module_factory.h"
+#include "records/field_readers.h"
 #include "module_api/module.h"
 
 namespace hv::tick {
@@ -22,83 +23,49 @@ const NativeValue* module_id(const NativeValue& tree) {
 
 } // namespace
 
-bool read_starting_runs(const NativeValue& tree, std::vector<StartingRun>& runs) {
+ReadResult read_starting_runs(const NativeValue& tree, std::vector<StartingRun>& runs) {
     runs.clear();
-    const NativeValue* list = tree.find("starting_runs");
-    if (!list || !list->is(ValueKind::ARRAY)) return false;
+    const NativeValue* list = find_array_field(tree, "starting_runs");
+    if (!list) return refuse("starting_runs: not an ARRAY");
     for (const NativeValue& item : list->items) {
-        const NativeValue* anchor = item.find("anchor");
-        const NativeValue* upgrades = item.find("upgrades");
-        if (!item.is(ValueKind::MAP) || !anchor || !anchor->is(ValueKind::BOOLEAN) || !upgrades ||
-            !upgrades->is(ValueKind::ARRAY))
-            return false;
         StartingRun run;
-        run.anchor = anchor->flag != 0;
+        const NativeValue* upgrades = find_array_field(item, "upgrades");
+        if (ReadResult why = read_boolean(item, "anchor", run.anchor); !why)
+            return std::move(why.within("starting_runs"));
+        if (!upgrades) return refuse("starting_runs: upgrades: not an ARRAY");
         for (const NativeValue& upgrade : upgrades->items) {
-            if (!upgrade.is(ValueKind::STRING)) return false;
+            if (!upgrade.is(ValueKind::STRING)) return refuse("starting_runs: upgrades: an item is not a STRING");
             run.upgrades.push_back(upgrade.str);
         }
         runs.push_back(std::move(run));
     }
-    return true;
+    return {};
 }
 
-bool read_prepared_tree(const NativeValue& tree, Prepared& prepared, std::string& error) {
-    if (!tree.is(ValueKind::MAP)) {
-        error = "prepared tree";
-        return false;
-    }
+ReadResult read_prepared_tree(const NativeValue& tree, Prepared& prepared) {
+    if (!tree.is(ValueKind::MAP)) return refuse("prepared tree");
     {
         std::shared_ptr<const racing::PreparedCourse> course;
         if (const NativeValue* id = module_id(tree)) course = racing::find_prepared_course(id->str);
         const std::vector<std::string> failures = check_native_coverage(tree, course ? &course->coverage : nullptr);
-        if (!failures.empty()) {
-            error = coverage_error_text(failures);
-            return false;
-        }
+        if (!failures.empty()) return Refusal{coverage_error_text(failures)};
     }
-    if (!pilot::read_flight(tree, prepared.flight)) {
-        error = "pilot::read_flight";
-        return false;
-    }
+    if (!pilot::read_flight(tree, prepared.flight)) return refuse("pilot::read_flight");
     std::string enemy_label;
-    if (!enemy::read_enemy(tree, prepared.enemy, enemy_label)) {
-        error = std::move(enemy_label);
-        return false;
-    }
-    if (!combat::read_combat(tree, prepared.combat)) {
-        error = "combat::read_combat";
-        return false;
-    }
-    if (!tally::read_units(tree, prepared.tally)) {
-        error = "tally::read_units";
-        return false;
-    }
-    const NativeValue* activity = tree.find("activity_count");
-    if (!activity || !activity->is(ValueKind::INTEGER)) {
-        error = "activity_count";
-        return false;
-    }
-    prepared.activity_count = activity->num;
-    if (!read_starting_runs(tree, prepared.starting_runs)) {
-        error = "starting_runs";
-        return false;
-    }
+    if (!enemy::read_enemy(tree, prepared.enemy, enemy_label)) return Refusal{std::move(enemy_label)};
+    if (!combat::read_combat(tree, prepared.combat)) return refuse("combat::read_combat");
+    if (!tally::read_units(tree, prepared.tally)) return refuse("tally::read_units");
+    if (!read_integer(tree, "activity_count", prepared.activity_count)) return refuse("activity_count");
+    if (!read_starting_runs(tree, prepared.starting_runs)) return refuse("starting_runs");
     gather_publication_statics(tree, prepared.statics);
     const NativeValue* id = module_id(tree);
-    if (!id) {
-        error = "module.id";
-        return false;
-    }
+    if (!id) return refuse("module.id");
     prepared.module_id = id->str;
     std::string factory_error;
     std::unique_ptr<Module> module = make_module(tree, factory_error);
-    if (!module) {
-        error = std::move(factory_error);
-        return false;
-    }
+    if (!module) return Refusal{std::move(factory_error)};
     prepared.module = std::move(module);
-    return true;
+    return {};
 }
 
 } // namespace hv::tick

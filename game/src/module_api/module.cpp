@@ -103,11 +103,6 @@ bool Module::is_cleared(const EncounterState& state) const {
     return state.phase == clear_phase();
 }
 
-bool Module::take_over_tick(WorldState& world, const std::vector<bool>& restart, const std::vector<bool>& occupied,
-                            const std::vector<bool>& return_to_hub) const {
-    return pre_tick_takeover(world, restart, occupied, return_to_hub);
-}
-
 std::string Module::next_encounter(const WorldState&) const { return {}; }
 bool Module::emits_ship_events() const { return true; }
 bool Module::single_seat() const { return false; }

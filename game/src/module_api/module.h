@@ -140,9 +140,6 @@ public:
     // Phase in which the encounter counts as cleared; -1: none.
     virtual int64_t clear_phase() const;
     [[nodiscard]] virtual bool is_cleared(const EncounterState& state) const;
-    [[nodiscard]] virtual bool take_over_tick(WorldState& world, const std::vector<bool>& restart,
-                                              const std::vector<bool>& occupied,
-                                              const std::vector<bool>& return_to_hub) const;
     virtual std::string next_encounter(const WorldState& world) const;
     [[nodiscard]] virtual bool emits_ship_events() const;
     [[nodiscard]] virtual bool single_seat() const;

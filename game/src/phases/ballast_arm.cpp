@@ -269,7 +269,7 @@ CellArena cell_arena_of(const ArenaBounds* bounds, const CurrentField* current, 
             return s.velocity;
         };
         arena.current_accel = [](Vec flow, Vec vel, int64_t kappa, int64_t clamp) {
-            return current_accel(flow, vel, kappa, clamp);
+            return current_pull(flow, vel, kappa, clamp);
         };
     }
     if (gravity) {

@@ -555,10 +555,6 @@ ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_
     return std::move(c.next);
 }
 
-ShipRecord next_ship(const PilotFrame& frame, const ShipInput& input, int64_t tick) {
-    return advance_frame(frame, input, tick);
-}
-
 void apply_solid_hits(std::vector<SolidRecord>& solids, const std::vector<SolidHit>& hits, int64_t tick) {
     for (const SolidHit& h : hits) {
         auto it = std::find_if(solids.begin(), solids.end(), [&](const SolidRecord& s) { return s.body.id == h.solid; });

@@ -62,7 +62,6 @@ int64_t carry_action(const std::vector<CellRecord>* cells, const ShipRecord& shi
 // appended to the frame's solid-hit list. Throws std::logic_error "grapple
 // mode" for an anchor mode other than "reel", "leash" and "off".
 ShipRecord advance_frame(const PilotFrame& frame, const ShipInput& input, int64_t tick);
-ShipRecord next_ship(const PilotFrame& frame, const ShipInput& input, int64_t tick);
 
 // Applies a step's contacts: damage wears down solids with hit points, which
 // are destroyed (gone = tick) at 0. Hits on missing or destroyed solids are skipped.

@@ -1,6 +1,6 @@
 #include "records/birth_overrides.h"
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -55,12 +55,12 @@ bool read_birth_overrides(const NativeValue& value, std::optional<BirthOverrides
     BirthOverrides rec;
     int64_t counter = 0;
     for (const IntegerMember& m : kIntegers) {
-        if (!native_take_optional_integer(value, m.key, rec.*(m.member), counter)) return false;
+        if (!native_take(value, m.key, rec.*(m.member), counter)) return false;
     }
     for (const BooleanMember& m : kBooleans) {
-        if (!native_take_optional_boolean(value, m.key, rec.*(m.member), counter)) return false;
+        if (!native_take(value, m.key, rec.*(m.member), counter)) return false;
     }
-    if (!native_take_optional_text(value, "art", rec.art, counter)) return false;
+    if (!native_take(value, "art", rec.art, counter)) return false;
     if (!native_all_taken(value, counter)) return false;
     out = std::move(rec);
     return true;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "math/vec.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 

@@ -1,6 +1,6 @@
 #include "records/death_record.h"
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -8,21 +8,21 @@ bool read_death_record(const NativeValue& value, DeathRecord& out) {
     if (value.kind != ValueKind::MAP) return false;
     DeathRecord rec;
     int64_t counter = 0;
-    if (!(native_take_integer(value, "id", rec.id, counter) && native_take_integer(value, "tick", rec.tick, counter) &&
-          native_take_integer(value, "cause", rec.cause, counter) &&
-          native_take_vector(value, "pos", rec.pos, counter) &&
-          native_take_vector(value, "facing", rec.facing, counter) &&
-          native_take_vector(value, "vel", rec.vel, counter))) {
+    if (!(native_take(value, "id", rec.id, counter) && native_take(value, "tick", rec.tick, counter) &&
+          native_take(value, "cause", rec.cause, counter) &&
+          native_take(value, "pos", rec.pos, counter) &&
+          native_take(value, "facing", rec.facing, counter) &&
+          native_take(value, "vel", rec.vel, counter))) {
         return false;
     }
     const NativeValue* kind = value.find("kind");
     if (!kind || kind->kind != ValueKind::STRING || !parse_enemy_kind(kind->str, rec.kind)) return false;
     ++counter;
-    if (!(native_take_optional_integer(value, "supportOwner", rec.supportOwner, counter) &&
-          native_take_optional_integer(value, "impactTick", rec.impactTick, counter) &&
-          native_take_optional_integer(value, "refundTick", rec.refundTick, counter) &&
-          native_take_optional_integer(value, "killer", rec.killer, counter) &&
-          native_take_optional_text(value, "art", rec.art, counter))) {
+    if (!(native_take(value, "supportOwner", rec.supportOwner, counter) &&
+          native_take(value, "impactTick", rec.impactTick, counter) &&
+          native_take(value, "refundTick", rec.refundTick, counter) &&
+          native_take(value, "killer", rec.killer, counter) &&
+          native_take(value, "art", rec.art, counter))) {
         return false;
     }
     if (!native_all_taken(value, counter)) return false;

@@ -1,7 +1,7 @@
 #include "records/enemy_record.h"
 
 #include "records/enemy_state_codec.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -71,16 +71,16 @@ bool read_enemy_record(const NativeValue& value, EnemyRecord& out) {
 
     int64_t counter = 2;  // "kind" and "k"
     for (const RequiredInteger& f : kRequiredIntegers) {
-        if (!native_take_integer(value, f.key, rec.*(f.member), counter)) return false;
+        if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }
     if (static_cast<uint64_t>(rec.despawnCause) >= 5) return false;
     for (const RequiredVector& f : kRequiredVectors) {
-        if (!native_take_vector(value, f.key, rec.*(f.member), counter)) return false;
+        if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }
     for (const OptionalInteger& f : kOptionalIntegers) {
-        if (!native_take_optional_integer(value, f.key, rec.*(f.member), counter)) return false;
+        if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }
-    if (!native_take_optional_vector(value, "pinnedPos", rec.pinnedPos, counter)) return false;
+    if (!native_take(value, "pinnedPos", rec.pinnedPos, counter)) return false;
 
     if (const NativeValue* nav = value.find("navPath")) {
         if (nav->kind != ValueKind::ARRAY || nav->items.empty()) return false;
@@ -107,14 +107,9 @@ bool read_enemy_record(const NativeValue& value, EnemyRecord& out) {
         if (!read_shape_list(*shapes, rec.shapes)) return false;
         ++counter;
     }
-    if (const NativeValue* contributions = value.find("contributions")) {
-        if (contributions->kind != ValueKind::MAP) return false;
+    if (value.find("contributions") != nullptr) {
         std::vector<std::pair<std::string, int64_t>> pairs;
-        pairs.reserve(contributions->fields.size());
-        for (const NativeField& f : contributions->fields) {
-            if (f.second.kind != ValueKind::INTEGER) return false;
-            pairs.emplace_back(f.first, f.second.num);
-        }
+        if (!read_int_pairs(value, "contributions", pairs)) return false;
         rec.contributions = std::move(pairs);
         ++counter;
     }

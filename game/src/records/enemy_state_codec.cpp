@@ -4,7 +4,7 @@
 
 #include "base/fatal.h"
 #include "records/enemy_state.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -44,50 +44,22 @@ void put(NativeFields& out, const char* key, const std::vector<RegentPulse>& v) 
     out.emplace_back(key, std::move(a));
 }
 
-// ---- readers, one per field type; each found key adds one to the counter ----
+// ---- readers of the state's own field types; each found key adds one to the counter ----
 
-[[nodiscard]] bool take(const NativeValue& m, const char* key, int64_t& out, int64_t& counter) {
-    return native_take_integer(m, key, out, counter);
-}
-[[nodiscard]] bool take(const NativeValue& m, const char* key, bool& out, int64_t& counter) {
-    return native_take_boolean(m, key, out, counter);
-}
-[[nodiscard]] bool take(const NativeValue& m, const char* key, std::optional<int64_t>& out, int64_t& counter) {
-    return native_take_optional_integer(m, key, out, counter);
-}
-[[nodiscard]] bool take(const NativeValue& m, const char* key, std::optional<bool>& out, int64_t& counter) {
-    return native_take_optional_boolean(m, key, out, counter);
-}
-[[nodiscard]] bool take(const NativeValue& m, const char* key, std::string& out, int64_t& counter) {
-    return native_take_text(m, key, out, counter);
-}
-[[nodiscard]] bool take(const NativeValue& m, const char* key, Vec& out, int64_t& counter) {
-    return native_take_vector(m, key, out, counter);
-}
 [[nodiscard]] bool all_integers(const NativeValue& a) {
     for (const NativeValue& item : a.items) {
         if (item.kind != ValueKind::INTEGER) return false;
     }
     return true;
 }
-[[nodiscard]] bool take(const NativeValue& m, const char* key, std::vector<int64_t>& out, int64_t& counter) {
-    const NativeValue* f = m.find(key);
-    if (!f || f->kind != ValueKind::ARRAY || !all_integers(*f)) return false;
-    std::vector<int64_t> list;
-    list.reserve(f->items.size());
-    for (const NativeValue& item : f->items) list.push_back(item.num);
-    out = std::move(list);
-    ++counter;
-    return true;
-}
-[[nodiscard]] bool take(const NativeValue& m, const char* key, std::array<int64_t, 4>& out, int64_t& counter) {
+[[nodiscard]] bool native_take(const NativeValue& m, const char* key, std::array<int64_t, 4>& out, int64_t& counter) {
     const NativeValue* f = m.find(key);
     if (!f || f->kind != ValueKind::ARRAY || f->items.size() != 4 || !all_integers(*f)) return false;
     for (size_t i = 0; i < 4; ++i) out[i] = f->items[i].num;
     ++counter;
     return true;
 }
-[[nodiscard]] bool take(const NativeValue& m, const char* key, std::optional<EnemySupport>& out, int64_t& counter) {
+[[nodiscard]] bool native_take(const NativeValue& m, const char* key, std::optional<EnemySupport>& out, int64_t& counter) {
     const NativeValue* f = m.find(key);
     if (!f) {
         out.reset();
@@ -99,7 +71,7 @@ void put(NativeFields& out, const char* key, const std::vector<RegentPulse>& v) 
     ++counter;
     return true;
 }
-[[nodiscard]] bool take(const NativeValue& m, const char* key, std::vector<RegentPulse>& out, int64_t& counter) {
+[[nodiscard]] bool native_take(const NativeValue& m, const char* key, std::vector<RegentPulse>& out, int64_t& counter) {
     const NativeValue* f = m.find(key);
     if (!f || f->kind != ValueKind::ARRAY) return false;
     std::vector<RegentPulse> pulses(f->items.size());
@@ -120,7 +92,7 @@ void put(NativeFields& out, const char* key, const std::vector<RegentPulse>& v) 
 #undef HV_ENEMY_STATE
 #undef F
 
-#define F(type, name, fresh) &&take(m, #name, s.name, counter)
+#define F(type, name, fresh) &&native_take(m, #name, s.name, counter)
 #define HV_ENEMY_STATE(id, T, ...)                                                                   \
     [[nodiscard]] bool take_fields([[maybe_unused]] const NativeValue& m, [[maybe_unused]] T& s,     \
                                    [[maybe_unused]] int64_t& counter) {                              \
@@ -149,10 +121,12 @@ void put_common(NativeFields& out, const EnemyCommonState& c) {
 }
 
 [[nodiscard]] bool take_common(const NativeValue& m, EnemyCommonState& c, int64_t& counter) {
-    if (!(take(m, "holdoutObjective", c.holdoutObjective, counter) && take(m, "playerSeeking", c.playerSeeking, counter) &&
-          take(m, "raceSite", c.raceSite, counter) && take(m, "supportGeneration", c.supportGeneration, counter) &&
-          take(m, "supportMember", c.supportMember, counter) && take(m, "supportOwner", c.supportOwner, counter) &&
-          take(m, "supportSlot", c.supportSlot, counter))) {
+    if (!(native_take(m, "holdoutObjective", c.holdoutObjective, counter) &&
+          native_take(m, "playerSeeking", c.playerSeeking, counter) && native_take(m, "raceSite", c.raceSite, counter) &&
+          native_take(m, "supportGeneration", c.supportGeneration, counter) &&
+          native_take(m, "supportMember", c.supportMember, counter) &&
+          native_take(m, "supportOwner", c.supportOwner, counter) &&
+          native_take(m, "supportSlot", c.supportSlot, counter))) {
         return false;
     }
     const std::string& prefix = local_hit_key();
@@ -242,10 +216,10 @@ bool read_support(const NativeValue& value, EnemySupport& out) {
         if (item.kind != ValueKind::MAP || item.fields.size() != 4) return false;
         EnemySupportSlot slot;
         int64_t counter = 0;
-        if (!(native_take_integer(item, "entry", slot.entry, counter) &&
-              native_take_integer(item, "generation", slot.generation, counter) &&
-              native_take_boolean(item, "queued", slot.queued, counter) &&
-              native_take_integer(item, "ready", slot.ready, counter) && native_all_taken(item, counter))) {
+        if (!(native_take(item, "entry", slot.entry, counter) &&
+              native_take(item, "generation", slot.generation, counter) &&
+              native_take(item, "queued", slot.queued, counter) &&
+              native_take(item, "ready", slot.ready, counter) && native_all_taken(item, counter))) {
             return false;
         }
         if (slot.entry < 0 || slot.generation < 0 || slot.ready < 0 || slot.generation >= support.next) return false;
@@ -287,8 +261,8 @@ bool read_pulse(const NativeValue& value, RegentPulse& out) {
         if (item.kind != ValueKind::MAP || item.fields.size() != 2) return false;
         RegentPulseTarget target;
         int64_t counter = 0;
-        if (!(native_take_vector(item, "direction", target.direction, counter) &&
-              native_take_integer(item, "id", target.id, counter) && native_all_taken(item, counter))) {
+        if (!(native_take(item, "direction", target.direction, counter) &&
+              native_take(item, "id", target.id, counter) && native_all_taken(item, counter))) {
             return false;
         }
         pulse.targets.push_back(target);

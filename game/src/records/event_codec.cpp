@@ -3,7 +3,7 @@
 
 #include "records/enemy_record.h"
 #include "records/event.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/run_reward.h"
 #include "records/telegraph.h"
 #include "records/track_item.h"
@@ -32,9 +32,9 @@ void put_boolean(NativeValue& m, const char* key, bool v) { m.append_field(key, 
 
 // The nested MAP field `key` read by the record's own reader into a new snapshot.
 template <typename T, typename Read>
-[[nodiscard]] bool take_snapshot(const NativeValue& data, const char* key, std::shared_ptr<const T>& out,
-                                 int64_t& counter, Read read) {
-    const NativeValue* field = native_field_of_kind(data, key, ValueKind::MAP);
+[[nodiscard]] bool take_snapshot(const NativeValue& data, const char* key, std::shared_ptr<const T>& out, int64_t& counter,
+                   Read read) {
+    const NativeValue* field = find_field(data, key, ValueKind::MAP);
     if (!field) return false;
     auto record = std::make_shared<T>();
     if (!read(*field, *record)) return false;
@@ -43,10 +43,6 @@ template <typename T, typename Read>
     return true;
 }
 
-[[nodiscard]] bool read_telegraph_snapshot(const NativeValue& v, TelegraphRecord& out) {
-    return read_telegraph(v, out);
-}
-[[nodiscard]] bool read_enemy_snapshot(const NativeValue& v, EnemyRecord& out) { return read_enemy_record(v, out); }
 
 // Each reader takes exactly the keys of its record, and the map must hold no other.
 template <typename P, typename Take>
@@ -150,7 +146,7 @@ NativeValue write_event(const Event& event) {
 
 bool read_enemy_entity(const NativeValue& data, std::shared_ptr<const EnemyRecord>& out) {
     int64_t taken = 0;
-    return take_snapshot(data, "entity", out, taken, read_enemy_snapshot);
+    return take_snapshot(data, "entity", out, taken, read_enemy_record);
 }
 
 bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& out) {
@@ -158,26 +154,26 @@ bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& o
     switch (kind) {
     case EventKind::RACE_PHASE:
         return read_payload_as<RacePhasePayload>(data, out, [&](RacePhasePayload& p, int64_t& n) {
-            return native_take_integer(data, "from", p.from, n) && native_take_integer(data, "phase", p.phase, n) &&
-                   native_take_text(data, "id", p.id, n);
+            return native_take(data, "from", p.from, n) && native_take(data, "phase", p.phase, n) &&
+                   native_take(data, "id", p.id, n);
         });
     case EventKind::RACE_PICKUP:
     case EventKind::RACE_ITEM:
     case EventKind::RACE_WALL:
     case EventKind::RACE_RECOVER:
         return read_payload_as<RaceTrackPayload>(data, out, [&](RaceTrackPayload& p, int64_t& n) {
-            return native_take_integer(data, "slot", p.slot, n) &&
+            return native_take(data, "slot", p.slot, n) &&
                    take_snapshot(data, "track", p.track, n, racing::TrackItem::read);
         });
     case EventKind::RACE_LAP:
         return read_payload_as<RaceLapPayload>(data, out, [&](RaceLapPayload& p, int64_t& n) {
-            return native_take_integer(data, "slot", p.slot, n) && native_take_integer(data, "laps", p.laps, n) &&
-                   native_take_integer(data, "bestLap", p.bestLap, n);
+            return native_take(data, "slot", p.slot, n) && native_take(data, "laps", p.laps, n) &&
+                   native_take(data, "bestLap", p.bestLap, n);
         });
     case EventKind::RACE_FINISH:
         return read_payload_as<RaceFinishPayload>(data, out, [&](RaceFinishPayload& p, int64_t& n) {
-            return native_take_integer(data, "slot", p.slot, n) &&
-                   native_take_integer(data, "totalTicks", p.totalTicks, n);
+            return native_take(data, "slot", p.slot, n) &&
+                   native_take(data, "totalTicks", p.totalTicks, n);
         });
     case EventKind::ANCHOR_PICKUP:
     case EventKind::ANCHOR_CAST:
@@ -188,73 +184,73 @@ bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& o
         // The seat form first; the racing form only when that fails.
         return read_payload_as<SignatureSeatPayload>(data, out,
                                                      [&](SignatureSeatPayload& p, int64_t& n) {
-                                                         return native_take_text(data, "hull_id", p.hull_id, n) &&
-                                                                native_take_integer(data, "seat", p.seat, n);
+                                                         return native_take(data, "hull_id", p.hull_id, n) &&
+                                                                native_take(data, "seat", p.seat, n);
                                                      }) ||
                read_payload_as<SignatureSlotPayload>(data, out, [&](SignatureSlotPayload& p, int64_t& n) {
-                   return native_take_integer(data, "slot", p.slot, n) && native_take_text(data, "hullId", p.hullId, n);
+                   return native_take(data, "slot", p.slot, n) && native_take(data, "hullId", p.hullId, n);
                });
     case EventKind::WEAPON_FIRED:
         return read_payload_as<WeaponFiredPayload>(data, out, [&](WeaponFiredPayload& p, int64_t& n) {
-            return native_take_text(data, "hull_id", p.hull_id, n) && native_take_integer(data, "seat", p.seat, n) &&
-                   native_take_boolean(data, "charged", p.charged, n) &&
-                   native_take_boolean(data, "sustaining", p.sustaining, n) &&
-                   native_take_boolean(data, "ramped", p.ramped, n);
+            return native_take(data, "hull_id", p.hull_id, n) && native_take(data, "seat", p.seat, n) &&
+                   native_take(data, "charged", p.charged, n) &&
+                   native_take(data, "sustaining", p.sustaining, n) &&
+                   native_take(data, "ramped", p.ramped, n);
         });
     case EventKind::ANCHOR_LATCH:
         return read_payload_as<AnchorLatchPayload>(data, out, [&](AnchorLatchPayload& p, int64_t& n) {
-            return native_take_integer(data, "body", p.body, n) && native_take_integer(data, "x", p.x, n) &&
-                   native_take_integer(data, "y", p.y, n);
+            return native_take(data, "body", p.body, n) && native_take(data, "x", p.x, n) &&
+                   native_take(data, "y", p.y, n);
         });
     case EventKind::ANCHOR_REEL:
         return read_payload_as<AnchorReelPayload>(data, out, [&](AnchorReelPayload& p, int64_t& n) {
-            return native_take_integer(data, "length", p.length, n);
+            return native_take(data, "length", p.length, n);
         });
     case EventKind::PILOT_DOWNED:
         return read_payload_as<PilotDownedPayload>(
-            data, out, [&](PilotDownedPayload& p, int64_t& n) { return native_take_text(data, "by", p.by, n); });
+            data, out, [&](PilotDownedPayload& p, int64_t& n) { return native_take(data, "by", p.by, n); });
     case EventKind::RAID_LEG_ENTERED:
         return read_payload_as<RaidLegPayload>(data, out, [&](RaidLegPayload& p, int64_t& n) {
-            return native_take_text(data, "run_id", p.run_id, n) && native_take_integer(data, "index", p.index, n) &&
-                   native_take_text(data, "encounter_id", p.encounter_id, n);
+            return native_take(data, "run_id", p.run_id, n) && native_take(data, "index", p.index, n) &&
+                   native_take(data, "encounter_id", p.encounter_id, n);
         });
     case EventKind::TRANSITION_ENTERED:
         return read_payload_as<TransitionPayload>(data, out, [&](TransitionPayload& p, int64_t& n) {
-            return native_take_text(data, "encounter_id", p.encounter_id, n);
+            return native_take(data, "encounter_id", p.encounter_id, n);
         });
     case EventKind::RAID_REWARD_OFFERED:
         return read_payload_as<RewardOfferedPayload>(data, out, [&](RewardOfferedPayload& p, int64_t& n) {
-            return native_take_text(data, "encounter_id", p.encounter_id, n) &&
+            return native_take(data, "encounter_id", p.encounter_id, n) &&
                    take_snapshot(data, "reward", p.reward, n, RunReward::read);
         });
     case EventKind::RAID_REWARD_PICKED:
         return read_payload_as<RewardPickedPayload>(data, out, [&](RewardPickedPayload& p, int64_t& n) {
-            return native_take_text(data, "encounter_id", p.encounter_id, n) &&
-                   native_take_text(data, "upgrade", p.upgrade, n) && native_take_integer(data, "seat", p.seat, n);
+            return native_take(data, "encounter_id", p.encounter_id, n) &&
+                   native_take(data, "upgrade", p.upgrade, n) && native_take(data, "seat", p.seat, n);
         });
     case EventKind::RAID_CLEARED:
         return read_payload_as<RaidClearedPayload>(data, out, [&](RaidClearedPayload& p, int64_t& n) {
-            return native_take_text(data, "encounter_id", p.encounter_id, n) &&
-                   native_take_integer(data, "clears", p.clears, n);
+            return native_take(data, "encounter_id", p.encounter_id, n) &&
+                   native_take(data, "clears", p.clears, n);
         });
     case EventKind::ENEMY_BORN:
     case EventKind::HIVE_VENT:
     case EventKind::ENEMY_DETONATED:
         return read_payload_as<EnemyPayload>(data, out, [&](EnemyPayload& p, int64_t& n) {
-            return take_snapshot(data, "entity", p.entity, n, read_enemy_snapshot);
+            return take_snapshot(data, "entity", p.entity, n, read_enemy_record);
         });
     case EventKind::ENEMY_DEPARTED:
         return read_payload_as<EnemyDepartedPayload>(data, out, [&](EnemyDepartedPayload& p, int64_t& n) {
-            return take_snapshot(data, "entity", p.entity, n, read_enemy_snapshot) &&
-                   native_take_integer(data, "cause", p.cause, n);
+            return take_snapshot(data, "entity", p.entity, n, read_enemy_record) &&
+                   native_take(data, "cause", p.cause, n);
         });
     case EventKind::EXPLOSIVE_IMPACT:
         return read_payload_as<ImpactPayload>(
-            data, out, [&](ImpactPayload& p, int64_t& n) { return native_take_vector(data, "pos", p.pos, n); });
+            data, out, [&](ImpactPayload& p, int64_t& n) { return native_take(data, "pos", p.pos, n); });
     case EventKind::HAZARD_IMPACT:
     case EventKind::HAZARD_BORN:
         return read_payload_as<HazardPayload>(data, out, [&](HazardPayload& p, int64_t& n) {
-            return take_snapshot(data, "entity", p.entity, n, read_telegraph_snapshot);
+            return take_snapshot(data, "entity", p.entity, n, read_telegraph);
         });
     }
     return false;  // codes 28 to 255
@@ -267,11 +263,11 @@ bool read_event(const NativeValue& value, Event& out) {
     int64_t entity = 0;
     std::string kind_name;
     int64_t taken = 0;
-    if (!native_take_integer(value, "tick", tick, taken) || !native_take_integer(value, "ordinal", ordinal, taken) ||
-        !native_take_integer(value, "entity", entity, taken) || !native_take_text(value, "kind", kind_name, taken)) {
+    if (!native_take(value, "tick", tick, taken) || !native_take(value, "ordinal", ordinal, taken) ||
+        !native_take(value, "entity", entity, taken) || !native_take(value, "kind", kind_name, taken)) {
         return false;
     }
-    const NativeValue* data = native_field_of_kind(value, "data", ValueKind::MAP);
+    const NativeValue* data = find_field(value, "data", ValueKind::MAP);
     if (!data || tick < 0 || ordinal < 0) return false;
     EventKind kind{};
     if (!parse_event_kind(kind_name, kind)) return false;

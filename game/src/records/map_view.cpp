@@ -1,5 +1,6 @@
 #include "records/map_view.h"
 
+#include "records/field_readers.h"
 #include "value/native_value.h"
 
 namespace hv {
@@ -13,19 +14,19 @@ bool MapView::open(const NativeValue& value) {
 const NativeValue* MapView::find(std::string_view key) const { return map_ ? map_->find(key) : nullptr; }
 
 int64_t MapView::integer(std::string_view key) const {
-    const NativeValue* f = find(key);
-    return f && f->is(ValueKind::INTEGER) ? f->num : 0;
+    const NativeValue* f = map_ ? find_field(*map_, key, ValueKind::INTEGER) : nullptr;
+    return f ? f->num : 0;
 }
 
 bool MapView::boolean(std::string_view key) const {
-    const NativeValue* f = find(key);
-    return f && f->is(ValueKind::BOOLEAN) && f->flag != 0;
+    const NativeValue* f = map_ ? find_field(*map_, key, ValueKind::BOOLEAN) : nullptr;
+    return f && f->flag != 0;
 }
 
 std::vector<int64_t> MapView::integers(std::string_view key) const {
     std::vector<int64_t> out;
-    const NativeValue* f = find(key);
-    if (!f || !f->is(ValueKind::ARRAY)) return out;
+    const NativeValue* f = map_ ? find_array_field(*map_, key) : nullptr;
+    if (!f) return out;
     out.reserve(f->items.size());
     for (const NativeValue& item : f->items) out.push_back(item.num);
     return out;
@@ -33,8 +34,8 @@ std::vector<int64_t> MapView::integers(std::string_view key) const {
 
 std::vector<Shape> MapView::shapes(std::string_view key) const {
     std::vector<Shape> out;
-    const NativeValue* f = find(key);
-    if (!f || !f->is(ValueKind::ARRAY)) return out;
+    const NativeValue* f = map_ ? find_array_field(*map_, key) : nullptr;
+    if (!f) return out;
     for (const NativeValue& item : f->items) {
         Shape shape;
         if (read_shape(item, shape)) out.push_back(std::move(shape));

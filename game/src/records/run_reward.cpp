@@ -1,7 +1,8 @@
-#include "records/native_lists.h"
 #include "records/run_reward.h"
 
 #include <utility>
+
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -42,10 +43,7 @@ bool RunReward::read(const NativeValue& value, RunReward& out) {
             return false;
         }
     }
-    for (const NativeValue& left : rerolls->items) {
-        if (left.kind != ValueKind::INTEGER) return false;
-        r.rerolls.push_back(left.num);
-    }
+    if (!read_int_items(*rerolls, r.rerolls)) return false;
     r.atLeg = at_leg->flag != 0;
     out = std::move(r);
     return true;
@@ -64,7 +62,7 @@ NativeValue RunReward::write(const RunReward& reward) {
     }
     NativeValue picks = NativeValue::array();
     for (const auto& pick : reward.picks) picks.items.push_back(pick ? NativeValue::text(*pick) : NativeValue());
-    NativeValue rerolls = native_list_from_integers(reward.rerolls);
+    NativeValue rerolls = write_int_list(reward.rerolls);
 
     // Already in canonical key order.
     NativeValue m = NativeValue::map();

@@ -3,18 +3,9 @@
 #include <cstddef>
 #include <utility>
 
-namespace hv {
+#include "records/field_readers.h"
 
-bool read_point_list(const NativeValue* value, std::vector<Vec>& out) {
-    if (!value || value->kind != ValueKind::ARRAY) return false;
-    out.clear();
-    out.reserve(value->items.size());
-    for (const NativeValue& item : value->items) {
-        if (item.kind != ValueKind::FIXED_VECTOR) return false;
-        out.push_back(Vec{item.x, item.y});
-    }
-    return true;
-}
+namespace hv {
 
 bool read_shape(const NativeValue& value, Shape& out) {
     if (value.kind != ValueKind::MAP) return false;
@@ -28,8 +19,8 @@ bool read_shape(const NativeValue& value, Shape& out) {
     const NativeValue* bound = value.find("boundR");
     if (!bound || bound->kind != ValueKind::INTEGER) return false;
     std::vector<Vec> verts, normals;
-    if (!read_point_list(value.find("verts"), verts)) return false;
-    if (!read_point_list(value.find("normals"), normals)) return false;
+    if (!read_vec_list(value, "verts", verts)) return false;
+    if (!read_vec_list(value, "normals", normals)) return false;
     // Counting catches foreign and repeated keys.
     if (value.fields.size() != expected) return false;
     out.verts = std::move(verts);
@@ -39,24 +30,23 @@ bool read_shape(const NativeValue& value, Shape& out) {
     return true;
 }
 
-bool read_shape_list(const NativeValue& value, ShapeList& out) {
-    if (value.kind != ValueKind::ARRAY) return false;
-    std::vector<Shape> shapes;
-    shapes.reserve(value.items.size());
-    for (const NativeValue& item : value.items) {
+bool read_shape_items(const NativeValue& list, std::vector<Shape>& out) {
+    if (list.kind != ValueKind::ARRAY) return false;
+    out.clear();
+    out.reserve(list.items.size());
+    for (const NativeValue& item : list.items) {
         Shape shape;
         if (!read_shape(item, shape)) return false;
-        shapes.push_back(std::move(shape));
+        out.push_back(std::move(shape));
     }
-    out = make_shape_list(std::move(shapes));
     return true;
 }
 
-NativeValue write_point_list(const std::vector<Vec>& points) {
-    NativeValue list = NativeValue::array();
-    list.items.reserve(points.size());
-    for (const Vec& p : points) list.items.push_back(NativeValue::vector(p));
-    return list;
+bool read_shape_list(const NativeValue& value, ShapeList& out) {
+    std::vector<Shape> shapes;
+    if (!read_shape_items(value, shapes)) return false;
+    out = make_shape_list(std::move(shapes));
+    return true;
 }
 
 NativeValue write_shape(const Shape& shape) {
@@ -65,8 +55,8 @@ NativeValue write_shape(const Shape& shape) {
     map.fields.reserve(shape.poly ? 4 : 3);
     map.append_field("boundR", NativeValue::integer(shape.boundR));
     if (shape.poly) map.append_field("kind", NativeValue::text("poly"));
-    map.append_field("normals", write_point_list(shape.normals));
-    map.append_field("verts", write_point_list(shape.verts));
+    map.append_field("normals", write_vec_list(shape.normals));
+    map.append_field("verts", write_vec_list(shape.verts));
     return map;
 }
 

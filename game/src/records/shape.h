@@ -29,13 +29,12 @@ using ShapeList = std::shared_ptr<const std::vector<Shape>>;
 // Readers leave their destination unchanged on failure.
 [[nodiscard]] bool read_shape(const NativeValue& value, Shape& out);
 [[nodiscard]] bool read_shape_list(const NativeValue& value, ShapeList& out);
-// Fails on a missing value, a non-array or a non-vector element; the
-// destination then holds the elements before the bad one.
-[[nodiscard]] bool read_point_list(const NativeValue* value, std::vector<Vec>& out);
+// The shapes of an ARRAY into out (refilled); a malformed item refuses, and
+// out then holds the items before it.
+[[nodiscard]] bool read_shape_items(const NativeValue& list, std::vector<Shape>& out);
 
 NativeValue write_shape(const Shape& shape);
 NativeValue write_shape_list(const std::vector<Shape>& shapes);
-NativeValue write_point_list(const std::vector<Vec>& points);
 
 ShapeList make_shape_list(std::vector<Shape>&& shapes);
 

@@ -1,11 +1,9 @@
 #include "records/ship_record.h"
 
-#include "records/native_lists.h"
-
 #include <utility>
 
 #include "base/fatal.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -157,7 +155,7 @@ NativeValue write_ship(const ShipRecord& ship) {
     m.append_field("pos", NativeValue::vector(ship.pos));
     m.append_field("vel", NativeValue::vector(ship.vel));
     m.append_field("facing", NativeValue::vector(ship.facing));
-    m.append_field("sigChargeTicks", native_list_from_integers(ship.sigChargeTicks));
+    m.append_field("sigChargeTicks", write_int_list(ship.sigChargeTicks));
     m.append_field("run", write_ship_run(*ship.run));
     m.append_field("k", write_ship_extras(ship.k));
     for (const OptionalField& f : kOptionals) {
@@ -176,19 +174,19 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
     ShipRecord rec;
     int64_t count = 0;
     for (const IntegerField& f : kIntegers) {
-        if (!native_take_integer(value, f.key, rec.*f.member, count)) return false;
+        if (!native_take(value, f.key, rec.*f.member, count)) return false;
     }
     for (const FlagField& f : kFlags) {
-        if (!native_take_boolean(value, f.key, rec.*f.member, count)) return false;
+        if (!native_take(value, f.key, rec.*f.member, count)) return false;
     }
-    if (!native_take_text(value, "hullId", rec.hullId, count) ||
-        !native_take_text(value, "downBy", rec.downBy, count) ||
-        !native_take_vector(value, "pos", rec.pos, count) || !native_take_vector(value, "vel", rec.vel, count) ||
-        !native_take_vector(value, "facing", rec.facing, count)) {
+    if (!native_take(value, "hullId", rec.hullId, count) ||
+        !native_take(value, "downBy", rec.downBy, count) ||
+        !native_take(value, "pos", rec.pos, count) || !native_take(value, "vel", rec.vel, count) ||
+        !native_take(value, "facing", rec.facing, count)) {
         return false;
     }
     const NativeValue* charges = value.find("sigChargeTicks");
-    if (!charges || !native_integer_list(*charges, rec.sigChargeTicks)) return false;
+    if (!charges || !read_int_items(*charges, rec.sigChargeTicks)) return false;
     const NativeValue* run = value.find("run");
     if (!run) return false;
     auto fresh_run = std::make_shared<ShipRun>();
@@ -199,9 +197,9 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
     count += 3;
 
     for (const OptionalField& f : kOptionals) {
-        if (!native_take_optional_integer(value, f.key, rec.*f.member, count)) return false;
+        if (!native_take(value, f.key, rec.*f.member, count)) return false;
     }
-    if (!native_take_optional_vector(value, "sustainTo", rec.sustainTo, count)) return false;
+    if (!native_take(value, "sustainTo", rec.sustainTo, count)) return false;
     if (const NativeValue* track = value.find("track")) {
         racing::TrackItem t;
         if (!racing::TrackItem::read(*track, t)) return false;

@@ -8,9 +8,9 @@ bool read_solid_record(const NativeValue& value, SolidRecord& out) {
     SolidRecord solid;
     int64_t counter = 0;
     if (!read_body_core(value, solid.body, counter) || !solid.body.r) return false;
-    if (!native_take_integer(value, "contact", solid.contact, counter)) return false;
-    if (!native_take_optional_integer(value, "blocks", solid.blocks, counter)) return false;
-    if (!native_take_optional_text(value, "style", solid.style, counter)) return false;
+    if (!native_take(value, "contact", solid.contact, counter)) return false;
+    if (!native_take(value, "blocks", solid.blocks, counter)) return false;
+    if (!native_take(value, "style", solid.style, counter)) return false;
     if (const NativeValue* k = value.find("k")) {
         SolidExtras extras;
         if (!read_solid_extras(*k, extras)) return false;

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/kind_extras.h"
-#include "records/native_lists.h"
 #include "value/native_value.h"
 
 namespace hv {

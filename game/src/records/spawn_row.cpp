@@ -1,5 +1,5 @@
 #include "records/birth_overrides.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/step_output.h"
 
 namespace hv {
@@ -68,23 +68,23 @@ bool SpawnRow::read(const NativeValue& value, SpawnRow& out) {
     const NativeValue* kind = value.find("kind");
     if (!kind || kind->kind != ValueKind::STRING || !parse_enemy_kind(kind->str, row.kind)) return false;
     ++counter;
-    if (!native_take_vector(value, "pos", row.pos, counter)) return false;
+    if (!native_take(value, "pos", row.pos, counter)) return false;
     if (const NativeValue* fields = value.find("fields")) {
         // A member the kind does not have would stop the simulation at birth.
         if (!read_birth_overrides(*fields, row.fields) || !birth_fields_fit(*row.fields, row.kind)) return false;
         ++counter;
     }
-    if (!(native_take_optional_boolean(value, "exact", row.exact, counter) &&
-          native_take_optional_boolean(value, "frail", row.frail, counter) &&
-          native_take_optional_integer(value, "wp", row.wp, counter) &&
-          native_take_optional_integer(value, "reach", row.reach, counter) &&
-          native_take_optional_integer(value, "hpMilli", row.hpMilli, counter) &&
-          native_take_optional_integer(value, "seats", row.seats, counter) &&
-          native_take_optional_integer(value, "seatRule", row.seatRule, counter) &&
-          native_take_optional_integer(value, "spawner", row.spawner, counter) &&
-          native_take_optional_integer(value, "parent", row.parent, counter) &&
-          native_take_optional_vector(value, "facing", row.facing, counter) &&
-          native_take_optional_vector(value, "home", row.home, counter) &&
+    if (!(native_take(value, "exact", row.exact, counter) &&
+          native_take(value, "frail", row.frail, counter) &&
+          native_take(value, "wp", row.wp, counter) &&
+          native_take(value, "reach", row.reach, counter) &&
+          native_take(value, "hpMilli", row.hpMilli, counter) &&
+          native_take(value, "seats", row.seats, counter) &&
+          native_take(value, "seatRule", row.seatRule, counter) &&
+          native_take(value, "spawner", row.spawner, counter) &&
+          native_take(value, "parent", row.parent, counter) &&
+          native_take(value, "facing", row.facing, counter) &&
+          native_take(value, "home", row.home, counter) &&
           take_exact(value, "emerge", row.emerge, counter) && take_exact(value, "fade", row.fade, counter))) {
         return false;
     }

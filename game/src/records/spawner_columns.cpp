@@ -19,28 +19,28 @@ bool SpawnerColumns::read(const NativeValue& value, SpawnerColumns& out) {
     out.spawnRetryUntil.clear();
     int64_t counter = 0;
     if (value.find("spawnRetryUntil") &&
-        !native_take_integer_list(value, "spawnRetryUntil", out.spawnRetryUntil, counter)) {
+        !native_take(value, "spawnRetryUntil", out.spawnRetryUntil, counter)) {
         return false;
     }
     if (value.kind != ValueKind::MAP) return false;
-    if (!native_take_integer_list(value, "lastTick", out.lastTick, counter)) return false;
-    if (!native_take_integer_list(value, "liveSince", out.liveSince, counter)) return false;
-    if (!native_take_integer_list(value, "fired", out.fired, counter)) return false;
-    if (!native_take_integer_list(value, "port", out.port, counter)) return false;
-    if (!native_take_integer_list(value, "aliveWas", out.aliveWas, counter)) return false;
-    if (!native_take_integer_list(value, "dropTick", out.dropTick, counter)) return false;
+    if (!native_take(value, "lastTick", out.lastTick, counter)) return false;
+    if (!native_take(value, "liveSince", out.liveSince, counter)) return false;
+    if (!native_take(value, "fired", out.fired, counter)) return false;
+    if (!native_take(value, "port", out.port, counter)) return false;
+    if (!native_take(value, "aliveWas", out.aliveWas, counter)) return false;
+    if (!native_take(value, "dropTick", out.dropTick, counter)) return false;
     return counter == static_cast<int64_t>(value.fields.size());
 }
 
 NativeValue SpawnerColumns::write(const SpawnerColumns& columns) {
     NativeValue out = NativeValue::map();
-    out.append_field("lastTick", native_list_from_integers(columns.lastTick));
-    out.append_field("liveSince", native_list_from_integers(columns.liveSince));
-    out.append_field("fired", native_list_from_integers(columns.fired));
-    out.append_field("port", native_list_from_integers(columns.port));
-    out.append_field("aliveWas", native_list_from_integers(columns.aliveWas));
-    out.append_field("dropTick", native_list_from_integers(columns.dropTick));
-    if (!columns.spawnRetryUntil.empty()) out.append_field("spawnRetryUntil", native_list_from_integers(columns.spawnRetryUntil));
+    out.append_field("lastTick", write_int_list(columns.lastTick));
+    out.append_field("liveSince", write_int_list(columns.liveSince));
+    out.append_field("fired", write_int_list(columns.fired));
+    out.append_field("port", write_int_list(columns.port));
+    out.append_field("aliveWas", write_int_list(columns.aliveWas));
+    out.append_field("dropTick", write_int_list(columns.dropTick));
+    if (!columns.spawnRetryUntil.empty()) out.append_field("spawnRetryUntil", write_int_list(columns.spawnRetryUntil));
     out.sort_fields();
     return out;
 }

@@ -1,7 +1,7 @@
-#include "records/native_lists.h"
 #include "records/tally_state.h"
 
 #include "records/extra_fields.h"
+#include "records/field_readers.h"
 
 namespace hv::tally {
 
@@ -9,32 +9,19 @@ namespace {
 
 constexpr size_t kFreshRows = 16;
 
-[[nodiscard]] bool take_int(const NativeValue& map, const char* key, int64_t& out) {
-    const NativeValue* v = map.find(key);
-    if (!v || v->kind != ValueKind::INTEGER) return false;
-    out = v->num;
-    return true;
-}
-
 [[nodiscard]] bool read_row(const NativeValue& item, SeatTally& row) {
     if (item.kind != ValueKind::MAP) return false;
     row = SeatTally{};
-    if (!take_int(item, "dealt", row.dealt) || !take_int(item, "taken", row.taken) ||
-        !take_int(item, "kills", row.kills) || !take_int(item, "deaths", row.deaths) ||
-        !take_int(item, "revives", row.revives) || !take_int(item, "shots", row.shots) ||
-        !take_int(item, "hits", row.hits) || !take_int(item, "score", row.score) ||
-        !take_int(item, "mult", row.mult) || !take_int(item, "charge", row.charge) ||
-        !take_int(item, "touchTick", row.touchTick) || !take_int(item, "multTick", row.multTick) ||
-        !take_int(item, "capTick", row.capTick)) {
+    if (!read_integer(item, "dealt", row.dealt) || !read_integer(item, "taken", row.taken) ||
+        !read_integer(item, "kills", row.kills) || !read_integer(item, "deaths", row.deaths) ||
+        !read_integer(item, "revives", row.revives) || !read_integer(item, "shots", row.shots) ||
+        !read_integer(item, "hits", row.hits) || !read_integer(item, "score", row.score) ||
+        !read_integer(item, "mult", row.mult) || !read_integer(item, "charge", row.charge) ||
+        !read_integer(item, "touchTick", row.touchTick) || !read_integer(item, "multTick", row.multTick) ||
+        !read_integer(item, "capTick", row.capTick)) {
         return false;
     }
-    const NativeValue* marks = item.find("marks");
-    if (!marks || marks->kind != ValueKind::ARRAY) return false;
-    row.marks.clear();
-    for (const NativeValue& m : marks->items) {
-        if (m.kind != ValueKind::INTEGER) return false;
-        row.marks.push_back(m.num);
-    }
+    if (!read_int_list(item, "marks", row.marks)) return false;
     collect_extra_fields(item,
                          {"dealt", "taken", "kills", "deaths", "revives", "shots", "hits", "score", "mult", "charge",
                           "touchTick", "multTick", "capTick", "marks"},
@@ -58,7 +45,7 @@ NativeValue write_row(const SeatTally& row) {
     out.append_field("touchTick", NativeValue::integer(row.touchTick));
     out.append_field("multTick", NativeValue::integer(row.multTick));
     out.append_field("capTick", NativeValue::integer(row.capTick));
-    out.append_field("marks", native_list_from_integers(row.marks));
+    out.append_field("marks", write_int_list(row.marks));
     out.sort_fields();
     return out;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "math/vec.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "value/native_value.h"
 
 namespace hv {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv::racing {
 
@@ -16,29 +16,29 @@ bool TrackItem::read(const NativeValue& value, TrackItem& out) {
     if (value.kind != ValueKind::MAP) return false;
     TrackItem t;
     int64_t taken = 0;
-    bool ok = native_take_boolean(value, "held", t.held, taken) && native_take_integer(value, "kind", t.kind, taken) &&
-              native_take_boolean(value, "ward", t.ward, taken) &&
-              native_take_integer(value, "wardUntil", t.wardUntil, taken) &&
-              native_take_integer(value, "active", t.active, taken) &&
-              native_take_integer(value, "until", t.until, taken) &&
-              native_take_integer(value, "gotTick", t.gotTick, taken) &&
-              native_take_integer(value, "useTick", t.useTick, taken) &&
-              native_take_integer(value, "useKind", t.useKind, taken) &&
-              native_take_integer(value, "winchTarget", t.winchTarget, taken) &&
-              native_take_integer(value, "winchX", t.winchX, taken) &&
-              native_take_integer(value, "winchY", t.winchY, taken) &&
-              native_take_integer(value, "spinUntil", t.spinUntil, taken) &&
-              native_take_integer(value, "lockUntil", t.lockUntil, taken) &&
-              native_take_integer(value, "hitId", t.hitId, taken) &&
-              native_take_integer(value, "claim", t.claim, taken) &&
-              native_take_integer(value, "claimD", t.claimD, taken) &&
-              native_take_integer(value, "nextGate", t.nextGate, taken) &&
-              native_take_integer(value, "laps", t.laps, taken) &&
-              native_take_integer(value, "recoveredAt", t.recoveredAt, taken) &&
-              native_take_optional_integer(value, "wallHitTick", t.wallHitTick, taken) &&
-              native_take_optional_integer(value, "surface", t.surface, taken) &&
-              native_take_optional_text(value, "hitKey", t.hitKey, taken) &&
-              native_take_optional_integer(value, "finishTick", t.finishTick, taken);
+    bool ok = native_take(value, "held", t.held, taken) && native_take(value, "kind", t.kind, taken) &&
+              native_take(value, "ward", t.ward, taken) &&
+              native_take(value, "wardUntil", t.wardUntil, taken) &&
+              native_take(value, "active", t.active, taken) &&
+              native_take(value, "until", t.until, taken) &&
+              native_take(value, "gotTick", t.gotTick, taken) &&
+              native_take(value, "useTick", t.useTick, taken) &&
+              native_take(value, "useKind", t.useKind, taken) &&
+              native_take(value, "winchTarget", t.winchTarget, taken) &&
+              native_take(value, "winchX", t.winchX, taken) &&
+              native_take(value, "winchY", t.winchY, taken) &&
+              native_take(value, "spinUntil", t.spinUntil, taken) &&
+              native_take(value, "lockUntil", t.lockUntil, taken) &&
+              native_take(value, "hitId", t.hitId, taken) &&
+              native_take(value, "claim", t.claim, taken) &&
+              native_take(value, "claimD", t.claimD, taken) &&
+              native_take(value, "nextGate", t.nextGate, taken) &&
+              native_take(value, "laps", t.laps, taken) &&
+              native_take(value, "recoveredAt", t.recoveredAt, taken) &&
+              native_take(value, "wallHitTick", t.wallHitTick, taken) &&
+              native_take(value, "surface", t.surface, taken) &&
+              native_take(value, "hitKey", t.hitKey, taken) &&
+              native_take(value, "finishTick", t.finishTick, taken);
     if (!ok || !native_all_taken(value, taken)) return false;
     if (!item_kind(t.kind) || !item_kind(t.active) || !item_kind(t.useKind)) return false;
     out = std::move(t);

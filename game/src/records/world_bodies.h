@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/kind_extras.h"
 
 namespace hv {

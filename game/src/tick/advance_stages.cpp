@@ -127,7 +127,7 @@ TickContext::~TickContext() = default;
     settle_restarts(t.flags, world.tally);
 
     // Seat requests.
-    if (module.take_over_tick(world, t.flags.restart, t.flags.occupied, t.flags.return_to_hub)) return false;
+    if (module.pre_tick_takeover(world, t.flags.restart, t.flags.occupied, t.flags.return_to_hub)) return false;
     // Player count.
     if (module.single_seat()) t.players = 1;
     return true;

@@ -9,7 +9,4 @@ namespace hv {
 // First difference between a and b (maps compared in canonical key order), or "".
 std::string native_diff(const NativeValue& a, const NativeValue& b, const std::string& path);
 
-// Quotes s as a JSON string (control bytes as \uXXXX), appended to builder.
-void append_json_string(std::string& builder, const std::string& s);
-
 } // namespace hv

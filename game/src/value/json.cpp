@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "value/decimal.h"
+#include "value/json_string.h"
 
 namespace hv {
 
@@ -52,38 +53,6 @@ inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; 
 
 inline void skip_blanks(JsonReader& r) {
     while (r.cursor != r.end && is_blank(*r.cursor)) ++r.cursor;
-}
-
-inline int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-    char buf[4];
-    size_t n;
-    if (cp < 0x80) {
-        buf[0] = static_cast<char>(cp);
-        n = 1;
-    } else if (cp < 0x800) {
-        buf[0] = static_cast<char>(0xC0 | (cp >> 6));
-        buf[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        n = 2;
-    } else if (cp < 0x10000) {
-        buf[0] = static_cast<char>(0xE0 | (cp >> 12));
-        buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        buf[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        n = 3;
-    } else {
-        buf[0] = static_cast<char>(0xF0 | (cp >> 18));
-        buf[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        buf[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
-        n = 4;
-    }
-    out.append(buf, n);
 }
 
 bool read_literal(JsonReader& r, const char* word, size_t len) {
@@ -241,81 +210,11 @@ void JsonReader::fail(const char* message) {
     append_int(*error, static_cast<int64_t>(cursor - start));
 }
 
-bool JsonReader::read_hex4(uint32_t& out) {
-    if (end - cursor < 4) return false;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int d = hex_digit(cursor[i]);
-        if (d < 0) return false;
-        v = (v << 4) | static_cast<uint32_t>(d);
-    }
-    cursor += 4;
-    out = v;
-    return true;
-}
-
 bool JsonReader::read_string(std::string& out) {
-    if (cursor == end || *cursor != '"') {
-        fail("expected string");
-        return false;
-    }
-    ++cursor;
-    for (;;) {
-        // Everything but the quote and the backslash is taken as it is, a whole run at once.
-        const char* run = cursor;
-        while (cursor != end && *cursor != '"' && *cursor != '\\') ++cursor;
-        out.append(run, static_cast<size_t>(cursor - run));
-        if (cursor == end) {
-            fail("unterminated string");
-            return false;
-        }
-        if (*cursor == '"') {
-            ++cursor;
-            return true;
-        }
-        ++cursor;
-        if (cursor == end) {
-            fail("unterminated escape");
-            return false;
-        }
-        const char letter = *cursor++;
-        switch (letter) {
-        case '"':
-        case '\\':
-        case '/': out.push_back(letter); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        case 'v': out.push_back('\v'); break;  // accepted on input, never written
-        case 'u': {
-            uint32_t unit;
-            if (!read_hex4(unit)) {
-                fail("bad \\u escape");
-                return false;
-            }
-            uint32_t cp = unit;
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                if (end - cursor < 6 || cursor[0] != '\\' || cursor[1] != 'u') {
-                    fail("lone surrogate");
-                    return false;
-                }
-                cursor += 2;
-                uint32_t low;
-                if (!read_hex4(low) || low < 0xDC00 || low > 0xDFFF) {
-                    fail("bad surrogate pair");
-                    return false;
-                }
-                cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            }
-            // A low surrogate alone is encoded like any other unit; \u0000 gives a zero byte.
-            append_utf8(out, cp);
-            break;
-        }
-        default: fail("bad escape"); return false;
-        }
-    }
+    const JsonStringFault fault = scan_json_string(cursor, end, out, SurrogatePairs::strict);
+    if (fault == JsonStringFault::none) return true;
+    fail(json_string_fault_text(fault));
+    return false;
 }
 
 bool json_parse_value(JsonReader& r, NativeValue& out) {
@@ -439,7 +338,7 @@ public:
             return;
         }
         escaped_.clear();
-        write_json_string(str, escaped_);
+        append_json_string(escaped_, str);
         if (key) escaped_.push_back(':');
         put(escaped_.data(), escaped_.size());
     }

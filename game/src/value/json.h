@@ -26,23 +26,19 @@ struct JsonReader {
     // Records "<message> at offset <cursor - start>" unless an error is already recorded.
     void fail(const char* message);
     // A string literal at the cursor, decoded and appended to out.
-    bool read_string(std::string& out);
-    // Four hexadecimal digits at the cursor. On failure records nothing and
-    // leaves the cursor alone: the caller knows which message applies.
-    bool read_hex4(uint32_t& out);
+    [[nodiscard]] bool read_string(std::string& out);
 };
 
 // One value at the cursor (leading blanks skipped), built into out, which the
 // caller passes in freshly constructed.
-bool json_parse_value(JsonReader& reader, NativeValue& out);
+[[nodiscard]] bool json_parse_value(JsonReader& reader, NativeValue& out);
 
 // Exactly one value with optional blanks around it; out replaced only on success.
-bool parse_json(const std::string& text, NativeValue& out, std::string& error);
+[[nodiscard]] bool parse_json(const std::string& text, NativeValue& out, std::string& error);
 // One value at cursor; on success cursor moves just past it (trailing blanks kept).
 // On failure cursor and out are unchanged; offsets count from cursor at entry.
-bool read_json_value(const char*& cursor, const char* end, NativeValue& out, std::string& error);
+[[nodiscard]] bool read_json_value(const char*& cursor, const char* end, NativeValue& out, std::string& error);
 
-std::string to_json(const NativeValue& value);
-void write_json_string(const std::string& s, std::string& out);
+[[nodiscard]] std::string to_json(const NativeValue& value);
 
 } // namespace hv

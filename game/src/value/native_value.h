@@ -65,8 +65,6 @@ struct NativeValue {
     // Values of other kinds have no fields and give null.
     [[nodiscard]] const NativeValue* find(std::string_view key) const;
     [[nodiscard]] NativeValue* find(std::string_view key);
-    [[nodiscard]] const NativeValue* find_key(std::string_view key) const { return find(key); }
-    [[nodiscard]] NativeValue* find_key(std::string_view key) { return find(key); }
 
     // Replaces the first field with that key in place, else appends (key, value).
     NativeValue& set(const std::string& key, NativeValue&& value);

@@ -196,8 +196,6 @@ Ratio ratio_normalize(i128 num, i128 den) {
 
 Ratio Ratio::from_integer(int64_t n) { return Ratio{n, 1}; }
 
-Ratio Ratio::make(int64_t num, int64_t den) { return ratio_normalize(num, den); }
-
 Ratio Ratio::negate(const Ratio& a) {
     if (a.num == kI128Min) overflow();
     return Ratio{-a.num, a.den};

@@ -19,7 +19,6 @@ struct Ratio {
 
     // n/1, built directly.
     static Ratio from_integer(int64_t n);
-    static Ratio make(int64_t num, int64_t den);
     static Ratio negate(const Ratio& a);
     static Ratio add(const Ratio& a, const Ratio& b);
     static Ratio subtract(const Ratio& a, const Ratio& b);

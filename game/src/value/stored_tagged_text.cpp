@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "value/decimal.h"
-#include "value/diff.h"
+#include "value/json_string.h"
 #include "value/tagged_text.h"
 
 namespace hv {
@@ -23,43 +23,6 @@ inline bool expect(const char*& p, const char* end, char c) {
     if (p >= end || *p != c) return false;
     ++p;
     return true;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool read_hex4(const char*& p, const char* end, uint32_t& unit) {
-    if (end - p < 4) return false;
-    unit = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int v = hex_value(p[i]);
-        if (v < 0) return false;
-        unit = unit * 16 + static_cast<uint32_t>(v);
-    }
-    p += 4;
-    return true;
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 bool is_number(const NativeValue& v) { return v.kind == ValueKind::INTEGER || v.kind == ValueKind::FLOAT; }
@@ -353,45 +316,9 @@ std::string to_tagged_text(const NativeValue& value) {
 
 bool read_json_string(const char*& cursor, const char* end, std::string& out) {
     const char* p = cursor;
-    if (!expect(p, end, '"')) return false;
+    skip_blanks(p, end);
     out.clear();
-    for (;;) {
-        const char* run = p;
-        while (p < end && *p != '"' && *p != '\\') ++p;
-        out.append(run, p);
-        if (p >= end) return false;
-        if (*p++ == '"') break;
-        if (p >= end) return false;
-        const char e = *p++;
-        switch (e) {
-        case '"':
-        case '/':
-        case '\\': out.push_back(e); break;
-        case 'b': out.push_back('\x08'); break;
-        case 'f': out.push_back('\x0C'); break;
-        case 'n': out.push_back('\x0A'); break;
-        case 'r': out.push_back('\x0D'); break;
-        case 't': out.push_back('\x09'); break;
-        case 'v': out.push_back('\x0B'); break;
-        case 'u': {
-            uint32_t unit = 0;
-            if (!read_hex4(p, end, unit)) return false;
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                uint32_t second = 0;
-                if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return false;
-                p += 2;
-                if (!read_hex4(p, end, second)) return false;
-                // Taken as given even when the second unit is no low surrogate.
-                const int64_t cp = 0x10000 + ((int64_t{unit} - 0xD800) << 10) + (int64_t{second} - 0xDC00);
-                append_utf8(out, static_cast<uint32_t>(cp));
-            } else {
-                append_utf8(out, unit);
-            }
-            break;
-        }
-        default: return false;
-        }
-    }
+    if (scan_json_string(p, end, out, SurrogatePairs::as_written) != JsonStringFault::none) return false;
     cursor = p;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "value/decimal.h"
+#include "value/json_string.h"
 #include "value/sha256.h"
 
 namespace hv {
@@ -38,40 +39,13 @@ void write_field(TaggedWriter& writer, const NativeField& field, bool first) {
     std::string& out = *writer.out;
     if (!first) out.push_back(',');
     out.push_back('[');
-    write_tagged_string(field.first, out);
+    append_json_string(out, field.first, ControlEscapes::canonical);
     out.push_back(',');
     field.second.write_tagged_to(writer);
     out.push_back(']');
 }
 
 } // namespace
-
-// Digests of stored states are taken over this text, so it keeps the escapes it
-// was first defined with (\v, raw control bytes) even though the JSON writer now
-// emits \u00XX: changing it here would change every digest.
-void write_tagged_string(const std::string& s, std::string& out) {
-    out.push_back('"');
-    size_t run = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char* esc;
-        switch (static_cast<unsigned char>(s[i])) {
-        case 0x08: esc = "\\b"; break;
-        case 0x09: esc = "\\t"; break;
-        case 0x0A: esc = "\\n"; break;
-        case 0x0B: esc = "\\v"; break;
-        case 0x0C: esc = "\\f"; break;
-        case 0x0D: esc = "\\r"; break;
-        case 0x22: esc = "\\\""; break;
-        case 0x5C: esc = "\\\\"; break;
-        default: continue;
-        }
-        out.append(s, run, i - run);
-        out.append(esc, 2);
-        run = i + 1;
-    }
-    out.append(s, run, std::string::npos);
-    out.push_back('"');
-}
 
 void TaggedWriter::flush() {
     if (hasher == nullptr || out->size() < kFlushAt) return;
@@ -112,7 +86,7 @@ void NativeValue::write_tagged_to(TaggedWriter& writer) const {
     switch (kind) {
     case ValueKind::STRING:
         out.append("[\"s\",");
-        write_tagged_string(str, out);
+        append_json_string(out, str, ControlEscapes::canonical);
         out.push_back(']');
         return;
     case ValueKind::VECTOR:

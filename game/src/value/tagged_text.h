@@ -20,12 +20,8 @@ struct TaggedWriter {
     void flush();
 };
 
-// String literal of the canonical tagged text: \b \t \n \v \f \r \" \\ and every
-// other byte raw (never \u), appended to out.
-void write_tagged_string(const std::string& s, std::string& out);
-
 // The tagged text of the kinds both tagged forms write alike (nil, boolean,
 // integer, decimal, fixed vector); false, writing nothing, for the others.
-bool append_tagged_scalar(std::string& out, const NativeValue& value);
+[[nodiscard]] bool append_tagged_scalar(std::string& out, const NativeValue& value);
 
 } // namespace hv

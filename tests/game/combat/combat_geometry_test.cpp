@@ -198,15 +198,21 @@ TEST(HitBodies, LienEngineWithBothArmsBrokenKeepsOnlyItsBody) {
     EXPECT_EQ(hit_body_of(rules, engine).shapes.size(), 2u);
 }
 
-TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
+// Kilnmaw jaws of an eighth of a turn on squares about the origin.
+CombatRules kilnmaw_rules(int64_t jaw_ticks) {
     CombatRules rules = testing::small_rules();
     testing::add_circle_kind(rules, EnemyKind::KILNMAW, U);
     rules.kilnmaw_jaw_open = 262144 / 2;  // an eighth of a turn
     rules.kilnmaw_jaw_recoil = 1000;
-    rules.kilnmaw_jaw_ticks = 10;
+    rules.kilnmaw_jaw_ticks = jaw_ticks;
     rules.kilnmaw_lunge_ticks = 6;
     rules.kilnmaw_jaw_pivots = {{0, 0}, {0, 0}};
     rules.kilnmaw_shapes = {testing::square(U), testing::square(U), testing::square(U)};
+    return rules;
+}
+
+TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
+    const CombatRules rules = kilnmaw_rules(10);
     EnemyRecord maw = testing::enemy_of(EnemyKind::KILNMAW, 1, {});
     auto* state = maw.state.get_if<KilnmawState>();
     maw.phase = 82;
@@ -227,6 +233,19 @@ TEST(HitBodies, KilnmawJawsOpenWithoutRecoilAndCloseAfterTheLunge) {
     EXPECT_NEAR(static_cast<double>(open.shapes[2].verts[0].x), 0, 2);
     EXPECT_NEAR(static_cast<double>(open.shapes[2].verts[0].y), -diag, 2);
     EXPECT_EQ(open.shapes[0], rules.kilnmaw_shapes[0]);
+}
+
+TEST(HitBodies, KilnmawJawsWithoutOpeningTicksAreOpenAtOnce) {
+    const CombatRules rules = kilnmaw_rules(0);
+    EnemyRecord maw = testing::enemy_of(EnemyKind::KILNMAW, 1, {});
+    maw.phase = 81;
+    maw.phaseTick = 100;
+    maw.state.get_if<KilnmawState>()->clockTick = 100;
+    const HitBody open = hit_body_of(rules, maw);
+    ASSERT_EQ(open.shapes.size(), 3u);
+    const int64_t diag = 92682;
+    EXPECT_NEAR(static_cast<double>(open.shapes[1].verts[0].x), -diag, 2);
+    EXPECT_NEAR(static_cast<double>(open.shapes[2].verts[0].y), -diag, 2);
 }
 
 TEST(HitBodies, RegentArmAngles) {
@@ -274,7 +293,7 @@ TEST(HitBodiesDeath, MissingKilnmawSegmentShape) {
     const CombatRules rules = testing::small_rules();
     EnemyRecord seg = testing::enemy_of(EnemyKind::KILNMAW_SEGMENT, 1, {});
     seg.state.get_if<KilnmawSegmentState>()->index = 12;
-    EXPECT_DEATH(hit_body_of(rules, seg),
+    EXPECT_DEATH((void)hit_body_of(rules, seg),
                  "combat: no alternate hit shape for kilnmaw-segment:kilnmaw-segment-12");
 }
 
@@ -284,7 +303,7 @@ TEST(HitBodiesDeath, ShapeWithoutNormalsWithinReach) {
     bare.boundR = U;
     bare.rel = {{0, 0}};
     EXPECT_FALSE(polygon_sweep_hit({0, 0}, {U, 0}, U, bare, 0).has_value());
-    EXPECT_DEATH(polygon_sweep_hit({0, 0}, {U, 0}, 10 * U, bare, 0), "combat: polygon without normals");
+    EXPECT_DEATH((void)polygon_sweep_hit({0, 0}, {U, 0}, 10 * U, bare, 0), "combat: polygon without normals");
 }
 
 } // namespace

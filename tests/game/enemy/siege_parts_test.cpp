@@ -381,7 +381,31 @@ TEST(KilnmawPose, JawAngleByPhase) {
         s.clockTick = c.clock;
         s.breakTick = c.break_tick;
         s.denialTick = c.denial;
-        EXPECT_EQ(enemy::kilnmaw_jaw_angle(maw, block), c.angle) << c.phase << " " << c.clock;
+        EXPECT_EQ(enemy::kilnmaw_jaw_angle(maw, enemy::jaw_motion(block)), c.angle) << c.phase << " " << c.clock;
+    }
+}
+
+// The opening time at its edges: none opens at once and leaves no recoil, one
+// tick opens in a step, and a break decays over the opening time.
+TEST(KilnmawPose, JawAngleAtTheEdgesOfTheOpeningTime) {
+    struct Case {
+        int64_t ticks, phase, clock, break_tick, denial, angle;
+    };
+    for (const Case& c : {Case{0, 81, 100, -1, -1, 1000}, Case{0, 81, 100, 100, -1, 1000},
+                          Case{-3, 81, 104, 102, -1, 1000}, Case{0, 83, 120, -1, 100, 1400},
+                          Case{1, 81, 100, -1, -1, 0}, Case{1, 81, 101, -1, -1, 1000},
+                          Case{1, 81, 100, 100, -1, 400}, Case{1, 81, 101, 100, -1, 1000},
+                          Case{10, 81, 103, -1, -1, 300}, Case{4, 81, 101, 100, -1, 250 + 300},
+                          Case{4, 81, 110, 100, -1, 1000}}) {
+        EnemyRecord maw = enemy_of(EnemyKind::KILNMAW, 1);
+        maw.phase = c.phase;
+        maw.phaseTick = 100;
+        auto& s = *maw.state.get_if<KilnmawState>();
+        s.clockTick = c.clock;
+        s.breakTick = c.break_tick;
+        s.denialTick = c.denial;
+        const enemy::JawMotion jaw{1000, 400, c.ticks, 4};
+        EXPECT_EQ(enemy::kilnmaw_jaw_angle(maw, jaw), c.angle) << c.ticks << " " << c.clock << " " << c.break_tick;
     }
 }
 
@@ -398,19 +422,6 @@ TEST(PosedHitGeometry, BossesArePosedOthersComeFromTheTables) {
     link.state.get_if<KilnmawSegmentState>()->index = 3;
     EXPECT_EQ(enemy::posed_hit_geometry(t, link).bound_r, 77);
     EXPECT_EQ(enemy::posed_hit_geometry(t, enemy_of(EnemyKind::GLINT, 3)).bound_r, 3 * kOne);
-}
-
-TEST(PosedHitGeometry, TurnedShapesTakeTheFarthestVertexAsBound) {
-    Shape square;
-    square.verts = {{kOne, 0}, {2 * kOne, 0}, {2 * kOne, kOne}};
-    square.normals = {{0, -kOne}, {kOne, 0}, {-kOne, kOne}};
-    // A quarter turn about (1, 0): (2, 0) -> (1, 1), (2, 1) -> (0, 1).
-    const Shape turned = enemy::turn_shape_about(square, {kOne, 0}, {0, kOne});
-    EXPECT_EQ(turned.verts[0], (Vec{kOne, 0}));
-    EXPECT_EQ(turned.verts[1], (Vec{kOne, kOne}));
-    EXPECT_EQ(turned.verts[2], (Vec{0, kOne}));
-    EXPECT_EQ(turned.normals[1], (Vec{0, kOne}));
-    EXPECT_EQ(turned.boundR, 92681);  // |(1, 1)|
 }
 
 TEST(PosedHitGeometryDeathTest, BossesWithoutTheirBlockAreFatal) {

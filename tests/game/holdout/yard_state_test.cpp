@@ -14,7 +14,7 @@ namespace {
 
 using testv::keys;
 
-NativeValue ints(std::initializer_list<int64_t> list) { return native_list_from_integers(std::vector<int64_t>(list)); }
+NativeValue ints(std::initializer_list<int64_t> list) { return write_int_list(std::vector<int64_t>(list)); }
 
 // Every field set to a distinct value, every optional present.
 template <typename State>

@@ -27,9 +27,9 @@ NativeValue covered_tree() {
 std::string read_error(const NativeValue& tree, Prepared* out = nullptr) {
     Prepared local;
     Prepared& p = out ? *out : local;
-    std::string error = "before";
-    EXPECT_FALSE(read_prepared_tree(tree, p, error));
-    return error;
+    const ReadResult read = read_prepared_tree(tree, p);
+    EXPECT_FALSE(read);
+    return read.reason();
 }
 
 TEST(PreparedTree, NonMapTreeFailsBeforeAnyReader) {

@@ -123,14 +123,14 @@ TEST(ModuleDefaults, ForwardingDefaults) {
     WorldState world;
     const std::vector<bool> restart{true, false}, occupied{true, true}, hub{false, true};
     m.takeover_answer = true;
-    EXPECT_TRUE(m.take_over_tick(world, restart, occupied, hub));
+    EXPECT_TRUE(m.pre_tick_takeover(world, restart, occupied, hub));
     ASSERT_EQ(m.takeover_args.size(), 3u);
     EXPECT_EQ(m.takeover_args[0], restart);
     EXPECT_EQ(m.takeover_args[1], occupied);
     EXPECT_EQ(m.takeover_args[2], hub);
     EXPECT_EQ(world.clears, 100);  // the module wrote into the mutable world
     m.takeover_answer = false;
-    EXPECT_FALSE(m.take_over_tick(world, restart, occupied, hub));
+    EXPECT_FALSE(m.pre_tick_takeover(world, restart, occupied, hub));
 }
 
 TEST(ModuleDefaults, ScheduleForDropsTheZones) {

@@ -5,7 +5,7 @@
 
 #include "game/support/test_records.h"
 #include "game/support/test_values.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "records/field_readers.h"
+
 namespace hv {
 namespace {
 
@@ -165,14 +167,14 @@ TEST(ShapeCodec, ShapeLists) {
 
 TEST(ShapeCodec, PointLists) {
     std::vector<Vec> out{{1, 1}};
-    EXPECT_FALSE(read_point_list(nullptr, out));
+    EXPECT_FALSE(read_vec_list(NativeValue::map(), "p", out));
     NativeValue bad = points({{1, 2}, {3, 4}});
     bad.items.push_back(NativeValue::integer(5));
     bad.items.push_back(NativeValue::vector({6, 7}));
-    EXPECT_FALSE(read_point_list(&bad, out));
+    EXPECT_FALSE(read_vec_items(bad, out));
     EXPECT_EQ(out, (std::vector<Vec>{{1, 2}, {3, 4}}));  // elements before the bad one
-    const NativeValue good = write_point_list({{9, -9}, {0, 1}});
-    ASSERT_TRUE(read_point_list(&good, out));
+    const NativeValue good = write_vec_list({{9, -9}, {0, 1}});
+    ASSERT_TRUE(read_vec_items(good, out));
     EXPECT_EQ(out, (std::vector<Vec>{{9, -9}, {0, 1}}));
     EXPECT_EQ(good.items[0].kind, ValueKind::FIXED_VECTOR);
 }

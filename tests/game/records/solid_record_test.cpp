@@ -177,26 +177,26 @@ TEST(SolidExtras, WriterEmitsSetFieldsInKeyOrder) {
 
 TEST(IntListField, ReadsCountsAndRefuses) {
     NativeValue m = NativeValue::map();
-    m.append_field("empty", native_list_from_integers({}));
-    m.append_field("ids", native_list_from_integers({4, -2, 9}));
-    NativeValue mixed = native_list_from_integers({1, 2});
+    m.append_field("empty", write_int_list({}));
+    m.append_field("ids", write_int_list({4, -2, 9}));
+    NativeValue mixed = write_int_list({1, 2});
     mixed.items.push_back(NativeValue::text("3"));
     m.append_field("mixed", std::move(mixed));
     m.append_field("scalar", NativeValue::integer(1));
 
-    EXPECT_EQ(native_list_from_integers({}).kind, ValueKind::ARRAY);
+    EXPECT_EQ(write_int_list({}).kind, ValueKind::ARRAY);
     std::vector<int64_t> list{7};
     int64_t counter = 0;
-    ASSERT_TRUE(native_take_integer_list(m, "empty", list, counter));
+    ASSERT_TRUE(native_take(m, "empty", list, counter));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(counter, 1);
-    ASSERT_TRUE(native_take_integer_list(m, "ids", list, counter));
+    ASSERT_TRUE(native_take(m, "ids", list, counter));
     EXPECT_EQ(list, (std::vector<int64_t>{4, -2, 9}));
     EXPECT_EQ(counter, 2);
-    EXPECT_FALSE(native_take_integer_list(m, "mixed", list, counter));
+    EXPECT_FALSE(native_take(m, "mixed", list, counter));
     EXPECT_EQ(list, (std::vector<int64_t>{1, 2}));
-    EXPECT_FALSE(native_take_integer_list(m, "scalar", list, counter));
-    EXPECT_FALSE(native_take_integer_list(m, "absent", list, counter));
+    EXPECT_FALSE(native_take(m, "scalar", list, counter));
+    EXPECT_FALSE(native_take(m, "absent", list, counter));
     EXPECT_EQ(counter, 2);
 }
 

@@ -7,7 +7,7 @@
 //   hv::NativeValue tree = hv::collimator_fixture::tree();
 //   hv::tick::Prepared prepared;
 //   std::string error;
-//   read_prepared_tree(tree, prepared, error);  // true; prepared.module is the collimator
+//   read_prepared_tree(tree, prepared);  // accepted; prepared.module is the collimator
 //
 // module() alone gives the "module" map, for builder tests that edit it.
 

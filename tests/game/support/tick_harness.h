@@ -107,8 +107,8 @@ inline NativeValue corridor_tree() {
 
 inline std::unique_ptr<Prepared> collimator_prepared() {
     auto prepared = std::make_unique<Prepared>();
-    std::string error;
-    EXPECT_TRUE(read_prepared_tree(corridor_tree(), *prepared, error)) << error;
+    const ReadResult read = read_prepared_tree(corridor_tree(), *prepared);
+    EXPECT_TRUE(read) << read.reason();
     return prepared;
 }
 

@@ -94,11 +94,5 @@ TEST(NativeDiff, VectorsCompareItemByItem) {
     EXPECT_EQ(native_diff(a, b, ""), R"($[1]: ["q","0.5"] vs ["q","0.7"])");
 }
 
-TEST(AppendJsonString, EscapesControlBytesAsUnicode) {
-    std::string out = "x";
-    append_json_string(out, std::string("\x08\x09\x0a\x0b\x0c\x0d\"\\\x00\x1f\x7f\xc3\xa9/", 14));
-    EXPECT_EQ(out, "x\"\\b\\t\\n\\u000b\\f\\r\\\"\\\\\\u0000\\u001f\x7f\xc3\xa9/\"");
-}
-
 } // namespace
 } // namespace hv

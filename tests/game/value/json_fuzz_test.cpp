@@ -14,6 +14,7 @@
 
 #include "value/decimal.h"
 #include "value/json.h"
+#include "value/json_string.h"
 
 namespace hv {
 namespace {
@@ -371,7 +372,7 @@ TEST(JsonFuzz, StringsAreWrittenByTheSharedEscaper) {
     for (int i = 0; i < 50000; ++i) {
         const std::string s = rng.one_in(4) ? random_bytes(rng) : random_text(rng);
         std::string want;
-        write_json_string(s, want);
+        append_json_string(want, s);
         NativeValue map = NativeValue::map();
         map.append_field(s, NativeValue::text(s));
         if (to_json(NativeValue::text(s)) != want || to_json(map) != "{" + want + ":" + want + "}") {

@@ -27,14 +27,13 @@ TEST(NativeValue, FindOnNonMapsIsNull) {
     arr.items.push_back(NativeValue::integer(1));
     EXPECT_EQ(arr.find("a"), nullptr);
     EXPECT_EQ(NativeValue::text("a").find("a"), nullptr);
-    EXPECT_EQ(NativeValue().find_key("a"), nullptr);
+    EXPECT_EQ(NativeValue().find("a"), nullptr);
 }
 
 TEST(NativeValue, FindReturnsFirstOfDuplicatedKeys) {
     NativeValue m = map_of({{"k", 1}, {"k", 2}});
     ASSERT_NE(m.find("k"), nullptr);
     EXPECT_EQ(m.find("k")->num, 1);
-    EXPECT_EQ(m.find_key("k")->num, 1);
     EXPECT_EQ(m.find("kk"), nullptr);
 }
 

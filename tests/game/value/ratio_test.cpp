@@ -65,7 +65,7 @@ TEST(Ratio, MakeNormalises) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.num << "/" << c.den);
-        expect_ratio(Ratio::make(c.num, c.den), c.want_num, c.want_den);
+        expect_ratio(ratio_normalize(c.num, c.den), c.want_num, c.want_den);
     }
     expect_ratio(Ratio::from_integer(-9), -9, 1);
 }
@@ -81,9 +81,9 @@ TEST(Ratio, NormaliseHandlesTheWidestMembers) {
 }
 
 TEST(RatioDeath, ZeroDenominator) {
-    EXPECT_DEATH(Ratio::make(1, 0), kDivZero);
+    EXPECT_DEATH(ratio_normalize(1, 0), kDivZero);
     EXPECT_DEATH(ratio_normalize(0, 0), kDivZero);
-    EXPECT_DEATH(Ratio::divide(Ratio::make(1, 2), Ratio::from_integer(0)), kDivZero);
+    EXPECT_DEATH(Ratio::divide(ratio_normalize(1, 2), Ratio::from_integer(0)), kDivZero);
 }
 
 TEST(Ratio, AddAndSubtract) {

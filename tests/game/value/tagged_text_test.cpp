@@ -69,12 +69,6 @@ TEST(TaggedText, StringsKeepTheOriginalEscapes) {
     EXPECT_EQ(tagged(NativeValue::text(s)).find("\\u"), std::string::npos);
 }
 
-TEST(TaggedText, WriteTaggedStringEscapesOnlyTheEightBytes) {
-    std::string out = "pre";
-    write_tagged_string(std::string("\x0b\x1f\x08", 3), out);
-    EXPECT_EQ(out, std::string("pre\"\\v\x1f\\b\""));
-}
-
 TEST(TaggedText, ContainersAndAppending) {
     NativeValue arr = NativeValue::array();
     arr.items.push_back(NativeValue::integer(1));

@@ -113,22 +113,22 @@ TEST(SpawnerColumns, MapForm) {
     const NativeValue m = SpawnerColumns::write(c);
     EXPECT_EQ(keys(m), (std::vector<std::string>{"aliveWas", "dropTick", "fired", "lastTick", "liveSince", "port",
                                                  "spawnRetryUntil"}));
-    EXPECT_TRUE(m.find("lastTick")->equals(native_list_from_integers({-1, -1, -1})));
-    EXPECT_TRUE(m.find("fired")->equals(native_list_from_integers({0, 0, 0})));
+    EXPECT_TRUE(m.find("lastTick")->equals(write_int_list({-1, -1, -1})));
+    EXPECT_TRUE(m.find("fired")->equals(write_int_list({0, 0, 0})));
     ASSERT_TRUE(SpawnerColumns::read(m, back));
     EXPECT_EQ(back, c);
 }
 
 TEST(SpawnerColumns, ReaderRules) {
     NativeValue m = SpawnerColumns::write(SpawnerColumns::make(3));
-    m.set("spawnRetryUntil", native_list_from_integers({}));
+    m.set("spawnRetryUntil", write_int_list({}));
     SpawnerColumns out;
     out.spawnRetryUntil = {7};
     ASSERT_TRUE(SpawnerColumns::read(m, out));  // an empty retry list is accepted and counted
     EXPECT_TRUE(out.spawnRetryUntil.empty());
 
     NativeValue uneven = SpawnerColumns::write(SpawnerColumns::make(3));
-    uneven.set("lastTick", native_list_from_integers({-1, -1}));
+    uneven.set("lastTick", write_int_list({-1, -1}));
     EXPECT_TRUE(SpawnerColumns::read(uneven, out));  // lengths are the spawner step's business
 
     NativeValue decimal_item = SpawnerColumns::write(SpawnerColumns::make(2));

@@ -18,7 +18,7 @@
 #include "pilot/environment/bounds.h"
 #include "pilot/environment/current.h"
 #include "pilot/environment/gravity.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 #include "records/respawn_rule.h"
 #include "records/shape.h"
 #include "records/step_output.h"
@@ -349,39 +349,39 @@ const CollimatorModule& own_module(const tick::Module& module) {
 
 // Content readers of the module's records; extra keys are ignored.
 [[nodiscard]] bool read_gate(const NativeValue& v, CollimatorGate& out) {
-    return v.is(ValueKind::MAP) && native_field_vector(v, "pos", out.pos) &&
-           native_field_vector(v, "normal", out.normal) && native_field_integer(v, "halfWidth", out.halfWidth);
+    return v.is(ValueKind::MAP) && read_vec(v, "pos", out.pos) &&
+           read_vec(v, "normal", out.normal) && read_integer(v, "halfWidth", out.halfWidth);
 }
 
 [[nodiscard]] bool read_pocket(const NativeValue& v, CollimatorPocket& out) {
-    return v.is(ValueKind::MAP) && native_field_vector(v, "pos", out.pos) && native_field_integer(v, "halfW", out.halfW);
+    return v.is(ValueKind::MAP) && read_vec(v, "pos", out.pos) && read_integer(v, "halfW", out.halfW);
 }
 
 [[nodiscard]] bool read_rib(const NativeValue& v, CollimatorRibSpin& out) {
-    return v.is(ValueKind::MAP) && native_field_integer(v, "periodTicks", out.periodTicks) &&
-           native_field_integer(v, "spin", out.spin) && native_field_integer(v, "phase", out.phase);
+    return v.is(ValueKind::MAP) && read_integer(v, "periodTicks", out.periodTicks) &&
+           read_integer(v, "spin", out.spin) && read_integer(v, "phase", out.phase);
 }
 
 [[nodiscard]] bool build(const NativeValue& root, CollimatorModule& m, std::string& error) {
-    const NativeValue* module = native_field_of_kind(root, "module", ValueKind::MAP);
+    const NativeValue* module = find_field(root, "module", ValueKind::MAP);
     if (!module) return error = "collimator module", false;
 
-    const NativeValue* data = native_field_of_kind(*module, "data", ValueKind::MAP);
-    const NativeValue* units = data ? native_field_of_kind(*data, "units", ValueKind::MAP) : nullptr;
-    if (!units || !native_field_integer(*units, "CLEAR_TICKS", m.clearTicks) ||
-        !native_field_integer(*units, "EXIT_R", m.exitR) || !native_field_integer(*units, "EXIT_TICKS", m.exitTicks) ||
-        !native_field_integer(*units, "GATE_HALF_W", m.gateHalfW) ||
-        !native_field_integer(*units, "LASER_DMG_TICK", m.laserDmgTick) ||
-        !native_field_integer(*units, "PAR_TICKS", m.parTicks) ||
-        !native_field_integer(*units, "RIB_PERIOD_TICKS", m.ribPeriodTicks))
+    const NativeValue* data = find_field(*module, "data", ValueKind::MAP);
+    const NativeValue* units = data ? find_field(*data, "units", ValueKind::MAP) : nullptr;
+    if (!units || !read_integer(*units, "CLEAR_TICKS", m.clearTicks) ||
+        !read_integer(*units, "EXIT_R", m.exitR) || !read_integer(*units, "EXIT_TICKS", m.exitTicks) ||
+        !read_integer(*units, "GATE_HALF_W", m.gateHalfW) ||
+        !read_integer(*units, "LASER_DMG_TICK", m.laserDmgTick) ||
+        !read_integer(*units, "PAR_TICKS", m.parTicks) ||
+        !read_integer(*units, "RIB_PERIOD_TICKS", m.ribPeriodTicks))
         return error = "collimator units", false;
 
-    const NativeValue* geometry = native_field_of_kind(*data, "geometry", ValueKind::MAP);
-    const NativeValue* gates = geometry ? native_field_of_kind(*geometry, "gates", ValueKind::ARRAY) : nullptr;
-    const NativeValue* pockets = geometry ? native_field_of_kind(*geometry, "pockets", ValueKind::ARRAY) : nullptr;
-    const NativeValue* ribs = geometry ? native_field_of_kind(*geometry, "ribs", ValueKind::ARRAY) : nullptr;
-    const NativeValue* lasers = geometry ? native_field_of_kind(*geometry, "lasers", ValueKind::ARRAY) : nullptr;
-    if (!gates || !pockets || !ribs || !lasers || !native_field_vector(*geometry, "exit", m.exit) ||
+    const NativeValue* geometry = find_field(*data, "geometry", ValueKind::MAP);
+    const NativeValue* gates = geometry ? find_field(*geometry, "gates", ValueKind::ARRAY) : nullptr;
+    const NativeValue* pockets = geometry ? find_field(*geometry, "pockets", ValueKind::ARRAY) : nullptr;
+    const NativeValue* ribs = geometry ? find_field(*geometry, "ribs", ValueKind::ARRAY) : nullptr;
+    const NativeValue* lasers = geometry ? find_field(*geometry, "lasers", ValueKind::ARRAY) : nullptr;
+    if (!gates || !pockets || !ribs || !lasers || !read_vec(*geometry, "exit", m.exit) ||
         !read_laser_walls(*lasers, m.lasers))
         return error = "collimator geometry", false;
     for (const NativeValue& item : gates->items) {
@@ -405,19 +405,19 @@ const CollimatorModule& own_module(const tick::Module& module) {
         return false;
     }
 
-    const NativeValue* laser = native_field_find(*data, "laser");
-    if (!laser || !read_laser_config(*laser, m.laserUnits) || !native_field_integer(*data, "restitution", m.restitution))
+    const NativeValue* laser = data->find("laser");
+    if (!laser || !read_laser_config(*laser, m.laserUnits) || !read_integer(*data, "restitution", m.restitution))
         return error = "collimator laser units", false;
 
-    const NativeValue* bounds = native_field_of_kind(*geometry, "bounds", ValueKind::MAP);
+    const NativeValue* bounds = find_field(*geometry, "bounds", ValueKind::MAP);
     if (bounds) m.bounds_ = read_bounds(*bounds);
     if (!m.bounds_) return error = "collimator bounds", false;
 
-    const NativeValue* emitters = native_field_of_kind(*geometry, "emitters", ValueKind::ARRAY);
-    if (!emitters || !native_field_integer(*module, "emitter_radius", m.emitterRadius))
+    const NativeValue* emitters = find_field(*geometry, "emitters", ValueKind::ARRAY);
+    if (!emitters || !read_integer(*module, "emitter_radius", m.emitterRadius))
         return error = "collimator opening furniture", false;
 
-    const NativeValue* shapes = native_field_of_kind(*units, "GATE_SHAPES", ValueKind::ARRAY);
+    const NativeValue* shapes = find_field(*units, "GATE_SHAPES", ValueKind::ARRAY);
     if (!shapes) return error = "collimator gate shape", false;
     for (const NativeValue& item : shapes->items) {
         Shape shape;
@@ -428,7 +428,7 @@ const CollimatorModule& own_module(const tick::Module& module) {
     if (m.gateShapes.size() < m.gates.size()) return error = "collimator gate shape", false;
 
     for (const NativeValue& item : ribs->items) {
-        const NativeValue* body = native_field_of_kind(item, "body", ValueKind::MAP);
+        const NativeValue* body = find_field(item, "body", ValueKind::MAP);
         SolidRecord solid;
         if (!body || !read_solid_record(*body, solid)) return error = "collimator rib body", false;
         m.ribBodies.push_back(std::move(solid));
@@ -436,17 +436,17 @@ const CollimatorModule& own_module(const tick::Module& module) {
 
     for (const NativeValue& item : emitters->items) {
         CollimatorEmitter emitter;
-        if (!item.is(ValueKind::MAP) || !native_field_vector(item, "pos", emitter.pos) ||
-            !native_field_integer(item, "color", emitter.color))
+        if (!item.is(ValueKind::MAP) || !read_vec(item, "pos", emitter.pos) ||
+            !read_integer(item, "color", emitter.color))
             return error = "collimator emitter", false;
         m.emitters.push_back(emitter);
     }
 
-    const NativeValue* director = native_field_of_kind(*module, "director", ValueKind::MAP);
+    const NativeValue* director = find_field(*module, "director", ValueKind::MAP);
     if (!director || !read_director(*director, m.director)) return error = "collimator director", false;
 
-    const NativeValue* nodes = native_field_of_kind(*module, "nodes", ValueKind::ARRAY);
-    const NativeValue* groups = native_field_of_kind(*module, "groups", ValueKind::ARRAY);
+    const NativeValue* nodes = find_field(*module, "nodes", ValueKind::ARRAY);
+    const NativeValue* groups = find_field(*module, "groups", ValueKind::ARRAY);
     if (!nodes || !groups) return error = "collimator spawner arena", false;
     for (const NativeValue& item : nodes->items) {
         SpawnerNode node;
@@ -463,11 +463,11 @@ const CollimatorModule& own_module(const tick::Module& module) {
         if (!step || step->size() < 2 || !hp || hp->size() < 2) return error = "collimator director", false;
     }
 
-    const NativeValue* current = native_field_of_kind(*module, "no_current", ValueKind::MAP);
+    const NativeValue* current = find_field(*module, "no_current", ValueKind::MAP);
     if (current) m.current_ = read_current(*current);
     if (!m.current_) return error = "collimator current", false;
 
-    const NativeValue* gravity = native_field_of_kind(*module, "no_gravity", ValueKind::MAP);
+    const NativeValue* gravity = find_field(*module, "no_gravity", ValueKind::MAP);
     if (gravity) m.gravity_ = read_gravity(*gravity);
     if (!m.gravity_ || m.gravity_->kind() != "none") return error = "collimator gravity", false;
     return true;

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv::collimator {
 
@@ -17,12 +17,6 @@ constexpr std::array<std::string_view, 12> kKeys = {"id",        "phase",     "e
 NativeValue bool_array(const std::vector<bool>& list) {
     NativeValue a = NativeValue::array();
     for (const bool b : list) a.items.push_back(NativeValue::boolean(b));
-    return a;
-}
-
-NativeValue int_array(const std::vector<int64_t>& list) {
-    NativeValue a = NativeValue::array();
-    for (const int64_t v : list) a.items.push_back(NativeValue::integer(v));
     return a;
 }
 
@@ -60,7 +54,7 @@ NativeValue CollimatorState::write() const {
     out.append_field("clearDwell", NativeValue::integer(clearDwell));
     out.append_field("awakePockets", bool_array(awakePockets));
     out.append_field("waveSeen", bool_array(waveSeen));
-    out.append_field("openedAt", int_array(openedAt));
+    out.append_field("openedAt", write_int_list(openedAt));
     if (epoch) out.append_field("epoch", NativeValue::integer(*epoch));
     out.sort_fields();
     return out;
@@ -80,13 +74,13 @@ std::shared_ptr<CollimatorState> read_collimator_state(const NativeValue& value)
         once = true;
     }
     auto state = std::make_shared<CollimatorState>();
-    if (!native_field_integer(value, "phase", state->phase) ||
-        !native_field_integer(value, "phaseTick", state->phaseTick) ||
-        !native_field_integer(value, "passed", state->passed) ||
-        !native_field_integer(value, "runTicks", state->runTicks) ||
-        !native_field_integer(value, "parMargin", state->parMargin) ||
-        !native_field_integer(value, "exitDwell", state->exitDwell) ||
-        !native_field_integer(value, "clearDwell", state->clearDwell))
+    if (!read_integer(value, "phase", state->phase) ||
+        !read_integer(value, "phaseTick", state->phaseTick) ||
+        !read_integer(value, "passed", state->passed) ||
+        !read_integer(value, "runTicks", state->runTicks) ||
+        !read_integer(value, "parMargin", state->parMargin) ||
+        !read_integer(value, "exitDwell", state->exitDwell) ||
+        !read_integer(value, "clearDwell", state->clearDwell))
         return nullptr;
     if (const NativeValue* epoch = value.find("epoch")) {
         if (!epoch->is(ValueKind::INTEGER)) return nullptr;
@@ -94,7 +88,7 @@ std::shared_ptr<CollimatorState> read_collimator_state(const NativeValue& value)
     }
     if (!read_bools(value.find("awakePockets"), state->awakePockets) ||
         !read_bools(value.find("waveSeen"), state->waveSeen) ||
-        !native_integer_list(value.find("openedAt"), state->openedAt))
+        !read_int_list(value, "openedAt", state->openedAt))
         return nullptr;
     return state;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "math/fixed.h"
-#include "records/field_helpers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
@@ -16,9 +16,9 @@ Vec scaled(Vec u, int64_t d) { return {fixed_mul(u.x, d), fixed_mul(u.y, d)}; }
 bool read_laser_config(const NativeValue& value, LaserConfig& out) {
     if (!value.is(ValueKind::MAP)) return false;
     LaserConfig c;
-    if (!native_field_integer(value, "slide", c.slide) || !native_field_integer(value, "gap_half", c.gap_half) ||
-        !native_field_integer(value, "bite_pad", c.bite_pad) || !native_field_integer(value, "hit_half", c.hit_half) ||
-        !native_field_integer(value, "damage", c.damage))
+    if (!read_integer(value, "slide", c.slide) || !read_integer(value, "gap_half", c.gap_half) ||
+        !read_integer(value, "bite_pad", c.bite_pad) || !read_integer(value, "hit_half", c.hit_half) ||
+        !read_integer(value, "damage", c.damage))
         return false;
     out = c;
     return true;
@@ -29,9 +29,9 @@ bool read_laser_walls(const NativeValue& value, std::vector<LaserWall>& out) {
     std::vector<LaserWall> walls;
     for (const NativeValue& item : value.items) {
         LaserWall w;
-        if (!item.is(ValueKind::MAP) || !native_field_vector(item, "a", w.a) || !native_field_vector(item, "dir", w.dir) ||
-            !native_field_vector(item, "normal", w.normal) || !native_field_integer(item, "length", w.length) ||
-            !native_field_integer(item, "slide", w.slide) || !native_field_integer(item, "gap_half", w.gap_half))
+        if (!item.is(ValueKind::MAP) || !read_vec(item, "a", w.a) || !read_vec(item, "dir", w.dir) ||
+            !read_vec(item, "normal", w.normal) || !read_integer(item, "length", w.length) ||
+            !read_integer(item, "slide", w.slide) || !read_integer(item, "gap_half", w.gap_half))
             return false;
         walls.push_back(w);
     }
@@ -44,8 +44,8 @@ bool read_spinner_rows(const NativeValue& value, std::vector<SpinnerRow>& out) {
     std::vector<SpinnerRow> rows;
     for (const NativeValue& item : value.items) {
         SpinnerRow r;
-        if (!item.is(ValueKind::MAP) || !native_field_integer(item, "period", r.period) ||
-            !native_field_integer(item, "spin", r.spin) || !native_field_integer(item, "phase", r.phase))
+        if (!item.is(ValueKind::MAP) || !read_integer(item, "period", r.period) ||
+            !read_integer(item, "spin", r.spin) || !read_integer(item, "phase", r.phase))
             return false;
         rows.push_back(r);
     }

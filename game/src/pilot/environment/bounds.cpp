@@ -7,11 +7,10 @@
 #include "geometry/hull_collide.h"
 #include "geometry/obstacles.h"
 #include "math/fixed.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
-using namespace env_fields;
 
 namespace {
 
@@ -61,7 +60,7 @@ NativeValue edge_value(const Edge& e) {
 }
 
 [[nodiscard]] std::shared_ptr<const ArenaBounds> read_polygon(const NativeValue& value) {
-    const NativeValue* edges = find_array(value, "edges");
+    const NativeValue* edges = find_array_field(value, "edges");
     if (!edges || value.fields.size() != 4) return nullptr;
     auto poly = std::make_shared<PolygonBounds>();
     if (!read_vec(value, "min", poly->min) || !read_vec(value, "max", poly->max)) return nullptr;

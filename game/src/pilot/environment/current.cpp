@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "math/fixed.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {
 
-using namespace env_fields;
 
 struct RadialDepth final : FlowDepth {
     int64_t depth(const Vec& p) const override { return wrap_neg(vec_length(p.x, p.y)); }
@@ -51,8 +50,8 @@ std::shared_ptr<PilotCurrent> read_current(const NativeValue& value) {
     if (!keys_allowed(value, {"kind", "flows", "eddies", "gate"})) return nullptr;
     if (!read_text(value, "kind", field->kind_text)) return nullptr;
     if (field->kind_text != "medium" && field->kind_text != "none") return nullptr;
-    const NativeValue* flows = find_array(value, "flows");
-    const NativeValue* eddies = find_array(value, "eddies");
+    const NativeValue* flows = find_array_field(value, "flows");
+    const NativeValue* eddies = find_array_field(value, "eddies");
     if (flows == nullptr || eddies == nullptr) return nullptr;
     for (const NativeValue& item : flows->items) {
         std::shared_ptr<const FlowShape> flow = read_flow(item);
@@ -67,7 +66,7 @@ std::shared_ptr<PilotCurrent> read_current(const NativeValue& value) {
     const NativeValue* gate = value.find("gate");
     if (gate != nullptr && !gate->is(ValueKind::NIL) && has_flag(value, "gate")) {
         if (!gate->is(ValueKind::MAP)) return nullptr;
-        const NativeValue* depth = find_map(*gate, "depth");
+        const NativeValue* depth = find_map_field(*gate, "depth");
         int64_t cut = 0;
         if (depth == nullptr || !read_integer(*gate, "cut", cut) || !depth->fields.empty()) return nullptr;
         auto g = std::make_shared<FlowGate>();

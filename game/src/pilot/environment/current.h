@@ -67,9 +67,5 @@ std::shared_ptr<const FlowDepth> make_radial_depth();
 
 // The velocity change that pulls velocity toward target by gain, at most limit long.
 Vec current_pull(Vec target, Vec velocity, int64_t gain, int64_t limit);
-// The pilot step's name for the same pull (flow, velocity, kappa, clamp).
-inline Vec current_accel(Vec flow, Vec velocity, int64_t kappa, int64_t clamp) {
-    return current_pull(flow, velocity, kappa, clamp);
-}
 
 } // namespace hv

@@ -1,19 +1,13 @@
 #include "pilot/environment/eddy.h"
-#include "records/native_lists.h"
 
 #include <utility>
 #include <vector>
 
 #include "math/fixed.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {
-
-using namespace env_fields;
-
-// The products of the environment split their second operand: P(u; v).
-int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
 
 struct CircleShape final : EddyShape {
     CircleShape() { signature = "circle"; }
@@ -31,8 +25,8 @@ struct EllipseShape final : EddyShape {
     int64_t b = 0;
 
     [[nodiscard]] bool contains(const Vec& offset) const override {
-        const int64_t u = fixed_div(pair_product(axis, offset), a);
-        const int64_t v = fixed_div(pair_product(Vec{offset.y, wrap_neg(offset.x)}, axis), b);
+        const int64_t u = fixed_div(fixed_dot(offset, axis), a);
+        const int64_t v = fixed_div(fixed_dot(axis, Vec{offset.y, wrap_neg(offset.x)}), b);
         return wrap_add(fixed_mul(u, u), fixed_mul(v, v)) < 65537;
     }
     NativeValue write() const override {
@@ -52,20 +46,16 @@ struct PolygonRegionShape final : EddyShape {
 
     [[nodiscard]] bool contains(const Vec& offset) const override {
         for (size_t i = 0; i < normals.size(); ++i) {
-            if (pair_product(normals[i], offset) > offsets[i]) return false;
+            if (fixed_dot(offset, normals[i]) > offsets[i]) return false;
         }
         return true;
     }
     NativeValue write() const override {
         NativeValue m = NativeValue::map();
         m.append_field("kind", NativeValue::text("polygon"));
-        NativeValue n = NativeValue::array();
-        for (const Vec& v : normals) n.items.push_back(NativeValue::vector(v));
-        m.append_field("normals", std::move(n));
-        m.append_field("offsets", native_list_from_integers(offsets));
-        NativeValue vs = NativeValue::array();
-        for (const Vec& v : verts) vs.items.push_back(NativeValue::vector(v));
-        m.append_field("verts", std::move(vs));
+        m.append_field("normals", write_vec_list(normals));
+        m.append_field("offsets", write_int_list(offsets));
+        m.append_field("verts", write_vec_list(verts));
         return m;
     }
 };
@@ -74,14 +64,6 @@ std::string canonical_signature(const NativeValue& value) {
     std::string out;
     canonical_copy(value).write_tagged(out);
     return out;
-}
-
-[[nodiscard]] bool read_vectors(const NativeValue& array, std::vector<Vec>& out) {
-    for (const NativeValue& item : array.items) {
-        if (!item.is(ValueKind::FIXED_VECTOR)) return false;
-        out.push_back(Vec{item.x, item.y});
-    }
-    return true;
 }
 
 } // namespace
@@ -107,17 +89,14 @@ std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value) {
         return shape;
     }
     if (kind == "polygon") {
-        const NativeValue* normals = find_array(value, "normals");
-        const NativeValue* offsets = find_array(value, "offsets");
-        const NativeValue* verts = find_array(value, "verts");
+        const NativeValue* normals = find_array_field(value, "normals");
+        const NativeValue* offsets = find_array_field(value, "offsets");
+        const NativeValue* verts = find_array_field(value, "verts");
         if (normals == nullptr || offsets == nullptr || verts == nullptr || count != 4) return nullptr;
         auto shape = std::make_shared<PolygonRegionShape>();
-        if (!read_vectors(*normals, shape->normals)) return nullptr;
-        for (const NativeValue& item : offsets->items) {
-            if (!item.is(ValueKind::INTEGER)) return nullptr;
-            shape->offsets.push_back(item.num);
-        }
-        if (!read_vectors(*verts, shape->verts)) return nullptr;
+        if (!read_vec_items(*normals, shape->normals) || !read_int_items(*offsets, shape->offsets) ||
+            !read_vec_items(*verts, shape->verts))
+            return nullptr;
         if (shape->offsets.size() < shape->normals.size()) return nullptr;
         shape->signature = canonical_signature(value);
         return shape;
@@ -126,7 +105,7 @@ std::shared_ptr<const EddyShape> read_eddy_shape(const NativeValue& value) {
 }
 
 bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out) {
-    const NativeValue* shape_map = find_map(value, "shape");
+    const NativeValue* shape_map = find_map_field(value, "shape");
     if (shape_map == nullptr) return false;
     Vec pos;
     int64_t boundR = 0;
@@ -148,7 +127,7 @@ bool read_eddy(const NativeValue& value, bool allow_damping, Eddy& out) {
 
 bool Eddy::covers(const Vec& point) const {
     const Vec d = vec_sub(point, pos);
-    if (pair_product(d, d) > fixed_mul(boundR, boundR)) return false;
+    if (fixed_dot(d, d) > fixed_mul(boundR, boundR)) return false;
     return shape->contains(d);
 }
 

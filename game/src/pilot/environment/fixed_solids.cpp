@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "math/fixed.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
-using namespace env_fields;
 
 namespace {
 
@@ -25,7 +24,7 @@ bool read_solid(const NativeValue& value, SolidRecord& out) {
     if (!keys_allowed(value, {"poly", "pieces", "c", "r", "contact", "blocks", "style"})) return false;
     std::vector<Shape> shapes;
     // A "poly" that is not a map is ignored, not refused.
-    if (const NativeValue* poly = find_map(value, "poly"); poly && !append_shape(*poly, shapes)) return false;
+    if (const NativeValue* poly = find_map_field(value, "poly"); poly && !append_shape(*poly, shapes)) return false;
     if (const NativeValue* pieces = value.find("pieces")) {
         if (!pieces->is(ValueKind::ARRAY)) return false;
         for (const NativeValue& item : pieces->items) {
@@ -74,27 +73,6 @@ void number_fixed_solids(std::vector<SolidRecord>& solids) {
         s.body.id = id;
         id = wrap_sub(id, 1);
     }
-}
-
-Shape rotate_shape_about(std::span<const Vec> points, std::span<const Vec> normals, Vec pivot, Vec rotation) {
-    const int64_t c = rotation.x;
-    const int64_t s = rotation.y;
-    Shape out;
-    out.verts.reserve(points.size());
-    out.normals.reserve(normals.size());
-    for (const Vec& p : points) {
-        const Vec d = vec_sub(p, pivot);
-        const Vec q{wrap_sub(wrap_add(pivot.x, fixed_mul(d.x, c)), fixed_mul(d.y, s)),
-                    wrap_add(wrap_add(pivot.y, fixed_mul(d.y, c)), fixed_mul(d.x, s))};
-        out.verts.push_back(q);
-        const int64_t len = vec_length(q);
-        if (len > out.boundR) out.boundR = len;
-    }
-    for (const Vec& n : normals) {
-        out.normals.push_back(Vec{wrap_sub(fixed_mul(n.x, c), fixed_mul(n.y, s)),
-                                  wrap_add(fixed_mul(n.x, s), fixed_mul(n.y, c))});
-    }
-    return out;
 }
 
 } // namespace hv

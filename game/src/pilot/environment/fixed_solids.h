@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "math/vec.h"
@@ -20,9 +19,5 @@ inline constexpr int64_t kFixedSolidFirstId = -5000000;
 // An ARRAY of solids, numbered. On failure (or without a value) out is untouched.
 [[nodiscard]] bool read_fixed_solids(const NativeValue* value, std::vector<SolidRecord>& out);
 void number_fixed_solids(std::vector<SolidRecord>& solids);
-
-// The outline turned by rotation (cos, sin) about pivot; boundR is measured
-// from the origin. The caller sets the shape's kind flag.
-Shape rotate_shape_about(std::span<const Vec> points, std::span<const Vec> normals, Vec pivot, Vec rotation);
 
 } // namespace hv

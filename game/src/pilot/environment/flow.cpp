@@ -7,14 +7,10 @@
 
 #include "math/fixed.h"
 #include "pilot/environment/eddy.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 namespace {
-
-using namespace env_fields;
-
-int64_t pair_product(Vec u, Vec v) { return fixed_dot(v, u); }
 
 FlowSample outside() { return FlowSample{}; }
 
@@ -27,7 +23,7 @@ struct RegionFlow final : FlowShape {
 
     FlowSample sample(const Vec& p) const override {
         const Vec d = vec_sub(p, region.pos);
-        if (pair_product(d, d) > fixed_mul(region.boundR, region.boundR) || !region.shape->contains(d)) {
+        if (fixed_dot(d, d) > fixed_mul(region.boundR, region.boundR) || !region.shape->contains(d)) {
             return outside();
         }
         return moving(Vec{fixed_mul(dir.x, speed), fixed_mul(dir.y, speed)});
@@ -59,7 +55,7 @@ struct SpineFlow final : FlowShape {
     // Keeps s as the nearest when it is strictly nearer than the one kept.
     void consider(const SpineSegment& s, const Vec& p, const SpineSegment*& best, int64_t& best_dist) const {
         const Vec rel = vec_sub(p, s.a);
-        int64_t t = pair_product(s.dir, rel);
+        int64_t t = fixed_dot(rel, s.dir);
         if (t < 0) {
             if (s.capStart.value_or(false)) return;
             t = 0;
@@ -182,11 +178,11 @@ std::string short_signature(const char* word, std::initializer_list<int64_t> num
     if (!keys_allowed(map, {"shift", "x0", "y0", "nx", "ny", "start", "seg"})) return false;
     return read_integer(map, "shift", out.shift) && read_integer(map, "x0", out.x0) &&
            read_integer(map, "y0", out.y0) && read_integer(map, "nx", out.nx) && read_integer(map, "ny", out.ny) &&
-           read_int32_list(find_array(map, "start"), out.start) && read_int32_list(find_array(map, "seg"), out.seg);
+           read_int32_list(find_array_field(map, "start"), out.start) && read_int32_list(find_array_field(map, "seg"), out.seg);
 }
 
 [[nodiscard]] std::shared_ptr<FlowShape> read_region(const NativeValue& value) {
-    const NativeValue* region = find_map(value, "region");
+    const NativeValue* region = find_map_field(value, "region");
     if (region == nullptr) return nullptr;
     auto flow = std::make_shared<RegionFlow>();
     if (!read_vec(value, "dir", flow->dir) || !read_integer(value, "speed", flow->speed) ||
@@ -197,11 +193,11 @@ std::string short_signature(const char* word, std::initializer_list<int64_t> num
 }
 
 [[nodiscard]] std::shared_ptr<FlowShape> read_spine(const NativeValue& value) {
-    const NativeValue* spine = find_map(value, "spine");
+    const NativeValue* spine = find_map_field(value, "spine");
     if (spine == nullptr) return nullptr;
     auto flow = std::make_shared<SpineFlow>();
     if (!read_integer(value, "speed", flow->speed)) return nullptr;
-    const NativeValue* segs = find_array(*spine, "segs");
+    const NativeValue* segs = find_array_field(*spine, "segs");
     if (segs == nullptr || !keys_allowed(*spine, {"segs", "grid"})) return nullptr;
     for (const NativeValue& item : segs->items) {
         SpineSegment s;

@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "math/fixed.h"
-#include "pilot/environment/field_readers.h"
+#include "records/field_readers.h"
 
 namespace hv {
 
-using namespace env_fields;
 
 namespace {
 
@@ -188,8 +187,8 @@ std::shared_ptr<const GravityField> read_gravity(const NativeValue& value) {
     if (!read_text(value, "kind", field->kind_text)) return nullptr;
     if (field->kind_text != "wells" && field->kind_text != "none") return nullptr;
     if (!read_integer(value, "accClamp", field->accClamp) || field->accClamp < 0) return nullptr;
-    const NativeValue* wells = find_array(value, "wells");
-    const NativeValue* shadows = find_array(value, "shadows");
+    const NativeValue* wells = find_array_field(value, "wells");
+    const NativeValue* shadows = find_array_field(value, "shadows");
     if (!wells || !shadows) return nullptr;
     field->wells.reserve(wells->items.size());
     for (const NativeValue& item : wells->items) {

@@ -14,8 +14,8 @@ namespace {
 TEST(CollimatorPrepared, FixtureTreeReadsToACollimatorModule) {
     const NativeValue tree = collimator_fixture::tree();
     tick::Prepared prepared;
-    std::string error;
-    ASSERT_TRUE(read_prepared_tree(tree, prepared, error)) << error;
+    const ReadResult read = read_prepared_tree(tree, prepared);
+    ASSERT_TRUE(read) << read.reason();
     ASSERT_NE(prepared.module, nullptr);
     EXPECT_EQ(prepared.module_id, "collimator");
     EXPECT_EQ(prepared.module->name, "collimator");
@@ -35,9 +35,9 @@ TEST(CollimatorPrepared, FactoryBuildsTheCollimatorAndPassesOnItsRefusals) {
     EXPECT_EQ(tick::make_module(tree, error), nullptr);
     EXPECT_EQ(error, "collimator units");
     tick::Prepared prepared;
-    error.clear();
-    EXPECT_FALSE(read_prepared_tree(tree, prepared, error));
-    EXPECT_EQ(error, "collimator units");
+    const ReadResult read = read_prepared_tree(tree, prepared);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.reason(), "collimator units");
 }
 
 } // namespace

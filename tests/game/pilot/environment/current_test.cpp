@@ -204,7 +204,6 @@ TEST(CurrentPull, ScalesDownToTheLimit) {
     EXPECT_EQ(current_pull({131072, 0}, {0, 0}, 32768, 131072), (Vec{65536, 0}));
     EXPECT_EQ(current_pull({131072, 0}, {0, 0}, 32768, 32768), (Vec{32768, 0}));
     EXPECT_EQ(current_pull({0, 0}, {3 * kOne, 4 * kOne}, kOne, kOne), (Vec{-39321, -52428}));
-    EXPECT_EQ(current_accel({131072, 0}, {0, 0}, 32768, 32768), (Vec{32768, 0}));
     // A zero pull with a negative limit must not divide by zero.
     EXPECT_EQ(current_pull({kOne, kOne}, {kOne, kOne}, kOne, -1), (Vec{0, 0}));
 }

@@ -135,34 +135,5 @@ TEST(ReadFixedSolids, NumbersTheListAndKeepsItOnFailure) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(RotateShapeAbout, IdentityAndQuarterTurn) {
-    const Vec pivot = units(2, 3);
-    const std::vector<Vec> pts = {units(3, 3), units(2, 4), units(-4, 3)};
-    const std::vector<Vec> normals = {Vec{kOne, 0}, Vec{0, kOne}};
-    const Shape same = rotate_shape_about(pts, normals, pivot, Vec{kOne, 0});
-    EXPECT_EQ(same.verts, pts);
-    EXPECT_EQ(same.normals, normals);
-    EXPECT_EQ(same.boundR, 5 * kOne);  // (-4, 3) is the farthest from the origin
-
-    const Shape turned = rotate_shape_about(pts, normals, pivot, Vec{0, kOne});
-    EXPECT_EQ(turned.verts[0], units(2, 4));  // pivot + (1, 0) becomes pivot + (0, 1)
-    EXPECT_EQ(turned.verts[1], units(1, 3));
-    EXPECT_EQ(turned.verts[2], units(2, -3));
-    EXPECT_EQ(turned.normals, (std::vector<Vec>{Vec{0, kOne}, Vec{-kOne, 0}}));
-
-    const Shape empty = rotate_shape_about({}, {}, pivot, Vec{0, kOne});
-    EXPECT_TRUE(empty.verts.empty());
-    EXPECT_EQ(empty.boundR, 0);
-}
-
-TEST(RotateShapeAbout, FloorsEachProduct) {
-    // 45 degrees: 46341 / 65536 rounds each product down on its own.
-    const Shape s = rotate_shape_about(std::vector<Vec>{Vec{kOne, 0}}, {}, Vec{0, 0}, Vec{46341, 46341});
-    EXPECT_EQ(s.verts[0], (Vec{46341, 46341}));
-    const Shape t = rotate_shape_about(std::vector<Vec>{Vec{3, -5}}, {}, Vec{0, 0}, Vec{46341, 46341});
-    // x = floor(3*46341/65536) - floor(-5*46341/65536) = 2 - (-4); y = floor(-5*c) + floor(3*s) = -4 + 2.
-    EXPECT_EQ(t.verts[0], (Vec{6, -2}));
-}
-
 } // namespace
 } // namespace hv
