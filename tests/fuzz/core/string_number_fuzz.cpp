@@ -60,11 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		if (std::isfinite(f)) {
 			FUZZ_CHECK(std::strtof(string_to_utf8(String::num_scientific(f)).get_data(), nullptr) == f);
 		}
-		// The engine's own reader takes a table of powers of ten and at most 18 digits, so
-		// it may be off in the last bits; far below the normal range it gives up (0).
+		// The engine's own reader takes a table of powers of ten and only the first 18
+		// digits, leading zeros included ("0.0001..." keeps 14 significant ones), so it may
+		// be off in the last digits; far below the normal range it gives up (0).
 		const double back = shortest.to_float();
 		if (std::fabs(d) > 1e-290) {
-			FUZZ_CHECK(std::fabs(back - d) <= 1e-14 * std::fabs(d));
+			FUZZ_CHECK(std::fabs(back - d) <= 1e-12 * std::fabs(d));
 		}
 	}
 	(void)String::num(d);
