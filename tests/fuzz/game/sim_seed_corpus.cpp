@@ -372,7 +372,7 @@ void content_seeds(Corpus& c) {
         if (name == "collimator") {
             tick::Prepared prepared;
             std::string error;
-            c.value("sim_prepared_tree", name, *tree, tick::read_prepared_tree(*tree, prepared, error));
+            c.value("sim_prepared_tree", name, *tree, tick::read_prepared_tree(*tree, prepared).ok());
             c.value("sim_module_factory", name, *tree, tick::make_module(*tree, error) != nullptr);
         }
         FlightUnits flight;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fuzz/game/sim_fuzz.h"
+#include "records/field_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             });
         std::vector<hv::Vec> points;
         // A point list is only fixed vectors, so it writes back exactly as read.
-        if (hv::read_point_list(&input, points)) {
-            FUZZ_CHECK(hv::write_point_list(points).equals(input));
+        if (hv::read_vec_items(input, points)) {
+            FUZZ_CHECK(hv::write_vec_list(points).equals(input));
         }
         return 0;
     }
