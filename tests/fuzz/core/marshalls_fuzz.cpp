@@ -1,4 +1,6 @@
-// The binary value decoder on any bytes. Objects are refused: an object record must fail, not create anything.
+// The binary value decoder on any bytes, built twice: objects refused (an object record must
+// fail, not create anything) and objects allowed (records name classes of the class database,
+// which the decoder creates and fills; HV_FUZZ_ALLOW_OBJECTS).
 // A decoded value must encode, and decode back to the same value.
 
 #include "core/io/marshalls.h"
@@ -9,7 +11,11 @@
 #include <climits>
 
 namespace {
+#ifdef HV_FUZZ_ALLOW_OBJECTS
+constexpr bool ALLOW_OBJECTS = true;
+#else
 constexpr bool ALLOW_OBJECTS = false;
+#endif
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
