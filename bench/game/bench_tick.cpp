@@ -58,22 +58,43 @@ TickInput circling_inputs(const WorldState& world, int64_t tick) {
     return input;
 }
 
-void BM_TickAdvance(benchmark::State& state) {
-    const auto enemies = static_cast<std::size_t>(state.range(0));
-    const auto solids = static_cast<std::size_t>(state.range(1));
-    const bool with_scratch = state.range(2) != 0;
+// The corridor with the bench's enemies and solids, ticked until the scratch
+// is warm so that the loop measures the steady state.
+struct TickBench {
     const std::unique_ptr<Prepared> prepared = collimator_prepared();
     WorldState start = corridor_world(4);
-    add_enemies(start, enemies);
-    add_solids(start, solids);
-
-    WorldState world = start;
-    Random random(11);
+    WorldState world;
+    Random random{11};
     Scratch scratch;
     int64_t tick = 1;
-    // Warm the scratch so that the loop measures the steady state.
-    for (int i = 0; i < 20; ++i, ++tick)
-        advance(world, *prepared, circling_inputs(world, tick), random, with_scratch ? &scratch : nullptr);
+
+    TickBench(std::size_t enemies, std::size_t solids, bool with_scratch) {
+        add_enemies(start, enemies);
+        add_solids(start, solids);
+        world = start;
+        for (int i = 0; i < 20; ++i, ++tick)
+            advance(world, *prepared, circling_inputs(world, tick), random, with_scratch ? &scratch : nullptr);
+    }
+
+    // Next tick; the world starts over every 400 ticks, outside the timing.
+    void next(benchmark::State& state) {
+        ++tick;
+        if (tick % 400 == 0) {
+            state.PauseTiming();
+            world = start;
+            state.ResumeTiming();
+        }
+    }
+};
+
+void BM_TickAdvance(benchmark::State& state) {
+    const bool with_scratch = state.range(2) != 0;
+    TickBench bench(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)), with_scratch);
+    const std::unique_ptr<Prepared>& prepared = bench.prepared;
+    WorldState& world = bench.world;
+    Random& random = bench.random;
+    Scratch& scratch = bench.scratch;
+    int64_t& tick = bench.tick;
 
     uint64_t allocations = 0;
     int64_t ticks = 0;
@@ -87,13 +108,8 @@ void BM_TickAdvance(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
         bolts += world.bolts.size();
         for (const Event& e : result.events) fired += e.kind() == EventKind::WEAPON_FIRED ? 1 : 0;
-        ++tick;
         ++ticks;
-        if (tick % 400 == 0) {
-            state.PauseTiming();
-            world = start;
-            state.ResumeTiming();
-        }
+        bench.next(state);
     }
     state.SetItemsProcessed(ticks);
     state.counters["allocs_per_tick"] =
@@ -120,18 +136,12 @@ BENCHMARK(BM_TickAdvance)
 // opening stage, "finish" the scratch's reset and the context's release.
 void BM_TickStages(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const auto enemies = static_cast<std::size_t>(state.range(0));
-    const auto solids = static_cast<std::size_t>(state.range(1));
-    const std::unique_ptr<Prepared> prepared = collimator_prepared();
-    WorldState start = corridor_world(4);
-    add_enemies(start, enemies);
-    add_solids(start, solids);
-
-    WorldState world = start;
-    Random random(11);
-    Scratch scratch;
-    int64_t tick = 1;
-    for (int i = 0; i < 20; ++i, ++tick) advance(world, *prepared, circling_inputs(world, tick), random, &scratch);
+    TickBench bench(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)), true);
+    const std::unique_ptr<Prepared>& prepared = bench.prepared;
+    WorldState& world = bench.world;
+    Random& random = bench.random;
+    Scratch& scratch = bench.scratch;
+    const int64_t& tick = bench.tick;
 
     const std::span<const TickStage> stages = full_tick_stages();
     std::vector<Clock::duration> spent(stages.size() + 2, Clock::duration::zero());
@@ -158,13 +168,8 @@ void BM_TickStages(benchmark::State& state) {
         scratch_reset(scratch);
         spent.back() += Clock::now() - at;
         benchmark::DoNotOptimize(result);
-        ++tick;
         ++ticks;
-        if (tick % 400 == 0) {
-            state.PauseTiming();
-            world = start;
-            state.ResumeTiming();
-        }
+        bench.next(state);
     }
     state.SetItemsProcessed(ticks);
     const auto mean_us = [ticks](Clock::duration d) {

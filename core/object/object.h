@@ -205,6 +205,7 @@ private:
 	uint64_t connection_counter = 0;
 
 	bool _signal_is_valid(const StringName &p_signal) const;
+	const SignalData *_connected_signal(const StringName &p_signal, const char *p_function) const;
 	// Removes every outgoing and incoming connection; run by the destructor.
 	void _clear_connections();
 

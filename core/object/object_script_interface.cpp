@@ -6,16 +6,28 @@
 
 // Script-facing forms.
 
-Variant Object::_call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+namespace {
+
+// The vararg binds take a method or signal name first; r_error says what is wrong otherwise.
+bool first_argument_is_name(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	if (p_argcount < 1) {
 		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
 		r_error.expected_count = 1;
-		return Variant();
+		return false;
 	}
-	if ((p_args[0]->get_type() != Variant::TYPE_STRING && p_args[0]->get_type() != Variant::TYPE_STRING_NAME)) {
+	if (p_args[0]->get_type() != Variant::TYPE_STRING && p_args[0]->get_type() != Variant::TYPE_STRING_NAME) {
 		r_error.error = Callable::CallError::CALL_ERROR_BAD_ARGUMENT;
 		r_error.arg_index = 0;
 		r_error.expected_count = Variant::TYPE_STRING_NAME;
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
+Variant Object::_call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	if (!first_argument_is_name(p_args, p_argcount, r_error)) {
 		return Variant();
 	}
 	const StringName method = *p_args[0];
@@ -23,15 +35,7 @@ Variant Object::_call_bind(const Variant **p_args, int p_argcount, Callable::Cal
 }
 
 Variant Object::_emit_signal_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
-	if (p_argcount < 1) {
-		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGS;
-		r_error.expected_count = 1;
-		return Variant();
-	}
-	if ((p_args[0]->get_type() != Variant::TYPE_STRING && p_args[0]->get_type() != Variant::TYPE_STRING_NAME)) {
-		r_error.error = Callable::CallError::CALL_ERROR_BAD_ARGUMENT;
-		r_error.arg_index = 0;
-		r_error.expected_count = Variant::TYPE_STRING_NAME;
+	if (!first_argument_is_name(p_args, p_argcount, r_error)) {
 		return Variant();
 	}
 	r_error.error = Callable::CallError::CALL_OK;

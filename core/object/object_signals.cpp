@@ -166,6 +166,19 @@ bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable,
 	return true;
 }
 
+// The signal's connection data; null when nothing is connected to it, which is
+// reported when no such signal exists. The caller holds the signal lock.
+const Object::SignalData *Object::_connected_signal(const StringName &p_signal, const char *p_function) const {
+	SignalData *const *found = signal_map.getptr(p_signal);
+	if (found != nullptr) {
+		return *found;
+	}
+	if (!_signal_is_valid(p_signal)) {
+		report(p_function, "Method/function failed. Returning: false", "Nonexistent signal: " + q(String(p_signal)) + ".");
+	}
+	return nullptr;
+}
+
 bool Object::is_connected(const StringName &p_signal, const Callable &p_callable) const {
 	if (p_callable.is_null()) {
 		report(__FUNCTION__, "Condition \"p_callable.is_null()\" is true. Returning: false",
@@ -173,13 +186,8 @@ bool Object::is_connected(const StringName &p_signal, const Callable &p_callable
 		return false;
 	}
 	SignalLockGuard guard(_signal_lock, nullptr);
-	SignalData *const *found = signal_map.getptr(p_signal);
-	const SignalData *s = found ? *found : nullptr;
+	const SignalData *s = _connected_signal(p_signal, __FUNCTION__);
 	if (s == nullptr) {
-		if (!_signal_is_valid(p_signal)) {
-			report(__FUNCTION__, "Method/function failed. Returning: false",
-					"Nonexistent signal: " + q(String(p_signal)) + ".");
-		}
 		return false;
 	}
 	const Callable *base = p_callable.get_comparison_base();
@@ -188,13 +196,8 @@ bool Object::is_connected(const StringName &p_signal, const Callable &p_callable
 
 bool Object::has_connections(const StringName &p_signal) const {
 	SignalLockGuard guard(_signal_lock, nullptr);
-	SignalData *const *found = signal_map.getptr(p_signal);
-	const SignalData *s = found ? *found : nullptr;
+	const SignalData *s = _connected_signal(p_signal, __FUNCTION__);
 	if (s == nullptr) {
-		if (!_signal_is_valid(p_signal)) {
-			report(__FUNCTION__, "Method/function failed. Returning: false",
-					"Nonexistent signal: " + q(String(p_signal)) + ".");
-		}
 		return false;
 	}
 	return !s->slot_map.is_empty();

@@ -125,6 +125,18 @@ bool read_number(JsonReader& r, NativeValue& out) {
     return true;
 }
 
+// What follows an array item or object field: a comma, the closing bracket, or a fault.
+enum class Next { ITEM, CLOSE, FAULT };
+
+Next after_item(JsonReader& r, char close) {
+    skip_blanks(r);
+    if (r.cursor != r.end && (*r.cursor == ',' || *r.cursor == close)) {
+        return *r.cursor++ == ',' ? Next::ITEM : Next::CLOSE;
+    }
+    r.fail(close == ']' ? "expected , or ]" : "expected , or }");
+    return Next::FAULT;
+}
+
 bool read_array(JsonReader& r, NativeValue& out) {
     ++r.cursor;
     out.kind = ValueKind::ARRAY;
@@ -137,21 +149,11 @@ bool read_array(JsonReader& r, NativeValue& out) {
     presize(out.items, hint);
     for (;;) {
         if (!json_parse_value(r, out.items.emplace_back())) return false;
-        skip_blanks(r);
-        if (r.cursor != r.end) {
-            const char c = *r.cursor;
-            if (c == ',') {
-                ++r.cursor;
-                continue;
-            }
-            if (c == ']') {
-                ++r.cursor;
-                settle(out.items, hint);
-                return true;
-            }
+        switch (after_item(r, ']')) {
+        case Next::ITEM: continue;
+        case Next::CLOSE: settle(out.items, hint); return true;
+        case Next::FAULT: return false;
         }
-        r.fail("expected , or ]");
-        return false;
     }
 }
 
@@ -177,21 +179,11 @@ bool read_object(JsonReader& r, NativeValue& out) {
         }
         ++r.cursor;
         if (!json_parse_value(r, field.second)) return false;
-        skip_blanks(r);
-        if (r.cursor != r.end) {
-            const char c = *r.cursor;
-            if (c == ',') {
-                ++r.cursor;
-                continue;
-            }
-            if (c == '}') {
-                ++r.cursor;
-                settle(out.fields, hint);
-                return true;
-            }
+        switch (after_item(r, '}')) {
+        case Next::ITEM: continue;
+        case Next::CLOSE: settle(out.fields, hint); return true;
+        case Next::FAULT: return false;
         }
-        r.fail("expected , or }");
-        return false;
     }
 }
 

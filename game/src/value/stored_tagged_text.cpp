@@ -67,6 +67,16 @@ bool read_pair(const char*& p, const char* end, NativeValue& first, NativeValue&
     return expect(p, end, ']');
 }
 
+// What follows a list item or map entry: a comma, the closing bracket, or a fault.
+enum class Next { ITEM, CLOSE, FAULT };
+
+Next after_item(const char*& p, const char* end) {
+    skip_blanks(p, end);
+    if (p >= end) return Next::FAULT;
+    const char c = *p++;
+    return c == ',' ? Next::ITEM : c == ']' ? Next::CLOSE : Next::FAULT;
+}
+
 bool read_array_body(const char*& p, const char* end, NativeValue& out, int depth) {
     out = NativeValue::array();
     if (!expect(p, end, '[')) return false;
@@ -77,11 +87,9 @@ bool read_array_body(const char*& p, const char* end, NativeValue& out, int dept
         for (;;) {
             out.items.emplace_back();
             if (!read_value(p, end, out.items.back(), depth + 1)) return false;
-            skip_blanks(p, end);
-            if (p >= end) return false;
-            const char c = *p++;
-            if (c == ']') break;
-            if (c != ',') return false;
+            const Next next = after_item(p, end);
+            if (next == Next::FAULT) return false;
+            if (next == Next::CLOSE) break;
         }
     }
     return expect(p, end, ']');
@@ -104,11 +112,9 @@ bool read_map_body(const char*& p, const char* end, NativeValue& out, int depth)
             out.fields.emplace_back(key, NativeValue());
             if (!read_value(p, end, out.fields.back().second, depth + 1)) return false;
             if (!expect(p, end, ']')) return false;
-            skip_blanks(p, end);
-            if (p >= end) return false;
-            const char c = *p++;
-            if (c == ']') break;
-            if (c != ',') return false;
+            const Next next = after_item(p, end);
+            if (next == Next::FAULT) return false;
+            if (next == Next::CLOSE) break;
         }
     }
     return expect(p, end, ']');
