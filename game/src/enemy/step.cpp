@@ -10,7 +10,13 @@
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
+#include "enemy/archivist_group.h"
 #include "enemy/culverin.h"
+#include "enemy/hive.h"
+#include "enemy/leech.h"
+#include "enemy/minelayer.h"
+#include "enemy/repair_drone.h"
+#include "enemy/torch.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
 #include "enemy/siege_parts.h"
@@ -34,6 +40,13 @@ constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
     table[static_cast<std::size_t>(EnemyKind::CULVERIN)] = step_culverin;
     table[static_cast<std::size_t>(EnemyKind::PULSAR)] = step_pulsar;
     table[static_cast<std::size_t>(EnemyKind::PULSAR_EJECTA)] = step_pulsar_ejecta;
+    table[static_cast<std::size_t>(EnemyKind::REPAIR_DRONE)] = step_mender;
+    table[static_cast<std::size_t>(EnemyKind::ARCHIVIST)] = archivist;
+    table[static_cast<std::size_t>(EnemyKind::FACET)] = facet;
+    table[static_cast<std::size_t>(EnemyKind::MINELAYER)] = minelayer;
+    table[static_cast<std::size_t>(EnemyKind::HIVE)] = hive;
+    table[static_cast<std::size_t>(EnemyKind::TORCH)] = torch;
+    table[static_cast<std::size_t>(EnemyKind::LEECH)] = leech;
     return table;
 }
 

@@ -74,6 +74,8 @@ bool read_enemy_record(const NativeValue& value, EnemyRecord& out) {
         if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }
     if (static_cast<uint64_t>(rec.despawnCause) >= 5) return false;
+    // A repair drone mends (wp 4) or patrols one of four points.
+    if (rec.kind == EnemyKind::REPAIR_DRONE && static_cast<uint64_t>(rec.wp) > 4) return false;
     for (const RequiredVector& f : kRequiredVectors) {
         if (!native_take(value, f.key, rec.*(f.member), counter)) return false;
     }

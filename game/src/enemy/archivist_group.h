@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "records/enemy_record.h"
+
+namespace hv::enemy {
+
+struct EnemyContext;
+
+// The step of the archivist, facet, minelayer and regent-hinge; false (the
+// enemy untouched) for any other kind.
+[[nodiscard]] bool step_archivist_group(EnemyRecord& enemy, EnemyContext& context);
+
+// The support enemy that finds damaged facets and channels repairs into them.
+void archivist(EnemyRecord& enemy, EnemyContext& context);
+// The shielded turret that drifts near home, broods glints and fires bolts.
+void facet(EnemyRecord& enemy, EnemyContext& context);
+
+// The repair an archivist's channel tick leaves for its ward.
+struct ArchivistRepair {
+    bool heal_hp = false;  // false: the shield
+    int64_t amount = 0;
+    int64_t hp = 0;         // the facet block's HP
+    int64_t shield_hp = 0;  // the facet block's SHIELD_HP
+
+    void operator()(EnemyRecord& target) const;
+};
+
+// The brood cadence: true when a vent is due now. next_vent books the next
+// one: one interval after room appears, -1 while the brood is full.
+[[nodiscard]] bool vent_due(int64_t& next_vent, int64_t now, int64_t interval, int64_t live, int64_t cap);
+
+// A visible ship in range, marked ships first, the nearer (later on ties)
+// within a class; -1 for none.
+[[nodiscard]] int64_t pick_ship_target(const EnemyRecord& enemy, const EnemyContext& context, int64_t range);
+
+} // namespace hv::enemy

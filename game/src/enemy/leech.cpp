@@ -1,0 +1,264 @@
+#include "enemy/leech.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+#include "content/enemy_tuning.h"
+#include "enemy/context.h"
+#include "enemy/shared_ops.h"
+#include "enemy/support_ops.h"
+#include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
+
+namespace hv::enemy {
+
+namespace {
+
+constexpr int64_t kIdle = 0;
+constexpr int64_t kBerth = 53;
+constexpr int64_t kLatch = 54;
+constexpr int64_t kSpent = 55;
+constexpr int64_t kDive = 56;
+constexpr int64_t kEdgeMargin = 13107200;  // 200.0
+
+LeechState& leech_state(EnemyRecord& e) {
+    auto* state = e.kind == EnemyKind::LEECH ? e.state.get_if<LeechState>() : nullptr;
+    if (!state) enemy_state_kind_error(e.kind, EnemyKind::LEECH);
+    return *state;
+}
+
+const LeechState& leech_state(const EnemyRecord& e) {
+    const auto* state = e.state.get_if<LeechState>();
+    if (!state) enemy_state_kind_error(e.kind, EnemyKind::LEECH);
+    return *state;
+}
+
+// Leaves the field: hp 0, nothing drunk or fed.
+void end_leech(EnemyRecord& e, LeechState& s, int64_t now) {
+    e.phaseTick = now;
+    e.vel = {};
+    e.hp = 0;
+    s.drunk = 0;
+    s.fed = 0;
+    e.gone = now;
+    e.despawnCause = 0;
+}
+
+// Points straight at the way point toward goal, when it is not here.
+void face_way(EnemyRecord& e, const EnemyContext& context, Vec goal) {
+    const Vec w = nav_waypoint(e, context, goal);
+    const Vec d = vec_sub(w, e.pos);
+    if (vec_length(d) > 0) e.facing = vec_direction(d);
+}
+
+Vec slot_point(const SolidBody& body, Vec dir, const LeechTuning& t) {
+    return vec_add(body.pos, scale_by(dir, wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), body.r)));
+}
+
+// The slot nearest a point, the lower index on ties; -1 without slots.
+int64_t nearest_slot(const std::vector<Vec>& slots, Vec point) {
+    int64_t best = -1;
+    int64_t best_distance = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const int64_t d = vec_length(vec_sub(slots[i], point));
+        if (best == -1 || d < best_distance) {
+            best = static_cast<int64_t>(i);
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t, const SolidBody& body) {
+    std::vector<Vec> slots;
+    slots.reserve(t.BERTH_DIRS.size());
+    for (const Vec& dir : t.BERTH_DIRS) slots.push_back(slot_point(body, dir, t));
+    std::vector<bool> taken(slots.size(), false);
+    std::vector<BerthSeeker> seekers{{e.id, e.pos}};
+    for (const EnemyRecord& other : *context.enemies) {
+        if (other.kind != EnemyKind::LEECH || other.gone || other.id == e.id) continue;
+        const LeechState& o = leech_state(other);
+        if (o.mark != body.id) continue;
+        if (other.phase == kBerth) seekers.push_back({other.id, other.pos});
+        if (other.phase == kLatch) {
+            // A latched leech keeps its slot even when it drifted.
+            const int64_t slot = nearest_slot(slots, Vec{o.latchX, o.latchY});
+            if (slot >= 0) taken[static_cast<std::size_t>(slot)] = true;
+        }
+    }
+    const int64_t slot = assign_berth_slot(e.id, slots, std::move(taken), seekers);
+    if (slot < 0) {
+        e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL));
+        return;
+    }
+    const Vec target = slots[static_cast<std::size_t>(slot)];
+    const int64_t d = vec_length(vec_sub(target, e.pos));
+    const Vec g = d > t.RADIUS ? nav_waypoint(e, context, target) : target;
+    if (vec_length(vec_sub(g, e.pos)) > 0) e.facing = vec_direction(vec_sub(g, e.pos));
+    if (d > t.RADIUS) {
+        e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
+        return;
+    }
+    e.phase = kLatch;
+    e.phaseTick = context.tick;
+    e.pos = target;
+    e.vel = {};
+    s.latchX = target.x;
+    s.latchY = target.y;
+    s.latchTicks = 0;
+}
+
+void hold(EnemyRecord& e, LeechState& s, const LeechTuning& t, const SolidBody& body) {
+    if (vec_length(vec_sub(e.pos, Vec{s.latchX, s.latchY})) > t.LATCH_BREAK) {
+        e.phase = kBerth;
+        s.mark = -1;
+        s.latchTicks = 0;
+        return;
+    }
+    e.vel = {};
+    e.facing = limit_turn(e.facing, vec_direction(vec_sub(body.pos, e.pos)), t.TURN_ROTOR);
+    s.latchTicks = wrap_add(s.latchTicks, 1);
+}
+
+void idle(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t) {
+    e.phase = kIdle;
+    s.latchTicks = 0;
+    Vec push = separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL);
+    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
+        push = vec_add(push, scale_by(*in, t.ACCEL));
+    }
+    e.vel = vec_add(e.vel, push);
+    if (vec_length(e.vel) > 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+}
+
+// The berth body of the leech's mark: listed as wet and usable.
+const SolidBody* wet_body(const LeechState& s, const EnemyContext& context) {
+    return s.mark != -1 && lists(s.wet, s.mark) ? usable_body(context, s.mark) : nullptr;
+}
+
+} // namespace
+
+int64_t leech_choose(const EnemyRecord& enemy, const EnemyContext& context, const std::vector<int64_t>& ids,
+                     const LeechTuning& t) {
+    int64_t best = -1;
+    int64_t best_distance = 0;
+    for (const int64_t id : ids) {
+        if (id == -1) continue;
+        const SolidBody* body = usable_body(context, id);
+        if (!body) continue;
+        const int64_t d = vec_length(vec_sub(body->pos, enemy.pos));
+        if (d > t.TARGET_RADIUS) continue;
+        if (best == -1 || d < best_distance) {
+            best = id;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+int64_t assign_berth_slot(int64_t self, const std::vector<Vec>& slots, std::vector<bool> taken,
+                          const std::vector<BerthSeeker>& seekers) {
+    if (seekers.empty()) return -1;
+    struct Pair {
+        int64_t distance;
+        int64_t id;
+        std::size_t slot;
+        std::size_t seeker;
+    };
+    std::vector<Pair> pairs;
+    pairs.reserve(seekers.size() * slots.size());
+    for (std::size_t k = 0; k < seekers.size(); ++k) {
+        for (std::size_t j = 0; j < slots.size(); ++j) {
+            if (taken[j]) continue;
+            pairs.push_back({vec_length(vec_sub(seekers[k].pos, slots[j])), seekers[k].id, j, k});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        return std::tie(a.distance, a.id, a.slot) < std::tie(b.distance, b.id, b.slot);
+    });
+    std::vector<bool> assigned(seekers.size(), false);
+    for (const Pair& p : pairs) {
+        if (assigned[p.seeker] || taken[p.slot]) continue;
+        if (p.id == self) return static_cast<int64_t>(p.slot);
+        assigned[p.seeker] = true;
+        taken[p.slot] = true;
+    }
+    return -1;
+}
+
+void leech_dive(EnemyRecord& e, EnemyContext& context, const LeechTuning& t) {
+    LeechState& s = leech_state(e);
+    if (s.mark == -1 || !lists(s.marks, s.mark) || !usable_body(context, s.mark)) {
+        s.mark = leech_choose(e, context, s.marks, t);
+    }
+    const SolidBody* body = usable_body(context, s.mark);
+    if (!body) {
+        e.phase = kIdle;
+        s.latchTicks = 0;
+        return;
+    }
+    face_way(e, context, body->pos);
+    if (vec_length(vec_sub(e.pos, body->pos)) > wrap_add(t.RADIUS, body->r)) {
+        e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
+        return;
+    }
+    s.blast = body->id;
+    s.impactTick = context.tick;
+    e.phase = kDive;
+    end_leech(e, s, context.tick);
+}
+
+void leech(EnemyRecord& e, EnemyContext& context) {
+    LeechState& s = leech_state(e);
+    const LeechTuning& t = context.tuning->leech;
+    const int64_t now = context.tick;
+
+    if (e.tauntFor > 0) {
+        const ShipRecord* ship = ship_by_id(context.ships_visible, e.taunter);
+        if (ship && !ship->downed) {
+            e.phase = kBerth;
+            s.mark = -1;
+            s.latchTicks = 0;
+            face_way(e, context, ship->pos);
+            e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
+            return;
+        }
+    }
+    if (e.phase == kDive) {
+        leech_dive(e, context, t);
+        return;
+    }
+    if (e.phase == kLatch) {
+        if (const SolidBody* body = wet_body(s, context)) {
+            hold(e, s, t, *body);
+        } else {
+            e.phase = kSpent;
+            end_leech(e, s, now);
+        }
+        return;
+    }
+    if (const SolidBody* body = wet_body(s, context)) {
+        e.phase = kBerth;
+        berth(e, s, context, t, *body);
+        return;
+    }
+    s.mark = leech_choose(e, context, s.wet, t);
+    if (const SolidBody* body = usable_body(context, s.mark)) {
+        e.phase = kBerth;
+        berth(e, s, context, t, *body);
+        return;
+    }
+    const int64_t dive = leech_choose(e, context, s.marks, t);
+    if (dive != -1) {
+        s.mark = dive;
+        e.phase = kDive;
+        e.phaseTick = now;
+        leech_dive(e, context, t);
+        return;
+    }
+    idle(e, s, context, t);
+}
+
+} // namespace hv::enemy

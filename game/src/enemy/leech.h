@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "math/vec.h"
+#include "records/enemy_record.h"
+
+namespace hv::enemy {
+
+struct EnemyContext;
+struct LeechTuning;
+
+// The leech: berths and latches at a slot around a wet body in reach, or
+// dives into a marked body; a taunting bastion pulls it away.
+void leech(EnemyRecord& enemy, EnemyContext& context);
+
+// The dive: keeps or chooses a marked body, flies at it and is spent on impact.
+void leech_dive(EnemyRecord& enemy, EnemyContext& context, const LeechTuning& tuning);
+
+// The nearest listed body in reach (a later one only when strictly nearer); -1 for none.
+[[nodiscard]] int64_t leech_choose(const EnemyRecord& enemy, const EnemyContext& context,
+                                   const std::vector<int64_t>& ids, const LeechTuning& tuning);
+
+// A seeker of a berth slot: its id and position.
+struct BerthSeeker {
+    int64_t id = 0;
+    Vec pos;
+};
+
+// Greedy assignment of the free slots, nearest pairs first (then lower seeker
+// id, then lower slot): self's slot index, or -1 when it gets none.
+[[nodiscard]] int64_t assign_berth_slot(int64_t self, const std::vector<Vec>& slots, std::vector<bool> taken,
+                                        const std::vector<BerthSeeker>& seekers);
+
+} // namespace hv::enemy

@@ -1,0 +1,103 @@
+#include "enemy/minelayer.h"
+
+#include <optional>
+
+#include "content/enemy_tuning.h"
+#include "enemy/archivist_group.h"
+#include "enemy/area_telegraph.h"
+#include "enemy/context.h"
+#include "enemy/shared_ops.h"
+#include "enemy/support_ops.h"
+#include "math/fixed.h"
+#include "records/enemy_state.h"
+#include "records/enemy_state_access.h"
+
+namespace hv::enemy {
+
+namespace {
+
+constexpr int64_t kCrawl = 22;
+constexpr int64_t kSow = 23;
+constexpr int64_t kDoorTicks = 74;  // the door's open-and-shut
+constexpr int64_t kDropTicks = 22;  // from the door opening to the mine's drop
+constexpr int64_t kEdgeMargin = 13107200;  // 200.0
+
+void drop_mine(const EnemyRecord& e, EnemyContext& context, const MinelayerTuning& t) {
+    const Vec p = vec_sub(e.pos, scale_by(e.facing, t.RACK_OFFSET));
+    TelegraphRecord mine =
+        make_area_telegraph(t.MINE_R, t.MINE_FUSE_TICKS, t.MINE_FUSE_TICKS, t.MINE_DMG, 0, context.next_id, p);
+    TelegraphNotes notes;
+    notes.spawner = e.id;
+    notes.sourceKind = enemy_kind_name(EnemyKind::MINELAYER);
+    mine.k = notes;
+    context.telegraphs.push_back(std::move(mine));
+    context.next_id = wrap_add(context.next_id, 1);
+}
+
+} // namespace
+
+void minelayer(EnemyRecord& e, EnemyContext& context) {
+    auto* state = e.state.get_if<MinelayerState>();
+    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    MinelayerState& s = *state;
+    const MinelayerTuning& t = context.tuning->minelayer;
+    const int64_t now = context.tick;
+
+    if (s.rackHp < 0) s.rackHp = scaled_by_hp(e, t.RACK_HP);
+    if (s.doorFor > 0) s.doorFor = wrap_sub(s.doorFor, 1);
+    if (s.sowIn > 0) {
+        s.sowIn = wrap_sub(s.sowIn, 1);
+        // Without room the mine of this sow is lost.
+        if (s.sowIn == 0 && telegraph_room(context)) drop_mine(e, context, t);
+    }
+
+    std::optional<Vec> ship_pos;
+    int64_t target = -1;
+    if (e.common.playerSeeking.value_or(false)) {
+        const EnemyContext::ShipList& ships = seeking_ships(context);
+        if (const ShipRecord* ship = ship_by_id(ships, nearest_ship(e.pos, ships, false, 0))) {
+            e.home = ship->pos;
+            target = ship->id;
+            ship_pos = ship->pos;
+        }
+    }
+    if (!ship_pos) {
+        target = pick_ship_target(e, context, t.PATROL_RANGE);
+        if (const ShipRecord* ship = ship_by_id(context.ships_visible, target)) ship_pos = ship->pos;
+    }
+    e.target = target;
+
+    const bool near_home = vec_length(vec_sub(e.pos, e.home)) <= t.PATROL_RANGE;
+    const Vec goal = ship_pos ? *ship_pos : e.home;
+    const Vec w = nav_waypoint(e, context, near_home ? goal : e.home);
+    const Vec look = near_home ? w : goal;
+    const Vec before = e.facing;
+    if (look != e.pos) e.facing = limit_turn(e.facing, vec_direction(vec_sub(look, e.pos)), t.TURN_ROTOR);
+    s.turn = fixed_cross(before, e.facing);
+
+    Vec acc = near_home ? scale_by(e.facing, t.CRAWL_ACCEL)
+                        : scale_by(vec_direction(vec_sub(w, e.pos)), t.CRAWL_ACCEL);
+    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
+        acc = vec_add(acc, scale_by(*in, t.CRAWL_ACCEL));
+    }
+    e.vel = vec_add(e.vel, acc);
+
+    if (s.rackBreakTick >= 0) {
+        // A broken rack sows no more and loses a pending drop.
+        e.phase = kCrawl;
+        s.doorFor = 0;
+        s.sowIn = 0;
+        return;
+    }
+    if (e.phaseTick < 0) e.phaseTick = now;
+    if (wrap_sub(now, e.phaseTick) >= t.SOW_INTERVAL_TICKS && telegraph_room(context)) {
+        e.phaseTick = now;
+        e.phase = kSow;
+        s.doorFor = kDoorTicks;
+        s.sowIn = kDropTicks;
+        return;
+    }
+    e.phase = kCrawl;
+}
+
+} // namespace hv::enemy
