@@ -145,6 +145,22 @@ TEST(EnemyRecord, Refusals) {
     EXPECT_TRUE(read_enemy_record(with(good, "despawnCause", I(4)), out));
 }
 
+TEST(EnemyRecord, ARepairDroneWaypointIsOneOfItsFiveRoutes) {
+    EnemyRecord drone;
+    drone.kind = EnemyKind::REPAIR_DRONE;
+    drone.state = fresh_state(EnemyKind::REPAIR_DRONE, 0);
+    const NativeValue good = enemy_to_native(drone);
+    for (int64_t wp : {-1, 5, 99}) {
+        EnemyRecord out;
+        EXPECT_FALSE(read_enemy_record(with(good, "wp", I(wp)), out)) << wp;
+    }
+    for (int64_t wp : {0, 3, 4}) {
+        EnemyRecord out;
+        ASSERT_TRUE(read_enemy_record(with(good, "wp", I(wp)), out)) << wp;
+        EXPECT_EQ(out.wp, wp);
+    }
+}
+
 TEST(EnemyRecord, KindNamesParse) {
     EnemyRecord e;
     e.kind = EnemyKind::WARDEN;

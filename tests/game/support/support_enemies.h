@@ -1,0 +1,56 @@
+#pragma once
+
+// Worlds for the steps of the support and hive kinds: several enemies, solid
+// bodies as marks, and one enemy stepped among the others.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "content/enemy_tuning.h"
+#include "enemy/context.h"
+#include "enemy/step.h"
+#include "game/support/enemy_world.h"
+#include "geometry/solid_bodies.h"
+#include "math/fixed.h"
+
+namespace hv::enemy_test {
+
+// A tuning whose registry knows the kinds (radius 1.0), no damping, grid from 2^20.
+inline enemy::EnemyTuning tuning_for(std::initializer_list<EnemyKind> kinds) {
+    enemy::EnemyTuning t;
+    for (EnemyKind kind : kinds) {
+        enemy::EnemyQuery q;
+        q.radius = kOne;
+        t.queries[static_cast<std::size_t>(kind)] = q;
+    }
+    t.damp_per_tick = kOne;
+    t.grid_min_shift = 20;
+    t.max_telegraphs = 12;
+    t.hulls["lance"].bound_r = 2 * kOne;
+    return t;
+}
+
+// A solid body of radius r, standing still.
+inline SolidBody body_at(int64_t id, Vec pos, int64_t r) {
+    SolidBody b;
+    b.id = id;
+    b.pos = pos;
+    b.radius = r;
+    b.facing = {kOne, 0};
+    return b;
+}
+
+// The step of the world's enemy at index i as the driver runs it (without
+// the motion step), the others standing as they are.
+inline EnemyRecord step_among(EnemyWorld& w, std::size_t i, enemy::EnemyContext& context, int64_t tick = 30) {
+    w.prepare(context, false, tick);
+    EnemyRecord out = w.enemies[i];
+    enemy::dispatch(out, context);
+    return out;
+}
+
+// A quarter turn a tick: wide enough that a turn toward a point ahead lands on it.
+inline Vec wide_rotor() { return {0, kOne}; }
+
+} // namespace hv::enemy_test
