@@ -18,13 +18,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kArchivistIdle = 0;
-constexpr int64_t kArchivistApproach = 20;
-constexpr int64_t kArchivistChannel = 21;
-constexpr int64_t kFacetIdle = 0;
-constexpr int64_t kFacetWindup = 18;
-constexpr int64_t kFacetFire = 19;
-
 template <typename State>
 State& state_of(EnemyRecord& e) {
     auto* state = e.state.get_if<State>();
@@ -33,7 +26,7 @@ State& state_of(EnemyRecord& e) {
 }
 
 void go_idle(EnemyRecord& e, ArchivistState& s, int64_t now) {
-    e.phase = kArchivistIdle;
+    e.phase = ENEMY_ARCHIVIST_IDLE;
     e.phaseTick = now;
     s.ward = -1;
 }
@@ -56,7 +49,7 @@ void channel(EnemyRecord& e, ArchivistState& s, const EnemyRecord& ward, EnemyCo
     const Vec to_ward = vec_sub(ward.pos, e.pos);
     const int64_t d = vec_length(to_ward);
     if (d > wrap_add(t.CHANNEL_BREAK_DIST, t.CHANNEL_R) || line_blocked(e.pos, ward.pos, 0, context.blocking_pieces)) {
-        e.phase = kArchivistApproach;
+        e.phase = ENEMY_ARCHIVIST_APPROACH;
         e.phaseTick = now;
         return;
     }
@@ -115,7 +108,7 @@ void search_or_idle(EnemyRecord& e, ArchivistState& s, EnemyContext& context) {
     const ArchivistTuning& t = context.tuning->archivist;
     if (const EnemyRecord* facet = neediest_facet(e, context)) {
         s.ward = facet->id;
-        e.phase = kArchivistApproach;
+        e.phase = ENEMY_ARCHIVIST_APPROACH;
         e.phaseTick = context.tick;
         return;
     }
@@ -124,7 +117,7 @@ void search_or_idle(EnemyRecord& e, ArchivistState& s, EnemyContext& context) {
         e.vel = vec_add(e.vel, scale_by(dir, t.IDLE_DRIFT));
         e.facing = limit_turn(e.facing, dir, t.TURN_ROTOR);
     }
-    e.phase = kArchivistIdle;
+    e.phase = ENEMY_ARCHIVIST_IDLE;
     s.ward = -1;
 }
 
@@ -207,14 +200,14 @@ void archivist(EnemyRecord& e, EnemyContext& context) {
     s.repairing = false;
     const EnemyRecord* ward = find_facet(context, s.ward);
     if (!ward) {
-        if (e.phase == kArchivistChannel) {
+        if (e.phase == ENEMY_ARCHIVIST_CHANNEL) {
             go_idle(e, s, now);
             return;
         }
         search_or_idle(e, s, context);
         return;
     }
-    if (e.phase == kArchivistChannel) {
+    if (e.phase == ENEMY_ARCHIVIST_CHANNEL) {
         channel(e, s, *ward, context);
         return;
     }
@@ -225,14 +218,14 @@ void archivist(EnemyRecord& e, EnemyContext& context) {
     const int64_t d = vec_length(vec_sub(ward->pos, e.pos));
     if (d <= t.CHANNEL_R && !line_blocked(e.pos, ward->pos, 0, context.blocking_pieces)) {
         e.vel = {};
-        e.phase = kArchivistChannel;
+        e.phase = ENEMY_ARCHIVIST_CHANNEL;
         e.phaseTick = now;
         return;
     }
     const Vec dir = vec_direction(vec_sub(nav_waypoint(e, context, ward->pos), e.pos));
     e.facing = limit_turn(e.facing, dir, t.TURN_ROTOR);
     e.vel = scale_by(dir, t.SPEED);
-    e.phase = kArchivistApproach;
+    e.phase = ENEMY_ARCHIVIST_APPROACH;
 }
 
 void facet(EnemyRecord& e, EnemyContext& context) {
@@ -259,7 +252,7 @@ void facet(EnemyRecord& e, EnemyContext& context) {
         e.tauntFor < 1 || !taunter || taunter->downed ? pick_ship_target(e, context, t.FIRE_RANGE) : e.taunter;
     const ShipRecord* ship = ship_by_id(context.ships_visible, target);
     if (!ship) {
-        e.phase = kFacetIdle;
+        e.phase = ENEMY_FACET_IDLE;
         e.target = -1;
         e.volleyFired = 0;
         return;
@@ -269,17 +262,17 @@ void facet(EnemyRecord& e, EnemyContext& context) {
     const int64_t distance = vec_length(delta);
     if (distance > 0) e.facing = limit_turn(e.facing, vec_direction(delta), t.TURN_ROTOR);
     if (fixed_dot(e.facing, vec_direction(delta)) < t.FIRE_COS || distance > t.FIRE_RANGE) {
-        e.phase = kFacetIdle;
+        e.phase = ENEMY_FACET_IDLE;
         e.volleyFired = 0;
         return;
     }
-    if (e.phase != kFacetWindup && e.phase != kFacetFire) {
-        e.phase = kFacetWindup;
+    if (e.phase != ENEMY_FACET_WINDUP && e.phase != ENEMY_FACET_FIRE) {
+        e.phase = ENEMY_FACET_WINDUP;
         e.phaseTick = now;
     }
-    if (e.phase == kFacetWindup) {
+    if (e.phase == ENEMY_FACET_WINDUP) {
         if (wrap_sub(now, e.phaseTick) < t.WINDUP_TICKS) return;
-        e.phase = kFacetFire;
+        e.phase = ENEMY_FACET_FIRE;
         e.phaseTick = now;
         e.volleyFired = 0;
     }

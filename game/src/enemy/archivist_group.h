@@ -8,6 +8,13 @@ namespace hv::enemy {
 
 struct EnemyContext;
 
+inline constexpr int64_t ENEMY_ARCHIVIST_IDLE = 0;
+inline constexpr int64_t ENEMY_ARCHIVIST_APPROACH = 20;
+inline constexpr int64_t ENEMY_ARCHIVIST_CHANNEL = 21;
+inline constexpr int64_t ENEMY_FACET_IDLE = 0;
+inline constexpr int64_t ENEMY_FACET_WINDUP = 18;
+inline constexpr int64_t ENEMY_FACET_FIRE = 19;
+
 // The step of the archivist, facet, minelayer and regent-hinge; false (the
 // enemy untouched) for any other kind.
 [[nodiscard]] bool step_archivist_group(EnemyRecord& enemy, EnemyContext& context);

@@ -16,11 +16,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kIdle = 0;
-constexpr int64_t kBerth = 53;
-constexpr int64_t kLatch = 54;
-constexpr int64_t kSpent = 55;
-constexpr int64_t kDive = 56;
 constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 LeechState& leech_state(EnemyRecord& e) {
@@ -81,8 +76,8 @@ void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuni
         if (other.kind != EnemyKind::LEECH || other.gone || other.id == e.id) continue;
         const LeechState& o = leech_state(other);
         if (o.mark != body.id) continue;
-        if (other.phase == kBerth) seekers.push_back({other.id, other.pos});
-        if (other.phase == kLatch) {
+        if (other.phase == ENEMY_LEECH_BERTH) seekers.push_back({other.id, other.pos});
+        if (other.phase == ENEMY_LEECH_LATCH) {
             // A latched leech keeps its slot even when it drifted.
             const int64_t slot = nearest_slot(slots, Vec{o.latchX, o.latchY});
             if (slot >= 0) taken[static_cast<std::size_t>(slot)] = true;
@@ -101,7 +96,7 @@ void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuni
         e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
         return;
     }
-    e.phase = kLatch;
+    e.phase = ENEMY_LEECH_LATCH;
     e.phaseTick = context.tick;
     e.pos = target;
     e.vel = {};
@@ -112,7 +107,7 @@ void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuni
 
 void hold(EnemyRecord& e, LeechState& s, const LeechTuning& t, const SolidBody& body) {
     if (vec_length(vec_sub(e.pos, Vec{s.latchX, s.latchY})) > t.LATCH_BREAK) {
-        e.phase = kBerth;
+        e.phase = ENEMY_LEECH_BERTH;
         s.mark = -1;
         s.latchTicks = 0;
         return;
@@ -123,7 +118,7 @@ void hold(EnemyRecord& e, LeechState& s, const LeechTuning& t, const SolidBody& 
 }
 
 void idle(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t) {
-    e.phase = kIdle;
+    e.phase = ENEMY_LEECH_IDLE;
     s.latchTicks = 0;
     Vec push = separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL);
     if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
@@ -195,7 +190,7 @@ void leech_dive(EnemyRecord& e, EnemyContext& context, const LeechTuning& t) {
     }
     const SolidBody* body = usable_body(context, s.mark);
     if (!body) {
-        e.phase = kIdle;
+        e.phase = ENEMY_LEECH_IDLE;
         s.latchTicks = 0;
         return;
     }
@@ -206,7 +201,7 @@ void leech_dive(EnemyRecord& e, EnemyContext& context, const LeechTuning& t) {
     }
     s.blast = body->id;
     s.impactTick = context.tick;
-    e.phase = kDive;
+    e.phase = ENEMY_LEECH_DIVE;
     end_leech(e, s, context.tick);
 }
 
@@ -218,7 +213,7 @@ void leech(EnemyRecord& e, EnemyContext& context) {
     if (e.tauntFor > 0) {
         const ShipRecord* ship = ship_by_id(context.ships_visible, e.taunter);
         if (ship && !ship->downed) {
-            e.phase = kBerth;
+            e.phase = ENEMY_LEECH_BERTH;
             s.mark = -1;
             s.latchTicks = 0;
             face_way(e, context, ship->pos);
@@ -226,34 +221,34 @@ void leech(EnemyRecord& e, EnemyContext& context) {
             return;
         }
     }
-    if (e.phase == kDive) {
+    if (e.phase == ENEMY_LEECH_DIVE) {
         leech_dive(e, context, t);
         return;
     }
-    if (e.phase == kLatch) {
+    if (e.phase == ENEMY_LEECH_LATCH) {
         if (const SolidBody* body = wet_body(s, context)) {
             hold(e, s, t, *body);
         } else {
-            e.phase = kSpent;
+            e.phase = ENEMY_LEECH_SPENT;
             end_leech(e, s, now);
         }
         return;
     }
     if (const SolidBody* body = wet_body(s, context)) {
-        e.phase = kBerth;
+        e.phase = ENEMY_LEECH_BERTH;
         berth(e, s, context, t, *body);
         return;
     }
     s.mark = leech_choose(e, context, s.wet, t);
     if (const SolidBody* body = usable_body(context, s.mark)) {
-        e.phase = kBerth;
+        e.phase = ENEMY_LEECH_BERTH;
         berth(e, s, context, t, *body);
         return;
     }
     const int64_t dive = leech_choose(e, context, s.marks, t);
     if (dive != -1) {
         s.mark = dive;
-        e.phase = kDive;
+        e.phase = ENEMY_LEECH_DIVE;
         e.phaseTick = now;
         leech_dive(e, context, t);
         return;

@@ -12,6 +12,12 @@ namespace hv::enemy {
 struct EnemyContext;
 struct LeechTuning;
 
+inline constexpr int64_t ENEMY_LEECH_IDLE = 0;
+inline constexpr int64_t ENEMY_LEECH_BERTH = 53;
+inline constexpr int64_t ENEMY_LEECH_LATCH = 54;
+inline constexpr int64_t ENEMY_LEECH_SPENT = 55;
+inline constexpr int64_t ENEMY_LEECH_DIVE = 56;
+
 // The leech: berths and latches at a slot around a wet body in reach, or
 // dives into a marked body; a taunting bastion pulls it away.
 void leech(EnemyRecord& enemy, EnemyContext& context);

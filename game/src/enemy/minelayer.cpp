@@ -16,8 +16,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kCrawl = 22;
-constexpr int64_t kSow = 23;
 constexpr int64_t kDoorTicks = 74;  // the door's open-and-shut
 constexpr int64_t kDropTicks = 22;  // from the door opening to the mine's drop
 constexpr int64_t kEdgeMargin = 13107200;  // 200.0
@@ -84,7 +82,7 @@ void minelayer(EnemyRecord& e, EnemyContext& context) {
 
     if (s.rackBreakTick >= 0) {
         // A broken rack sows no more and loses a pending drop.
-        e.phase = kCrawl;
+        e.phase = ENEMY_MINELAYER_CRAWL;
         s.doorFor = 0;
         s.sowIn = 0;
         return;
@@ -92,12 +90,12 @@ void minelayer(EnemyRecord& e, EnemyContext& context) {
     if (e.phaseTick < 0) e.phaseTick = now;
     if (wrap_sub(now, e.phaseTick) >= t.SOW_INTERVAL_TICKS && telegraph_room(context)) {
         e.phaseTick = now;
-        e.phase = kSow;
+        e.phase = ENEMY_MINELAYER_SOW;
         s.doorFor = kDoorTicks;
         s.sowIn = kDropTicks;
         return;
     }
-    e.phase = kCrawl;
+    e.phase = ENEMY_MINELAYER_CRAWL;
 }
 
 } // namespace hv::enemy

@@ -18,10 +18,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kRoam = 0;
-constexpr int64_t kApproach = 3;
-constexpr int64_t kChannel = 4;
-constexpr int64_t kRecover = 5;
 constexpr int64_t kMenderWp = 4;
 constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
@@ -164,9 +160,9 @@ void mender(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const Dr
     const EnemyTuning& tuning = *context.tuning;
     const int64_t now = context.tick;
     s.targetVent = -1;
-    if (e.phase == kRecover) {
+    if (e.phase == ENEMY_REPAIR_DRONE_RECOVER) {
         if (wrap_sub(now, e.phaseTick) < t.MEND_RECOVERY_TICKS) return;
-        e.phase = kRoam;
+        e.phase = ENEMY_REPAIR_DRONE_IDLE;
         e.phaseTick = now;
     }
 
@@ -192,7 +188,7 @@ void mender(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const Dr
     if (!ward || ward->gone || !profile || vec_length(vec_sub(ward->pos, e.pos)) > t.MEND_SEEK_RANGE) {
         s.ward = choose_patient(e, context, t, false);
         s.channelTicks = 0;
-        e.phase = kRoam;
+        e.phase = ENEMY_REPAIR_DRONE_IDLE;
         const EnemyRecord* next = context.find_enemy(s.ward);
         roam_to(e, context, t, next ? next->pos : e.home);
         return;
@@ -200,21 +196,21 @@ void mender(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const Dr
     const Lack lack = lack_of(*ward, *profile, t);
     if (!lack.any()) {
         s.channelTicks = 0;
-        e.phase = kRoam;
+        e.phase = ENEMY_REPAIR_DRONE_IDLE;
         roam_to(e, context, t, ward->pos);
         return;
     }
     const Vec to_ward = vec_sub(ward->pos, e.pos);
     const int64_t d = vec_length(to_ward);
-    if (e.phase == kChannel) {
+    if (e.phase == ENEMY_REPAIR_DRONE_CHANNEL) {
         if (d > wrap_add(t.MEND_CHANNEL_R, t.CHANNEL_BREAK_DIST)) {
-            e.phase = kApproach;
+            e.phase = ENEMY_REPAIR_DRONE_APPROACH;
             e.phaseTick = now;
             s.channelTicks = 0;
             return;
         }
         if (beam_cut(e, *ward, context)) {
-            e.phase = kRecover;
+            e.phase = ENEMY_REPAIR_DRONE_RECOVER;
             e.phaseTick = now;
             s.channelTicks = 0;
             s.ward = -1;
@@ -226,7 +222,7 @@ void mender(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const Dr
         return;
     }
     if (d <= t.MEND_CHANNEL_R) {
-        e.phase = kChannel;
+        e.phase = ENEMY_REPAIR_DRONE_CHANNEL;
         e.phaseTick = now;
         s.channelTicks = 0;
         const Vec away = vec_sub(e.pos, ward->pos);
@@ -236,7 +232,7 @@ void mender(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const Dr
         hold_at_channel(e, s, *ward, t);
         return;
     }
-    e.phase = kApproach;
+    e.phase = ENEMY_REPAIR_DRONE_APPROACH;
     const Vec w = nav_waypoint(e, context, ward->pos);
     const Vec toward = vec_sub(w, e.pos);
     if (toward != Vec{}) e.facing = limit_turn(e.facing, vec_direction(toward), t.TURN_ROTOR);
@@ -273,7 +269,7 @@ void head_for(EnemyRecord& e, const EnemyContext& context, const DroneTuning& t,
 }
 
 void patrol(EnemyRecord& e, RepairDroneState& s, const EnemyContext& context, const DroneTuning& t) {
-    e.phase = kRoam;
+    e.phase = ENEMY_REPAIR_DRONE_IDLE;
     s.targetVent = -1;
     if (e.wp < 0 || e.wp > 3) {
         fatal("repair-drone drainer: wp outside the four patrol points (coverage waypoint repair-drone:0..3)");
@@ -298,7 +294,7 @@ int64_t free_berth(const EnemyRecord& e, const ZoneRecord& zone, const std::vect
         const auto* o = other.state.get_if<RepairDroneState>();
         if (!o) enemy_state_kind_error(other.kind, other.state.kind());
         if (o->targetVent != zone.body.id) continue;
-        if (other.phase == kChannel) {
+        if (other.phase == ENEMY_REPAIR_DRONE_CHANNEL) {
             int64_t nearest = -1;
             int64_t nearest_distance = 0;
             for (std::size_t i = 0; i < berths.size(); ++i) {
@@ -309,7 +305,7 @@ int64_t free_berth(const EnemyRecord& e, const ZoneRecord& zone, const std::vect
                 }
             }
             if (nearest >= 0) taken[static_cast<std::size_t>(nearest)] = true;
-        } else if (other.phase == kApproach) {
+        } else if (other.phase == ENEMY_REPAIR_DRONE_APPROACH) {
             for (std::size_t i = 0; i < berths.size(); ++i) {
                 const int64_t theirs = vec_length(vec_sub(berths[i], other.pos));
                 const int64_t mine = vec_length(vec_sub(berths[i], e.pos));
@@ -354,7 +350,7 @@ void approach_vent(EnemyRecord& e, RepairDroneState& s, const ZoneRecord& zone, 
         return;
     }
     if (b != e.pos) e.facing = vec_direction(vec_sub(b, e.pos));
-    e.phase = kChannel;
+    e.phase = ENEMY_REPAIR_DRONE_CHANNEL;
     e.phaseTick = context.tick;
     e.pos = b;
     s.channelAnchor = b;
@@ -365,7 +361,7 @@ void approach_vent(EnemyRecord& e, RepairDroneState& s, const ZoneRecord& zone, 
 void drain(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const DroneTuning& t) {
     const ZoneRecord* zone = zone_by_id(context, s.targetVent);
     if (!zone || !zone_usable(*zone) || vec_length(vec_sub(e.pos, s.channelAnchor)) > t.CHANNEL_BREAK_DIST) {
-        e.phase = kApproach;
+        e.phase = ENEMY_REPAIR_DRONE_APPROACH;
         s.targetVent = -1;
         s.channelTicks = 0;
         return;
@@ -386,28 +382,28 @@ void drainer(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const D
     }
     const ShipRecord* taunter = e.tauntFor >= 1 ? ship_by_id(context.ships_visible, e.taunter) : nullptr;
     if (taunter && !taunter->downed) {
-        if (e.phase == kChannel) s.targetVent = -1;
-        e.phase = kApproach;
+        if (e.phase == ENEMY_REPAIR_DRONE_CHANNEL) s.targetVent = -1;
+        e.phase = ENEMY_REPAIR_DRONE_APPROACH;
         head_for(e, context, t, taunter->pos);
         return;
     }
-    if (e.phase != kChannel) {
+    if (e.phase != ENEMY_REPAIR_DRONE_CHANNEL) {
         const ZoneRecord* kept = zone_by_id(context, s.targetVent);
         if (!kept || !zone_usable(*kept) || kept->heldTicks <= 0) s.targetVent = choose_vent(e, s, context, t);
     }
     if (s.targetVent == -1) {
-        e.phase = kRoam;
+        e.phase = ENEMY_REPAIR_DRONE_IDLE;
         const ZoneRecord& z = *nearest_zone(context, e.pos);
         const Vec orbit = e.wp == 1 ? orbit_accel(e, t, z.body.pos, wrap_add(zone_radius(z), t.ROAM_SOFT))
                                     : orbit_accel(e, t, Vec{}, vec_length(z.body.pos));
         drift(e, context, t, orbit);
         return;
     }
-    if (e.phase == kChannel) {
+    if (e.phase == ENEMY_REPAIR_DRONE_CHANNEL) {
         drain(e, s, context, t);
         return;
     }
-    e.phase = kApproach;
+    e.phase = ENEMY_REPAIR_DRONE_APPROACH;
     // The vent was kept or chosen above, so its zone is there.
     if (const ZoneRecord* zone = zone_by_id(context, s.targetVent)) approach_vent(e, s, *zone, context, t);
 }

@@ -9,6 +9,11 @@ namespace hv::enemy {
 struct EnemyContext;
 struct EnemyTuning;
 
+inline constexpr int64_t ENEMY_REPAIR_DRONE_IDLE = 0;  // roaming
+inline constexpr int64_t ENEMY_REPAIR_DRONE_APPROACH = 3;
+inline constexpr int64_t ENEMY_REPAIR_DRONE_CHANNEL = 4;
+inline constexpr int64_t ENEMY_REPAIR_DRONE_RECOVER = 5;  // menders only
+
 // The repair drone. With wp 4 a mender that channels a beam into a wounded
 // ally (hit points first, then a guard shield); otherwise a drainer that
 // berths at a held zone and drains it, or patrols when there are no zones.

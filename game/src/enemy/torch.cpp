@@ -14,9 +14,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kIdle = 0;
-constexpr int64_t kDive = 53;
-constexpr int64_t kBlast = 54;
 constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 // The exact product sum, floored to 16.16.
@@ -88,7 +85,7 @@ void torch(EnemyRecord& e, EnemyContext& context) {
     s.mark = choose_mark(e, s, context, t);
     const SolidBody* body = usable_body(context, s.mark);
     if (!body) {
-        e.phase = kIdle;
+        e.phase = ENEMY_TORCH_IDLE;
         s.dodge = -1;
         s.dodgeSide = 0;
         Vec push = separation_push(context, e.id, e.pos, EnemyKind::TORCH, t.SEP_RADIUS, t.SEP_ACCEL);
@@ -101,7 +98,7 @@ void torch(EnemyRecord& e, EnemyContext& context) {
     }
     const int64_t dist = vec_length(vec_sub(e.pos, body->pos));
     if (vec_length(vec_sub(body->pos, e.pos)) <= wrap_add(t.RADIUS, body->r)) {
-        e.phase = kBlast;
+        e.phase = ENEMY_TORCH_BLAST;
         e.phaseTick = now;
         s.blastId = body->id;
         s.blastTick = now;
@@ -113,7 +110,7 @@ void torch(EnemyRecord& e, EnemyContext& context) {
         return;
     }
 
-    e.phase = kDive;
+    e.phase = ENEMY_TORCH_DIVE;
     const Vec dir = vec_direction(vec_sub(nav_waypoint(e, context, body->pos), e.pos));
     const Obstacle o = obstacle_on_way(e, s, context, t, dir, dist);
     Vec desired = dir;

@@ -20,12 +20,6 @@ using enemy::EnemyContext;
 using enemy_test::enemy_at;
 using testv::kOne;
 
-constexpr int64_t kIdle = 0;
-constexpr int64_t kApproach = 20;
-constexpr int64_t kChannel = 21;
-constexpr int64_t kWindup = 18;
-constexpr int64_t kFire = 19;
-
 enemy::EnemyTuning group_tuning() {
     enemy::EnemyTuning t =
         enemy_test::tuning_for({EnemyKind::ARCHIVIST, EnemyKind::FACET, EnemyKind::GLINT, EnemyKind::REGENT_HINGE});
@@ -76,7 +70,7 @@ FacetState& facet_state(EnemyRecord& e) { return *e.state.get_if<FacetState>(); 
 // The archivist channelling into facet 2 since tick 20.
 EnemyRecord channelling(int64_t ward = 2) {
     EnemyRecord a = archivist();
-    a.phase = kChannel;
+    a.phase = enemy::ENEMY_ARCHIVIST_CHANNEL;
     a.phaseTick = 20;
     archivist_state(a).ward = ward;
     return a;
@@ -90,7 +84,7 @@ TEST(ArchivistStep, SpreadsEachRepairExactlyOverTheChannelTicks) {
         w.enemies = {channelling(), ward};
         EnemyContext context;
         const EnemyRecord out = enemy_test::step_among(w, 0, context, tick);
-        EXPECT_EQ(out.phase, kChannel);
+        EXPECT_EQ(out.phase, enemy::ENEMY_ARCHIVIST_CHANNEL);
         EXPECT_EQ(out.state.get_if<ArchivistState>()->repairing, !context.deferred.empty());
         for (const enemy::DeferredEffect& effect : context.deferred) {
             ASSERT_EQ(effect.target, 2);
@@ -115,12 +109,12 @@ TEST(ArchivistStep, RepairsHitPointsFirstThenTheShieldOnceItMayRise) {
         int64_t phase;
     };
     const Case cases[] = {
-        {"hit points missing", 10, 0, 28, 30, std::nullopt, kChannel},
-        {"shield low", 40, 5, -1, std::nullopt, 10, kChannel},
-        {"shield broken a moment ago", 40, 0, 25, std::nullopt, std::nullopt, kChannel},
-        {"shield broken long enough ago", 40, 0, 20, std::nullopt, 5, kChannel},
-        {"whole", 40, 20, -1, std::nullopt, std::nullopt, kIdle},
-        {"whole, shield never raised", 40, -1, -1, std::nullopt, std::nullopt, kIdle},
+        {"hit points missing", 10, 0, 28, 30, std::nullopt, enemy::ENEMY_ARCHIVIST_CHANNEL},
+        {"shield low", 40, 5, -1, std::nullopt, 10, enemy::ENEMY_ARCHIVIST_CHANNEL},
+        {"shield broken a moment ago", 40, 0, 25, std::nullopt, std::nullopt, enemy::ENEMY_ARCHIVIST_CHANNEL},
+        {"shield broken long enough ago", 40, 0, 20, std::nullopt, 5, enemy::ENEMY_ARCHIVIST_CHANNEL},
+        {"whole", 40, 20, -1, std::nullopt, std::nullopt, enemy::ENEMY_ARCHIVIST_IDLE},
+        {"whole, shield never raised", 40, -1, -1, std::nullopt, std::nullopt, enemy::ENEMY_ARCHIVIST_IDLE},
     };
     for (const Case& c : cases) {
         enemy::EnemyTuning t = group_tuning();
@@ -137,7 +131,7 @@ TEST(ArchivistStep, RepairsHitPointsFirstThenTheShieldOnceItMayRise) {
         if (repairs) context.deferred[0].apply(ward);
         EXPECT_EQ(ward.hp, c.hp_after.value_or(c.hp)) << c.what;
         EXPECT_EQ(facet_state(ward).shield, c.shield_after.value_or(c.shield)) << c.what;
-        if (c.phase == kIdle) {
+        if (c.phase == enemy::ENEMY_ARCHIVIST_IDLE) {
             EXPECT_EQ(archivist_state(out).repairTick, 30) << c.what;
             EXPECT_EQ(archivist_state(out).ward, -1) << c.what;
         }
@@ -156,11 +150,11 @@ TEST(ArchivistStep, ApproachesChannelsAndBreaksOff) {
         Vec vel;
     };
     const Case cases[] = {
-        {"in reach: channels", kApproach, {10 * kOne, 0}, false, kChannel, 30, 2, {0, 0}},
-        {"out of reach: approaches", kIdle, {30 * kOne, 0}, false, kApproach, 20, 2, {2 * kOne, 0}},
-        {"channel creeps after a ward", kChannel, {11 * kOne, 0}, false, kChannel, 20, 2, {kOne, 0}},
-        {"channel breaks beyond the break distance", kChannel, {16 * kOne, 0}, false, kApproach, 30, 2, {0, 0}},
-        {"a gone ward ends the channel", kChannel, {8 * kOne, 0}, true, kIdle, 30, -1, {0, 0}},
+        {"in reach: channels", enemy::ENEMY_ARCHIVIST_APPROACH, {10 * kOne, 0}, false, enemy::ENEMY_ARCHIVIST_CHANNEL, 30, 2, {0, 0}},
+        {"out of reach: approaches", enemy::ENEMY_ARCHIVIST_IDLE, {30 * kOne, 0}, false, enemy::ENEMY_ARCHIVIST_APPROACH, 20, 2, {2 * kOne, 0}},
+        {"channel creeps after a ward", enemy::ENEMY_ARCHIVIST_CHANNEL, {11 * kOne, 0}, false, enemy::ENEMY_ARCHIVIST_CHANNEL, 20, 2, {kOne, 0}},
+        {"channel breaks beyond the break distance", enemy::ENEMY_ARCHIVIST_CHANNEL, {16 * kOne, 0}, false, enemy::ENEMY_ARCHIVIST_APPROACH, 30, 2, {0, 0}},
+        {"a gone ward ends the channel", enemy::ENEMY_ARCHIVIST_CHANNEL, {8 * kOne, 0}, true, enemy::ENEMY_ARCHIVIST_IDLE, 30, -1, {0, 0}},
     };
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(group_tuning());
@@ -204,7 +198,7 @@ TEST(ArchivistStep, ChoosesTheNeediestFacetOrDriftsHome) {
         EnemyContext context;
         EnemyRecord out = enemy_test::step_among(w, 0, context);
         EXPECT_EQ(archivist_state(out).ward, c.ward) << c.what;
-        EXPECT_EQ(out.phase, c.ward == -1 ? kIdle : kApproach) << c.what;
+        EXPECT_EQ(out.phase, c.ward == -1 ? enemy::ENEMY_ARCHIVIST_IDLE : enemy::ENEMY_ARCHIVIST_APPROACH) << c.what;
         EXPECT_EQ(out.vel, c.vel) << c.what;
     }
 }
@@ -219,7 +213,7 @@ TEST(FacetStep, WindsUpThenFiresOnItsFractionalCadence) {
         EnemyContext context;
         f = w.step(f, context, tick);
         EXPECT_EQ(f.target, 9);
-        EXPECT_EQ(f.phase, tick < 32 ? kWindup : kFire) << tick;
+        EXPECT_EQ(f.phase, tick < 32 ? enemy::ENEMY_FACET_WINDUP : enemy::ENEMY_FACET_FIRE) << tick;
         if (context.shots.empty()) continue;
         fired.push_back(tick);
         const enemy::EnemyShot& shot = context.shots[0];
@@ -265,11 +259,11 @@ TEST(FacetStep, ChoosesItsTarget) {
         int64_t phase;
     };
     const Case cases[] = {
-        {"the nearer", {20 * kOne, 0}, 0, {40 * kOne, 0}, 0, -1, 8, kFire},
-        {"a marked ship first", {20 * kOne, 0}, 0, {40 * kOne, 0}, 5, -1, 9, kFire},
-        {"the taunter over a marked ship", {20 * kOne, 0}, 5, {40 * kOne, 0}, 0, 9, 9, kFire},
-        {"out of range", {70 * kOne, 0}, 0, {0, 80 * kOne}, 0, -1, -1, kIdle},
-        {"a target outside the cone idles", {-20 * kOne, 0}, 0, {0, 200 * kOne}, 0, -1, 8, kIdle},
+        {"the nearer", {20 * kOne, 0}, 0, {40 * kOne, 0}, 0, -1, 8, enemy::ENEMY_FACET_FIRE},
+        {"a marked ship first", {20 * kOne, 0}, 0, {40 * kOne, 0}, 5, -1, 9, enemy::ENEMY_FACET_FIRE},
+        {"the taunter over a marked ship", {20 * kOne, 0}, 5, {40 * kOne, 0}, 0, 9, 9, enemy::ENEMY_FACET_FIRE},
+        {"out of range", {70 * kOne, 0}, 0, {0, 80 * kOne}, 0, -1, -1, enemy::ENEMY_ARCHIVIST_IDLE},
+        {"a target outside the cone idles", {-20 * kOne, 0}, 0, {0, 200 * kOne}, 0, -1, 8, enemy::ENEMY_ARCHIVIST_IDLE},
     };
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(group_tuning());
@@ -279,7 +273,7 @@ TEST(FacetStep, ChoosesItsTarget) {
         far.markedFor = c.far_marked;
         w.seats = {near, far};
         EnemyRecord f = facet(2, {0, 0});
-        f.phase = kFire;
+        f.phase = enemy::ENEMY_FACET_FIRE;
         f.volleyFired = 3;
         f.taunter = c.taunter;
         f.tauntFor = c.taunter == -1 ? 0 : 4;
@@ -288,7 +282,7 @@ TEST(FacetStep, ChoosesItsTarget) {
         EnemyRecord out = w.step(f, context);
         EXPECT_EQ(out.target, c.target) << c.what;
         EXPECT_EQ(out.phase, c.phase) << c.what;
-        EXPECT_EQ(out.volleyFired, c.phase == kFire ? 4 : 0) << c.what;
+        EXPECT_EQ(out.volleyFired, c.phase == enemy::ENEMY_FACET_FIRE ? 4 : 0) << c.what;
     }
 }
 

@@ -20,12 +20,6 @@ using enemy::EnemyContext;
 using enemy_test::body_at;
 using testv::kOne;
 
-constexpr int64_t kIdle = 0;
-constexpr int64_t kBerth = 53;
-constexpr int64_t kLatch = 54;
-constexpr int64_t kSpent = 55;
-constexpr int64_t kDive = 56;
-
 enemy::EnemyTuning leech_tuning() {
     enemy::EnemyTuning t = enemy_test::tuning_for({EnemyKind::LEECH});
     enemy::LeechTuning& l = t.leech;
@@ -84,8 +78,8 @@ TEST(LeechStep, BerthsAtItsSlotAndLatchesOnArrival) {
     };
     // Body 2 of radius 2.0 at the origin: slot 0 at (4, 0).
     const Case cases[] = {
-        {"flies to the slot", {10 * kOne, 0}, kBerth, {-kOne / 2, 0}},
-        {"latches within its radius", {5 * kOne, 0}, kLatch, {0, 0}},
+        {"flies to the slot", {10 * kOne, 0}, enemy::ENEMY_LEECH_BERTH, {-kOne / 2, 0}},
+        {"latches within its radius", {5 * kOne, 0}, enemy::ENEMY_LEECH_LATCH, {0, 0}},
     };
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(leech_tuning());
@@ -96,7 +90,7 @@ TEST(LeechStep, BerthsAtItsSlotAndLatchesOnArrival) {
         EXPECT_EQ(state_of(out).mark, 2) << c.what;
         EXPECT_EQ(out.vel, c.vel) << c.what;
         EXPECT_EQ(out.facing, (Vec{-kOne, 0})) << c.what;
-        if (c.phase == kLatch) {
+        if (c.phase == enemy::ENEMY_LEECH_LATCH) {
             EXPECT_EQ(out.pos, (Vec{4 * kOne, 0}));
             EXPECT_EQ(state_of(out).latchX, 4 * kOne);
             EXPECT_EQ(state_of(out).latchY, 0);
@@ -109,19 +103,19 @@ TEST(LeechStep, ALatchedNeighbourKeepsTheSlotNearestItsLatchPoint) {
     enemy_test::EnemyWorld w(leech_tuning());
     w.solids = {body_at(2, {0, 0}, 2 * kOne)};
     EnemyRecord latched = leech(5, {4 * kOne, 2 * kOne}, {2});
-    latched.phase = kLatch;
+    latched.phase = enemy::ENEMY_LEECH_LATCH;
     state_of(latched).mark = 2;
     state_of(latched).latchX = 4 * kOne;
     state_of(latched).latchY = kOne;  // drifted, still nearest slot 0
     EnemyRecord rival = leech(3, {0, 9 * kOne}, {2});
-    rival.phase = kBerth;
+    rival.phase = enemy::ENEMY_LEECH_BERTH;
     state_of(rival).mark = 2;
     w.enemies = {leech(1, {9 * kOne, kOne}, {2}), latched, rival};
     EnemyContext context;
     // Slot 0 (4, 0) is held; the rival at (0, 9) gets slot 1 (0, 4); this one
     // takes slot 3 (0, -4), nearer than slot 2.
     EnemyRecord out = enemy_test::step_among(w, 0, context);
-    EXPECT_EQ(out.phase, kBerth);
+    EXPECT_EQ(out.phase, enemy::ENEMY_LEECH_BERTH);
     EXPECT_EQ(out.facing, vec_direction({-9 * kOne, -5 * kOne}));
 }
 
@@ -137,16 +131,16 @@ TEST(LeechStep, HoldsWhileLatchedAndLetsGoOrIsSpent) {
         bool gone;
     };
     const Case cases[] = {
-        {"holds", {4 * kOne, kOne}, false, {2}, kLatch, 2, 8, false},
-        {"pushed off", {4 * kOne, 3 * kOne}, false, {2}, kBerth, -1, 0, false},
-        {"body struck: spent", {4 * kOne, 0}, true, {2}, kSpent, 2, 7, true},
-        {"no longer wet: spent", {4 * kOne, 0}, false, {}, kSpent, 2, 7, true},
+        {"holds", {4 * kOne, kOne}, false, {2}, enemy::ENEMY_LEECH_LATCH, 2, 8, false},
+        {"pushed off", {4 * kOne, 3 * kOne}, false, {2}, enemy::ENEMY_LEECH_BERTH, -1, 0, false},
+        {"body struck: spent", {4 * kOne, 0}, true, {2}, enemy::ENEMY_LEECH_SPENT, 2, 7, true},
+        {"no longer wet: spent", {4 * kOne, 0}, false, {}, enemy::ENEMY_LEECH_SPENT, 2, 7, true},
     };
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(leech_tuning());
         w.solids = {body_at(2, {0, 0}, 2 * kOne)};
         EnemyRecord e = leech(1, c.pos, c.wet);
-        e.phase = kLatch;
+        e.phase = enemy::ENEMY_LEECH_LATCH;
         e.vel = {kOne, kOne};
         e.facing = {-kOne, 0};
         state_of(e).mark = 2;
@@ -163,7 +157,7 @@ TEST(LeechStep, HoldsWhileLatchedAndLetsGoOrIsSpent) {
         EXPECT_EQ(state_of(out).mark, c.mark) << c.what;
         EXPECT_EQ(state_of(out).latchTicks, c.latch_ticks) << c.what;
         EXPECT_EQ(out.gone.has_value(), c.gone) << c.what;
-        if (c.phase == kLatch) {
+        if (c.phase == enemy::ENEMY_LEECH_LATCH) {
             EXPECT_EQ(out.vel, (Vec{0, 0}));
             EXPECT_EQ(out.facing, vec_direction({-4 * kOne, -kOne}));
         }
@@ -185,9 +179,9 @@ TEST(LeechStep, DivesIntoAMarkedBodyWhenNothingWetIsInReach) {
     };
     // Body 3 of radius 2.0 at (20, 0): impact within 1 + 2.
     const Case cases[] = {
-        {"dives", {10 * kOne, 0}, kDive, false},
-        {"impacts on the tick it chooses", {17 * kOne, 0}, kDive, true},
-        {"out of reach idles", {-20 * kOne, 0}, kIdle, false},
+        {"dives", {10 * kOne, 0}, enemy::ENEMY_LEECH_DIVE, false},
+        {"impacts on the tick it chooses", {17 * kOne, 0}, enemy::ENEMY_LEECH_DIVE, true},
+        {"out of reach idles", {-20 * kOne, 0}, enemy::ENEMY_LEECH_IDLE, false},
     };
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(leech_tuning());
@@ -196,7 +190,7 @@ TEST(LeechStep, DivesIntoAMarkedBodyWhenNothingWetIsInReach) {
         EnemyRecord out = w.step(leech(1, c.pos, {2}, {3}), context);
         EXPECT_EQ(out.phase, c.phase) << c.what;
         EXPECT_EQ(out.gone.has_value(), c.gone) << c.what;
-        if (c.phase == kDive && !c.gone) {
+        if (c.phase == enemy::ENEMY_LEECH_DIVE && !c.gone) {
             EXPECT_EQ(state_of(out).mark, 3);
             EXPECT_EQ(out.phaseTick, 30);
             EXPECT_EQ(out.vel, (Vec{kOne / 2, 0}));
@@ -206,7 +200,7 @@ TEST(LeechStep, DivesIntoAMarkedBodyWhenNothingWetIsInReach) {
             EXPECT_EQ(state_of(out).impactTick, 30);
             EXPECT_EQ(out.hp, 0);
         }
-        if (c.phase == kIdle) {
+        if (c.phase == enemy::ENEMY_LEECH_IDLE) {
             EXPECT_EQ(state_of(out).mark, -1);
         }
     }
@@ -217,7 +211,7 @@ TEST(LeechStep, ATauntPullsEvenALatchedLeechAway) {
     w.solids = {body_at(2, {0, 0}, 2 * kOne)};
     w.seats = {enemy_test::lance_at(9, {4 * kOne, 10 * kOne})};
     EnemyRecord e = leech(1, {4 * kOne, 0}, {2});
-    e.phase = kLatch;
+    e.phase = enemy::ENEMY_LEECH_LATCH;
     state_of(e).mark = 2;
     state_of(e).latchX = 4 * kOne;
     state_of(e).latchTicks = 12;
@@ -225,7 +219,7 @@ TEST(LeechStep, ATauntPullsEvenALatchedLeechAway) {
     e.tauntFor = 3;
     EnemyContext context;
     EnemyRecord out = w.step(e, context);
-    EXPECT_EQ(out.phase, kBerth);
+    EXPECT_EQ(out.phase, enemy::ENEMY_LEECH_BERTH);
     EXPECT_EQ(state_of(out).mark, -1);
     EXPECT_EQ(state_of(out).latchTicks, 0);
     EXPECT_EQ(out.facing, (Vec{0, kOne}));

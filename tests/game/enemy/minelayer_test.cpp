@@ -6,6 +6,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/area_telegraph.h"
 #include "enemy/context.h"
+#include "enemy/minelayer.h"
 #include "game/support/enemy_world.h"
 #include "game/support/support_enemies.h"
 #include "math/fixed.h"
@@ -18,9 +19,6 @@ namespace {
 
 using enemy::EnemyContext;
 using testv::kOne;
-
-constexpr int64_t kCrawl = 22;
-constexpr int64_t kSow = 23;
 
 enemy::EnemyTuning minelayer_tuning() {
     enemy::EnemyTuning t = enemy_test::tuning_for({EnemyKind::MINELAYER});
@@ -52,7 +50,7 @@ TEST(MinelayerStep, SowsEveryIntervalAndDropsTheMineTwentyTwoTicksLater) {
         EnemyContext context;
         e = w.step(e, context, tick);
         e.vel = {};  // no motion step here: the minelayer stands still
-        if (e.phase == kSow) sows.push_back(tick);
+        if (e.phase == enemy::ENEMY_MINELAYER_SOW) sows.push_back(tick);
         if (!context.telegraphs.empty()) {
             drops.push_back(tick);
             ASSERT_EQ(context.telegraphs.size(), 1u);
@@ -90,11 +88,11 @@ TEST(MinelayerStep, NeedsTelegraphRoomAndAnIntactRack) {
         std::size_t mines;
     };
     const Case cases[] = {
-        {"room: sows", 11, -1, 0, kSow, 30, 22, 0},
-        {"cap reached: waits for room", 12, -1, 0, kCrawl, 0, 0, 0},
-        {"cap reached: the mine is lost", 12, -1, 1, kCrawl, 0, 0, 0},
-        {"room: the mine drops, then no room to sow", 11, -1, 1, kCrawl, 0, 0, 1},
-        {"a broken rack cancels the drop", 0, 25, 3, kCrawl, 0, 0, 0},
+        {"room: sows", 11, -1, 0, enemy::ENEMY_MINELAYER_SOW, 30, 22, 0},
+        {"cap reached: waits for room", 12, -1, 0, enemy::ENEMY_MINELAYER_CRAWL, 0, 0, 0},
+        {"cap reached: the mine is lost", 12, -1, 1, enemy::ENEMY_MINELAYER_CRAWL, 0, 0, 0},
+        {"room: the mine drops, then no room to sow", 11, -1, 1, enemy::ENEMY_MINELAYER_CRAWL, 0, 0, 1},
+        {"a broken rack cancels the drop", 0, 25, 3, enemy::ENEMY_MINELAYER_CRAWL, 0, 0, 0},
     };
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(minelayer_tuning(), c.world_telegraphs);
@@ -108,7 +106,7 @@ TEST(MinelayerStep, NeedsTelegraphRoomAndAnIntactRack) {
         EXPECT_EQ(out.phaseTick, c.phase_tick) << c.what;
         EXPECT_EQ(state_of(out).sowIn, c.sow_in_after) << c.what;
         EXPECT_EQ(context.telegraphs.size(), c.mines) << c.what;
-        EXPECT_EQ(state_of(out).doorFor, c.rack_break >= 0 ? 0 : c.phase == kSow ? 74 : 4) << c.what;
+        EXPECT_EQ(state_of(out).doorFor, c.rack_break >= 0 ? 0 : c.phase == enemy::ENEMY_MINELAYER_SOW ? 74 : 4) << c.what;
     }
 }
 

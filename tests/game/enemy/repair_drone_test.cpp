@@ -20,11 +20,6 @@ using enemy::EnemyContext;
 using enemy_test::enemy_at;
 using testv::kOne;
 
-constexpr int64_t kRoam = 0;
-constexpr int64_t kApproach = 3;
-constexpr int64_t kChannel = 4;
-constexpr int64_t kRecover = 5;
-
 enemy::EnemyTuning drone_tuning() {
     enemy::EnemyTuning t = enemy_test::tuning_for({EnemyKind::REPAIR_DRONE, EnemyKind::GLINT, EnemyKind::CULVERIN});
     t.mend[static_cast<std::size_t>(EnemyKind::GLINT)] = enemy::MendProfile{2, 30, 5 * kOne};
@@ -71,7 +66,7 @@ EnemyRecord glint(int64_t id, Vec pos, int64_t hp) {
 // The mender channelling into glint 2 since tick 20.
 EnemyRecord channelling() {
     EnemyRecord m = mender();
-    m.phase = kChannel;
+    m.phase = enemy::ENEMY_REPAIR_DRONE_CHANNEL;
     m.phaseTick = 20;
     state_of(m).ward = 2;
     state_of(m).channelAnchor = {-6 * kOne, 0};
@@ -86,7 +81,7 @@ TEST(MenderStep, HealsTheRoundedTotalOverTheChannelTicks) {
         w.enemies = {channelling(), ward};
         EnemyContext context;
         const EnemyRecord out = enemy_test::step_among(w, 0, context, tick);
-        EXPECT_EQ(out.phase, kChannel);
+        EXPECT_EQ(out.phase, enemy::ENEMY_REPAIR_DRONE_CHANNEL);
         EXPECT_EQ(out.state.get_if<RepairDroneState>()->channelTicks, tick - 20);
         EXPECT_EQ(out.vel, (Vec{2 * kOne, 0}));  // held at its anchor beside the ward
         for (const enemy::DeferredEffect& effect : context.deferred) {
@@ -112,7 +107,7 @@ TEST(MenderStep, TheDriverHealsTheWardOnceEveryEnemyHasStepped) {
     ASSERT_EQ(pass.enemies.size(), 3u);
     EXPECT_EQ(pass.enemies[1].hp, 12);
     EXPECT_EQ(pass.enemies[2].hp, 1);
-    EXPECT_EQ(pass.enemies[0].phase, kChannel);
+    EXPECT_EQ(pass.enemies[0].phase, enemy::ENEMY_REPAIR_DRONE_CHANNEL);
 }
 
 TEST(MenderStep, RebuildsTheGuardOnceTheHitPointsAreWhole) {
@@ -150,7 +145,7 @@ TEST(MenderStep, AShipAcrossTheBeamEndsTheChannel) {
         EnemyContext context;
         EnemyRecord out = enemy_test::step_among(w, 0, context);
         const bool cut = ship.y == 2 * kOne;
-        EXPECT_EQ(out.phase, cut ? kRecover : kChannel) << ship.y;
+        EXPECT_EQ(out.phase, cut ? enemy::ENEMY_REPAIR_DRONE_RECOVER : enemy::ENEMY_REPAIR_DRONE_CHANNEL) << ship.y;
         EXPECT_EQ(state_of(out).ward, cut ? -1 : 2) << ship.y;
         EXPECT_EQ(context.deferred.size(), cut ? 0u : 1u) << ship.y;
         if (cut) {
@@ -176,23 +171,23 @@ TEST(MenderStep, ChoosesApproachesAndStartsAChannel) {
     EnemyRecord priority = enemy_at(EnemyKind::CULVERIN, 3, {0, 40 * kOne});
     priority.hp = 10;
     const Case cases[] = {
-        {"a wounded ward out of reach: approach", kRoam, 0, {glint(2, {30 * kOne, 0}, 10)}, 2, kApproach,
+        {"a wounded ward out of reach: approach", enemy::ENEMY_REPAIR_DRONE_IDLE, 0, {glint(2, {30 * kOne, 0}, 10)}, 2, enemy::ENEMY_REPAIR_DRONE_APPROACH,
          {kOne / 2, 0}, {0, 0}},
-        {"in reach: channel", kRoam, 0, {glint(2, {8 * kOne, 0}, 10)}, 2, kChannel, {2 * kOne, 0}, {-6 * kOne, 0}},
-        {"a whole ward: roam around it", kRoam, 0, {whole}, 2, kRoam, {kOne / 2, 0}, {0, 0}},
-        {"a higher priority takes over", kRoam, 0, {glint(2, {30 * kOne, 0}, 10), priority}, 3, kApproach,
+        {"in reach: channel", enemy::ENEMY_REPAIR_DRONE_IDLE, 0, {glint(2, {8 * kOne, 0}, 10)}, 2, enemy::ENEMY_REPAIR_DRONE_CHANNEL, {2 * kOne, 0}, {-6 * kOne, 0}},
+        {"a whole ward: roam around it", enemy::ENEMY_REPAIR_DRONE_IDLE, 0, {whole}, 2, enemy::ENEMY_REPAIR_DRONE_IDLE, {kOne / 2, 0}, {0, 0}},
+        {"a higher priority takes over", enemy::ENEMY_REPAIR_DRONE_IDLE, 0, {glint(2, {30 * kOne, 0}, 10), priority}, 3, enemy::ENEMY_REPAIR_DRONE_APPROACH,
          {0, kOne / 2}, {0, 0}},
-        {"nobody: home", kRoam, 0, {}, -1, kRoam, {kOne / 2, 0}, {0, 0}},
-        {"recovering", kRecover, 27, {glint(2, {8 * kOne, 0}, 10)}, -1, kRecover, {kOne, kOne}, {0, 0}},
-        {"recovered", kRecover, 24, {glint(2, {8 * kOne, 0}, 10)}, 2, kChannel, {2 * kOne, 0}, {-6 * kOne, 0}},
+        {"nobody: home", enemy::ENEMY_REPAIR_DRONE_IDLE, 0, {}, -1, enemy::ENEMY_REPAIR_DRONE_IDLE, {kOne / 2, 0}, {0, 0}},
+        {"recovering", enemy::ENEMY_REPAIR_DRONE_RECOVER, 27, {glint(2, {8 * kOne, 0}, 10)}, -1, enemy::ENEMY_REPAIR_DRONE_RECOVER, {kOne, kOne}, {0, 0}},
+        {"recovered", enemy::ENEMY_REPAIR_DRONE_RECOVER, 24, {glint(2, {8 * kOne, 0}, 10)}, 2, enemy::ENEMY_REPAIR_DRONE_CHANNEL, {2 * kOne, 0}, {-6 * kOne, 0}},
     };
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(drone_tuning());
         EnemyRecord m = mender();
         m.phase = c.phase;
         m.phaseTick = c.phase_tick;
-        if (c.phase == kRecover) m.vel = {kOne, kOne};
-        state_of(m).ward = c.phase == kRecover ? -1 : 2;  // a cut beam forgets the ward
+        if (c.phase == enemy::ENEMY_REPAIR_DRONE_RECOVER) m.vel = {kOne, kOne};
+        state_of(m).ward = c.phase == enemy::ENEMY_REPAIR_DRONE_RECOVER ? -1 : 2;  // a cut beam forgets the ward
         w.enemies = {m};
         for (const EnemyRecord& o : c.others) w.enemies.push_back(o);
         EnemyContext context;
@@ -230,12 +225,12 @@ TEST(DrainerStep, PatrolsFourPointsWithoutZones) {
     for (const Case& c : cases) {
         enemy_test::EnemyWorld w(drone_tuning());
         EnemyRecord d = drone(1, c.pos, c.wp);
-        d.phase = kApproach;
+        d.phase = enemy::ENEMY_REPAIR_DRONE_APPROACH;
         state_of(d).targetVent = 5;
         EnemyContext context;
         EnemyRecord out = w.step(d, context);
         EXPECT_EQ(out.wp, c.wp_after);
-        EXPECT_EQ(out.phase, kRoam);
+        EXPECT_EQ(out.phase, enemy::ENEMY_REPAIR_DRONE_IDLE);
         EXPECT_EQ(state_of(out).targetVent, -1);
         EXPECT_EQ(out.facing, c.facing);
         EXPECT_EQ(out.vel, (Vec{c.facing.x / 2, c.facing.y / 2}));
@@ -263,7 +258,7 @@ TEST(DrainerStep, ChoosesTheLongestHeldZoneWithRoom) {
         w.enemies = {drone(1, {0, 0}, 0)};
         if (c.a_full) {
             EnemyRecord busy = drone(2, {45 * kOne, 0}, 0);
-            busy.phase = kChannel;
+            busy.phase = enemy::ENEMY_REPAIR_DRONE_CHANNEL;
             state_of(busy).targetVent = 7;
             state_of(busy).channelAnchor = {45 * kOne, 0};
             w.enemies.push_back(busy);
@@ -271,7 +266,7 @@ TEST(DrainerStep, ChoosesTheLongestHeldZoneWithRoom) {
         EnemyContext context;
         EnemyRecord out = enemy_test::step_among(w, 0, context);
         EXPECT_EQ(state_of(out).targetVent, c.vent) << c.what;
-        EXPECT_EQ(out.phase, c.vent == -1 ? kRoam : kApproach) << c.what;
+        EXPECT_EQ(out.phase, c.vent == -1 ? enemy::ENEMY_REPAIR_DRONE_IDLE : enemy::ENEMY_REPAIR_DRONE_APPROACH) << c.what;
     }
 }
 
@@ -282,7 +277,7 @@ TEST(DrainerStep, EquallyNearDrainersLeaveTheBerthToTheSmallerX) {
     EnemyRecord a = drone(1, {5 * kOne, 4 * kOne}, 0);
     EnemyRecord b = drone(2, {9 * kOne, 0}, 0);
     for (EnemyRecord* d : {&a, &b}) {
-        d->phase = kApproach;
+        d->phase = enemy::ENEMY_REPAIR_DRONE_APPROACH;
         state_of(*d).targetVent = 7;
     }
     w.enemies = {a, b};
@@ -292,7 +287,7 @@ TEST(DrainerStep, EquallyNearDrainersLeaveTheBerthToTheSmallerX) {
     EXPECT_EQ(out.vel, (Vec{0, -kOne / 2}));
     EnemyContext second;
     out = enemy_test::step_among(w, 1, second);
-    EXPECT_EQ(out.phase, kApproach);
+    EXPECT_EQ(out.phase, enemy::ENEMY_REPAIR_DRONE_APPROACH);
     EXPECT_EQ(state_of(out).targetVent, 7);  // chosen again: the only zone
     EXPECT_EQ(out.facing, (Vec{kOne, 0}));
     EXPECT_EQ(out.vel, (Vec{kOne / 2, 0}));
@@ -305,7 +300,7 @@ TEST(DrainerStep, BerthsThenDrainsAfterTheWindUp) {
     d.vel = {kOne, 0};
     EnemyContext context;
     d = w.step(d, context, 30);
-    EXPECT_EQ(d.phase, kChannel);
+    EXPECT_EQ(d.phase, enemy::ENEMY_REPAIR_DRONE_CHANNEL);
     EXPECT_EQ(d.pos, (Vec{5 * kOne, 0}));
     EXPECT_EQ(state_of(d).channelAnchor, (Vec{5 * kOne, 0}));
     EXPECT_EQ(d.vel, (Vec{0, 0}));
@@ -314,7 +309,7 @@ TEST(DrainerStep, BerthsThenDrainsAfterTheWindUp) {
     for (int64_t tick = 31; tick <= 33; ++tick) {
         EnemyContext next;
         d = w.step(d, next, tick);
-        EXPECT_EQ(d.phase, kChannel);
+        EXPECT_EQ(d.phase, enemy::ENEMY_REPAIR_DRONE_CHANNEL);
         EXPECT_EQ(state_of(d).channelTicks, tick - 30);
         drains.push_back(next.zone_drains.size());
         for (const int64_t id : next.zone_drains) EXPECT_EQ(id, 7);
@@ -324,7 +319,7 @@ TEST(DrainerStep, BerthsThenDrainsAfterTheWindUp) {
     w.zones[0].sealedFor = 10;
     EnemyContext sealed;
     d = w.step(d, sealed, 34);
-    EXPECT_EQ(d.phase, kApproach);
+    EXPECT_EQ(d.phase, enemy::ENEMY_REPAIR_DRONE_APPROACH);
     EXPECT_EQ(state_of(d).targetVent, -1);
     EXPECT_EQ(state_of(d).channelTicks, 0);
     EXPECT_TRUE(sealed.zone_drains.empty());
@@ -335,14 +330,14 @@ TEST(DrainerStep, ATauntPullsAChannellingDrainerOffItsVent) {
     w.zones = {zone(7, {0, 0}, 5)};
     w.seats = {enemy_test::lance_at(9, {5 * kOne, 30 * kOne})};
     EnemyRecord d = drone(1, {5 * kOne, 0}, 0);
-    d.phase = kChannel;
+    d.phase = enemy::ENEMY_REPAIR_DRONE_CHANNEL;
     state_of(d).targetVent = 7;
     state_of(d).channelAnchor = {5 * kOne, 0};
     d.taunter = 9;
     d.tauntFor = 2;
     EnemyContext context;
     const EnemyRecord out = w.step(d, context);
-    EXPECT_EQ(out.phase, kApproach);
+    EXPECT_EQ(out.phase, enemy::ENEMY_REPAIR_DRONE_APPROACH);
     EXPECT_EQ(out.state.get_if<RepairDroneState>()->targetVent, -1);
     EXPECT_EQ(out.facing, (Vec{0, kOne}));
     EXPECT_EQ(out.vel, (Vec{0, kOne / 2}));

@@ -6,6 +6,7 @@
 
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
+#include "enemy/torch.h"
 #include "game/support/enemy_world.h"
 #include "game/support/support_enemies.h"
 #include "math/fixed.h"
@@ -18,8 +19,6 @@ namespace {
 using enemy::EnemyContext;
 using enemy_test::body_at;
 using testv::kOne;
-
-constexpr int64_t kDive = 53;
 
 enemy::EnemyTuning torch_tuning() {
     enemy::EnemyTuning t = enemy_test::tuning_for({EnemyKind::TORCH});
@@ -74,7 +73,7 @@ TEST(TorchStep, ChoosesTheFarthestMarkInReach) {
         EnemyContext context;
         EnemyRecord out = w.step(e, context);
         EXPECT_EQ(state_of(out).mark, c.mark) << c.what;
-        EXPECT_EQ(out.phase, c.mark == -1 ? 0 : kDive) << c.what;
+        EXPECT_EQ(out.phase, c.mark == -1 ? 0 : enemy::ENEMY_TORCH_DIVE) << c.what;
     }
 }
 
@@ -96,7 +95,7 @@ TEST(TorchStep, BlastsOnContactAndLeavesTheField) {
             EXPECT_EQ(out.gone, 30);
             EXPECT_EQ(out.vel, (Vec{0, 0}));
         } else {
-            EXPECT_EQ(out.phase, kDive);
+            EXPECT_EQ(out.phase, enemy::ENEMY_TORCH_DIVE);
             EXPECT_FALSE(out.gone);
             EXPECT_EQ(out.vel, (Vec{kOne + kOne / 2, 0}));
         }
@@ -146,7 +145,7 @@ TEST(TorchStep, IdlesWithoutAMarkAndTurnsWithItsMotion) {
     state_of(e).dodge = 4;
     state_of(e).dodgeSide = -1;
     e.vel = {0, kOne};
-    e.phase = kDive;
+    e.phase = enemy::ENEMY_TORCH_DIVE;
     EnemyContext context;
     EnemyRecord out = w.step(e, context);
     EXPECT_EQ(out.phase, 0);
