@@ -153,7 +153,16 @@ const HitGeometry& EnemyTuning::hit_geometry(EnemyKind kind, std::string_view ar
     return it->second;
 }
 
-bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label) {
+bool holdout_module_id(const NativeValue& tree) {
+    const NativeValue* id = field(field(&tree, "module"), "id");
+    if (!id || !id->is(ValueKind::STRING)) return false;
+    for (const char* holdout : {"slagworks", "last-beacon", "impound", "crossfire-slagworks", "crossfire-last-beacon",
+                                "crossfire-impound"})
+        if (id->str == holdout) return true;
+    return false;
+}
+
+bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label, const HoldoutReader& read_holdout) {
     EnemyTuning t;
     label = "enemy::read_enemy";
     const NativeValue* e = field(&tree, "enemy");
@@ -284,8 +293,12 @@ bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label) {
     EnemyKind wasp;
     if (!parse_enemy_kind("ember-wasp", wasp) || !t.queries[static_cast<size_t>(wasp)]) return false;
 
-    // HOLDOUT: the holdout preparation of the six holdout module ids is not
-    // read here yet.
+    if (read_holdout && holdout_module_id(tree)) {
+        std::shared_ptr<const holdout::HoldoutPrepared> holdout;
+        if (!read_holdout(tree, holdout, label)) return false;
+        t.holdout = std::move(holdout);
+        label = "enemy::read_enemy";
+    }
 
     out = std::move(t);
     return true;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@
 
 namespace hv {
 struct NativeValue;
+}
+
+namespace hv::holdout {
+struct HoldoutPrepared;
 }
 
 namespace hv::enemy {
@@ -67,6 +73,9 @@ using KindTable = std::array<std::optional<T>, kKindSlots>;
 struct EnemyTuning : EnemyTuningBlocks {
     using Blocks = EnemyTuningBlocks;
 
+    // The holdout modes' prepared data, for the steps that buy boss support;
+    // null for every other module.
+    std::shared_ptr<const holdout::HoldoutPrepared> holdout;
     ArmShapes lien_arms;                 // the lien block's SHAPES and ARM_PIVOTS
     ArmShapes regent_arms;               // the regent block's SHAPES and PIVOTS
     int64_t crystal_radius = 0;          // the crystal block's RADIUS
@@ -110,8 +119,20 @@ struct EnemyTuning : EnemyTuningBlocks {
     const HitGeometry& hit_geometry(EnemyKind kind, std::string_view art) const;
 };
 
+// Reads the holdout prepared data of the whole tree; false names the fault in
+// label (its text begins "holdout::read_prepared: ").
+using HoldoutReader =
+    std::function<bool(const NativeValue& tree, std::shared_ptr<const holdout::HoldoutPrepared>& out, std::string& label)>;
+
+// True when tree."module"."id" is the text of one of the six holdout module
+// ids (the three wave-defence modes and their crossfire variants).
+[[nodiscard]] bool holdout_module_id(const NativeValue& tree);
+
 // Fills out from the prepared tree; false leaves out untouched and names the
-// failure in label.
-[[nodiscard]] bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label);
+// failure in label. For a holdout module id the holdout data is read with
+// read_holdout, whose failure fails the read; without one (a reader of a
+// lower layer) the holdout data stays null.
+[[nodiscard]] bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label,
+                              const HoldoutReader& read_holdout = nullptr);
 
 } // namespace hv::enemy
