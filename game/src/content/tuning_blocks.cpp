@@ -217,9 +217,12 @@ bool check_bounds(const EnemyTuningBlocks& b, std::string& error) {
         c.require(b.lien->ARM_PIVOTS.size() >= 2, "context.siege.lien.ARM_PIVOTS", ": fewer than 2");
         c.require(b.lien->HOOK_TIPS.size() >= 2, "context.siege.lien.HOOK_TIPS", ": fewer than 2");
     }
-    // Four wings turn about four pivots; a flap divides by the warning time.
+    // Four wings turn about four pivots, and every further arm shape about its
+    // own; a flap divides by the warning time.
     if (b.regent) {
         c.require(b.regent->PIVOTS.size() >= 4, "context.siege.regent.PIVOTS", ": fewer than 4");
+        const size_t arms = b.regent->SHAPES.empty() ? 0 : b.regent->SHAPES.size() - 1;
+        c.require(b.regent->PIVOTS.size() >= arms, "context.siege.regent.PIVOTS", ": fewer than the arm shapes");
         c.at_least_one(b.regent->FLING_WARNING, "context.siege.regent.FLING_WARNING");
     }
     return c.ok;

@@ -240,6 +240,12 @@ TEST(TuningBlocks, ValuesThatWouldBreakAStepAreRefused) {
         {"lien no arm pivots", with_lien("ARM_PIVOTS", "[]"), "enemy tuning context.siege.lien.ARM_PIVOTS: fewer than 2"},
         {"regent three pivots", with("enemy.context.siege.regent.PIVOTS", R"([{"$v": [0, 0]}, {"$v": [0, 0]}, {"$v": [0, 0]}])"),
          "enemy tuning context.siege.regent.PIVOTS: fewer than 4"},
+        {"regent six arm shapes", with("enemy.context.siege.regent.SHAPES", "[" + [] {
+             std::string six;
+             for (int i = 0; i < 6; ++i) six += (i ? ", " : "") + sample::shape_json(2);
+             return six;
+         }() + "]"),
+         "enemy tuning context.siege.regent.PIVOTS: fewer than the arm shapes"},
         {"regent warning 0", with("enemy.context.siege.regent.FLING_WARNING", "0"),
          "enemy tuning context.siege.regent.FLING_WARNING: below 1"},
     };
