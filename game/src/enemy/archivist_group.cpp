@@ -74,9 +74,8 @@ void channel(EnemyRecord& e, ArchivistState& s, const EnemyRecord& ward, EnemyCo
     const int64_t rate = missing <= 0 ? t.RESHIELD_MILLI : t.REPAIR_MILLI;
     const int64_t total = round_div(wrap_mul(base, rate), 1000);
     // Differences of rounded running totals: a whole channel adds exactly total.
-    const int64_t spread = std::max<int64_t>(t.CHANNEL_TICKS, 1);
-    const int64_t cur = round_div(wrap_mul(total, elapsed), spread);
-    const int64_t prev = round_div(wrap_mul(total, wrap_sub(elapsed, 1)), spread);
+    const int64_t cur = round_div(wrap_mul(total, elapsed), t.CHANNEL_TICKS);
+    const int64_t prev = round_div(wrap_mul(total, wrap_sub(elapsed, 1)), t.CHANNEL_TICKS);
     const int64_t amount = wrap_sub(cur, prev);
     s.repairing = amount > 0;
     context.queue_effect(ward.id, ArchivistRepair{missing > 0, amount, f.HP, f.SHIELD_HP});

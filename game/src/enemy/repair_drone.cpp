@@ -148,10 +148,9 @@ void mend_channel(EnemyRecord& e, RepairDroneState& s, const EnemyRecord& ward, 
     if (!heal_hp && ward.guardBreakTick && wrap_sub(now, *ward.guardBreakTick) < t.MEND_SHIELD_DOWN_TICKS) return;
     const int64_t rate = heal_hp ? t.MEND_REPAIR_MILLI : t.MEND_SHIELD_MILLI;
     const int64_t total = round_div(wrap_mul(rate, lack.max_hp), 1000);
-    const int64_t spread = std::max<int64_t>(t.MEND_TICKS, 1);
     // Differences of rounded running totals: a whole channel gives exactly total.
-    const int64_t amount =
-        wrap_sub(round_div(wrap_mul(w, total), spread), round_div(wrap_mul(wrap_sub(w, 1), total), spread));
+    const int64_t amount = wrap_sub(round_div(wrap_mul(w, total), t.MEND_TICKS),
+                                    round_div(wrap_mul(wrap_sub(w, 1), total), t.MEND_TICKS));
     const int64_t guard_r = round_div(wrap_mul(t.MEND_SHIELD_R_MILLI, profile.radius), 1000);
     context.queue_effect(ward.id, MendEffect{heal_hp, amount, guard_r, t.MEND_SHIELD_MILLI, context.tuning});
 }
