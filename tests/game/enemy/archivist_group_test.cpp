@@ -98,6 +98,20 @@ TEST(ArchivistStep, SpreadsEachRepairExactlyOverTheChannelTicks) {
     EXPECT_EQ(ward.hp, 30);
 }
 
+TEST(ArchivistStep, AChannelTickThatRoundsToNothingStillQueuesItsRepair) {
+    enemy::EnemyTuning t = group_tuning();
+    t.archivist.REPAIR_MILLI = 25;  // one hit point over three ticks
+    enemy_test::EnemyWorld w(t);
+    w.enemies = {channelling(), facet(2, {8 * kOne, 0}, 10)};
+    EnemyContext context;
+    const EnemyRecord out = enemy_test::step_among(w, 0, context, 23);
+    EXPECT_FALSE(out.state.get_if<ArchivistState>()->repairing);
+    ASSERT_EQ(context.deferred.size(), 1u);
+    EnemyRecord ward = w.enemies[1];
+    context.deferred[0].apply(ward);
+    EXPECT_EQ(ward.hp, 10);
+}
+
 TEST(ArchivistStep, RepairsHitPointsFirstThenTheShieldOnceItMayRise) {
     struct Case {
         const char* what;
