@@ -11,6 +11,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
 #include "enemy/culverin.h"
+#include "enemy/native_step.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
 #include "enemy/siege_parts.h"
@@ -42,6 +43,11 @@ constexpr std::array<KindStep, kEnemyKindCount> kStepTable = make_step_table();
 [[noreturn]] void no_step(EnemyKind kind) {
     const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
     fatal(message.c_str());
+}
+
+// Kinds without a step of their own in the table.
+[[nodiscard]] bool second_dispatch(EnemyRecord& enemy, EnemyContext& context) {
+    return try_native_step(enemy, context);
 }
 
 // Ghost kinds pass through solids.
@@ -250,8 +256,11 @@ KindStep kind_step(EnemyKind kind) {
 void dispatch(EnemyRecord& enemy, EnemyContext& context) {
     context.prepare_for(enemy);
     const KindStep step = kind_step(enemy.kind);
-    if (!step) no_step(enemy.kind);
-    step(enemy, context);
+    if (step) {
+        step(enemy, context);
+    } else if (!second_dispatch(enemy, context)) {
+        no_step(enemy.kind);
+    }
 }
 
 EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,
