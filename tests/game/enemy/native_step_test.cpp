@@ -6,6 +6,7 @@
 #include "enemy/context.h"
 #include "enemy/native_step.h"
 #include "enemy/step.h"
+#include "game/support/native_world.h"
 #include "records/enemy_record.h"
 #include "records/enemy_state.h"
 
@@ -37,11 +38,38 @@ TEST(NativeStep, OtherKindsAnswerFalseAndStayUnchanged) {
     }
 }
 
-TEST(NativeStep, KindWithoutStepInThisBuildAnswersFalse) {
-    EnemyRecord e = record_of(EnemyKind::CHIMERA);
-    e.state.emplace<ChimeraState>();
-    EnemyContext context;
-    EXPECT_FALSE(enemy::try_native_step(e, context));
+TEST(NativeStep, TheTenKindsAreSteppedThroughTheDispatch) {
+    enemy::EnemyTuning t = native_test::native_tuning();
+    t.lien = enemy::LienTuning{};
+    t.coupler = enemy::CouplerTuning{};
+    for (EnemyKind kind : {EnemyKind::BURR, EnemyKind::CHIMERA, EnemyKind::CHIMERA_SHARD, EnemyKind::EXECUTIONER,
+                           EnemyKind::GRAPNEL, EnemyKind::IMPACTOR, EnemyKind::LIEN_COUPLER, EnemyKind::LIEN_ENGINE,
+                           EnemyKind::OBSIDIAN_FANG, EnemyKind::SAPPER}) {
+        native_test::NativeWorld w(t);
+        w.enemies = {enemy_test::enemy_at(kind, 3, {kOne, 0})};
+        EnemyContext context;
+        w.prepare(context);
+        EnemyRecord e = w.enemies[0];
+        context.prepare_for(e);
+        EXPECT_TRUE(enemy::try_native_step(e, context)) << enemy_kind_name(kind);
+        EXPECT_EQ(e.kind, kind);
+        EXPECT_EQ(e.id, 3);
+        // The driver reaches the same step instead of its refusal.
+        EnemyRecord again = w.enemies[0];
+        enemy::dispatch(again, context);
+        EXPECT_EQ(again.state.kind(), kind);
+    }
+}
+
+TEST(NativeStepDeathTest, LienKindsWithoutTheLienBlockAreFatal) {
+    for (EnemyKind kind : {EnemyKind::LIEN_ENGINE, EnemyKind::LIEN_COUPLER}) {
+        native_test::NativeWorld w(native_test::native_tuning());
+        w.enemies = {enemy_test::enemy_at(kind, 3, {kOne, 0})};
+        EnemyContext context;
+        w.prepare(context);
+        EnemyRecord e = w.enemies[0];
+        EXPECT_DEATH((void)enemy::try_native_step(e, context), "enemy tuning: no lien block");
+    }
 }
 
 TEST(NativeStepDeathTest, StateOfAnotherKindIsFatal) {
