@@ -23,7 +23,7 @@ void to_watch(EnemyRecord& e, BurrState& state, int64_t tick) {
 }
 
 // One vent of the fan: a grit while the brood has room; the spit counts either way.
-void spit(EnemyRecord& e, BurrState& state, EnemyContext& context, const BurrTuning& t, bool brood_full) {
+void burr_spit(EnemyRecord& e, BurrState& state, EnemyContext& context, const BurrTuning& t, bool brood_full) {
     if (!brood_full) {
         const int64_t step = wrap_mul(state.spat, t.SPIT_STEP);
         const int64_t angle = angle_wrap(wrap_sub(wrap_add(vec_angle(e.facing), step), t.SPIT_HALF));
@@ -79,7 +79,7 @@ void burr(EnemyRecord& e, EnemyContext& context) {
             e.phase = kSpit;
             e.phaseTick = tick;
             state.spat = 0;
-            spit(e, state, context, t, brood_full);
+            burr_spit(e, state, context, t, brood_full);
         }
         return;
     case kSpit:
@@ -87,7 +87,7 @@ void burr(EnemyRecord& e, EnemyContext& context) {
             e.phase = kCool;
             e.phaseTick = tick;
         } else if (wrap_sub(tick, state.spitTick) >= t.SPIT_GAP_TICKS) {
-            spit(e, state, context, t, brood_full);
+            burr_spit(e, state, context, t, brood_full);
         }
         return;
     default:
