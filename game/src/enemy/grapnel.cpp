@@ -84,11 +84,12 @@ void release(EnemyRecord& e, GrapnelState& state, int64_t tick) {
     set_phase(e, kRecover, tick);
 }
 
-// A distance made to look nearer (bias above 1000) or farther; a bias that is
-// not positive counts as neutral rather than dividing by it.
+// A distance made to look nearer (bias above 1000) or farther. The reader
+// refuses a zero bias; one that still comes to zero as 16.16 counts as neutral.
 [[nodiscard]] int64_t biased(int64_t score, int64_t bias_milli) {
-    if (bias_milli <= 0) return score;
-    return fixed_div(fixed_mul(score, 1000 * kFixedOne), wrap_mul(bias_milli, kFixedOne));
+    const int64_t divisor = wrap_mul(bias_milli, kFixedOne);
+    if (divisor == 0) return score;
+    return fixed_div(fixed_mul(score, 1000 * kFixedOne), divisor);
 }
 
 // The nearest candidate by biased distance within reach, ships first, then
