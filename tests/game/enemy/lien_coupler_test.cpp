@@ -110,6 +110,20 @@ TEST(LienCouplerStep, MarksAShipAndFixesItsArm) {
     EXPECT_EQ(fixed.state.get_if<LienEngineState>()->armStarboard, 0);
 }
 
+TEST(LienCouplerStep, WithOneShipInSightBothCouplersMarkIt) {
+    CouplerWorld w;
+    EnemyRecord sibling = native_test::coupler_of_engine(3, 1);
+    state_of(sibling).marked = 9;
+    EnemyRecord coupler = native_test::coupler_of_engine(2, 0);
+    state_of(coupler).nextHook = 30;
+    w.seats = {enemy_test::lance_at(9, {0, 50 * kOne})};
+    w.enemies = {native_test::engine_in_windup(), coupler, sibling};
+    EnemyContext context;
+    EnemyRecord out = w.step_at(1, context, 30);
+    EXPECT_EQ(out.phase, 1);
+    EXPECT_EQ(state_of(out).marked, 9);
+}
+
 TEST(LienCouplerStep, WaitsForItsHookTimeAndAShipInSight) {
     for (const auto& [next_hook, ship] : {std::pair<int64_t, bool>{31, true}, {30, false}}) {
         CouplerWorld w;
