@@ -38,6 +38,10 @@ const NativeValue* key_of_kind(const NativeValue& block, const std::string& path
     return v;
 }
 
+bool tuning_map_check(const NativeValue& block, const std::string& path, std::string& error) {
+    return block.is(ValueKind::MAP) || fail(error, path, ": not a MAP");
+}
+
 bool tuning_integer(const NativeValue& block, const std::string& path, const char* key, int64_t& out,
                     std::string& error) {
     const NativeValue* v = key_of_kind(block, path, key, ValueKind::INTEGER, ": not INTEGER", error);
@@ -118,7 +122,7 @@ struct FieldReader {
 
 template <typename Block>
 bool read_profile_fields(const NativeValue& block, const std::string& path, Block& out, std::string& error) {
-    if (!block.is(ValueKind::MAP)) return fail(error, path, ": not a MAP");
+    if (!tuning_map_check(block, path, error)) return false;
     FieldReader reader{block, path, error, true};
     tuning_fields(out, reader);
     return reader.ok;
@@ -258,14 +262,12 @@ bool read_radius_block(const NativeValue* container, const std::string& containe
 }
 
 bool read_pivot_shapes(const NativeValue& map, const std::string& path, ArmShapes& out, std::string& error) {
-    if (!map.is(ValueKind::MAP)) return fail(error, path, ": not a MAP");
-    return tuning_shape_list(map, path, "SHAPES", out.shapes, error) &&
+    return tuning_map_check(map, path, error) && tuning_shape_list(map, path, "SHAPES", out.shapes, error) &&
            tuning_vector_list(map, path, "PIVOTS", out.pivots, error);
 }
 
 bool read_arm_pivot_shapes(const NativeValue& map, const std::string& path, ArmShapes& out, std::string& error) {
-    if (!map.is(ValueKind::MAP)) return fail(error, path, ": not a MAP");
-    return tuning_shape_list(map, path, "SHAPES", out.shapes, error) &&
+    return tuning_map_check(map, path, error) && tuning_shape_list(map, path, "SHAPES", out.shapes, error) &&
            tuning_vector_list(map, path, "ARM_PIVOTS", out.pivots, error);
 }
 

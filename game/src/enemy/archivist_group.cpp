@@ -9,7 +9,7 @@
 #include "enemy/support_ops.h"
 #include "math/fixed.h"
 #include "math/geometry.h"
-#include "math/heading.h"
+#include "math/fixed.h"
 #include "records/birth_overrides.h"
 #include "records/enemy_state.h"
 #include "records/enemy_state_access.h"
@@ -128,10 +128,10 @@ void brood(EnemyRecord& e, FacetState& s, EnemyContext& context) {
     const int64_t milli = hp_milli_at_level(tuning.hp_milli_rows, EnemyKind::GLINT, context.seats);
     const int64_t live = live_children(context, e.id);
     if (!vent_due(s.nextVent, context.tick, t.VENT_INTERVAL_TICKS, live, wrap_mul(step, t.BROOD_SEATS))) return;
-    const int64_t angle = heading_wrap(wrap_add(heading_of(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
+    const int64_t angle = angle_wrap(wrap_add(vec_angle(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
     SpawnRequest glint;
     glint.kind = EnemyKind::GLINT;
-    glint.pos = vec_add(e.pos, scale_by(heading_vector(angle), t.VENT_R));
+    glint.pos = vec_add(e.pos, scale_by(unit_vector_at(trig_table(), angle), t.VENT_R));
     glint.parent = e.id;
     glint.hpMilli = milli;
     glint.seats = context.seats;

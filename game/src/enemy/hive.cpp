@@ -6,7 +6,7 @@
 #include "enemy/shared_ops.h"
 #include "enemy/support_ops.h"
 #include "math/fixed.h"
-#include "math/heading.h"
+#include "math/fixed.h"
 #include "records/enemy_state.h"
 #include "records/enemy_state_access.h"
 
@@ -44,10 +44,10 @@ void hive(EnemyRecord& e, EnemyContext& context) {
     const int64_t cap = wrap_mul(t.BROOD_SEATS, step);
     if (!vent_due(s.nextVent, now, t.VENT_INTERVAL_TICKS, live_children(context, e.id), cap)) return;
     // The rim point follows the facing at the moment of the vent.
-    const int64_t angle = heading_wrap(wrap_add(heading_of(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
+    const int64_t angle = angle_wrap(wrap_add(vec_angle(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
     SpawnRequest wasp;
     wasp.kind = EnemyKind::EMBER_WASP;
-    wasp.pos = vec_add(e.pos, scale_by(heading_vector(angle), t.VENT_R));
+    wasp.pos = vec_add(e.pos, scale_by(unit_vector_at(trig_table(), angle), t.VENT_R));
     wasp.parent = e.id;
     wasp.hpMilli = milli;
     wasp.seats = context.seats;

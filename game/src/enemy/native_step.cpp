@@ -1,42 +1,50 @@
 #include "enemy/native_step.h"
 
+#include "content/enemy_tuning.h"
+#include "enemy/burr.h"
+#include "enemy/chimera.h"
+#include "enemy/executioner.h"
+#include "enemy/grapnel.h"
+#include "enemy/impactor.h"
+#include "enemy/lien_coupler.h"
+#include "enemy/lien_engine.h"
+#include "enemy/obsidian_fang.h"
+#include "enemy/sapper.h"
 #include "enemy/step.h"
-#include "math/fixed.h"
+#include "geometry/placed_shape.h"
 #include "records/enemy_kinds.h"
-#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 
 namespace {
 
-[[nodiscard]] bool native_kind(EnemyKind kind) {
+// The step of each of the ten kinds; null for every other kind.
+KindStep native_kind_step(EnemyKind kind) {
     switch (kind) {
-    case EnemyKind::BURR:
-    case EnemyKind::CHIMERA:
-    case EnemyKind::CHIMERA_SHARD:
-    case EnemyKind::EXECUTIONER:
-    case EnemyKind::GRAPNEL:
-    case EnemyKind::IMPACTOR:
-    case EnemyKind::LIEN_COUPLER:
-    case EnemyKind::LIEN_ENGINE:
-    case EnemyKind::OBSIDIAN_FANG:
-    case EnemyKind::SAPPER:
-        return true;
-    default:
-        return false;
+    case EnemyKind::BURR: return burr;
+    case EnemyKind::CHIMERA: return chimera;
+    case EnemyKind::CHIMERA_SHARD: return chimera_shard;
+    case EnemyKind::EXECUTIONER: return executioner;
+    case EnemyKind::GRAPNEL: return grapnel;
+    case EnemyKind::IMPACTOR: return impactor;
+    case EnemyKind::LIEN_COUPLER: return coupler;
+    case EnemyKind::LIEN_ENGINE: return lien;
+    case EnemyKind::OBSIDIAN_FANG: return obsidian_fang;
+    case EnemyKind::SAPPER: return sapper;
+    default: return nullptr;
     }
 }
-
-// The kind steps this build carries; the rest reach the dispatch refusal.
-KindStep native_kind_step(EnemyKind /*kind*/) { return nullptr; }
 
 } // namespace
 
 bool try_native_step(EnemyRecord& enemy, EnemyContext& context) {
-    if (!native_kind(enemy.kind)) return false;
-    check_enemy_state(enemy);
     const KindStep step = native_kind_step(enemy.kind);
     if (!step) return false;
+    // The lien kinds read their siege block before anything else.
+    if (enemy.kind == EnemyKind::LIEN_ENGINE || enemy.kind == EnemyKind::LIEN_COUPLER) {
+        (void)context.tuning->lien_block();
+    }
+    check_enemy_state(enemy);
     step(enemy, context);
     return true;
 }
@@ -62,6 +70,34 @@ bool fire_cadence(int64_t& fire_debt, int64_t& fire_tick, int64_t tick, int64_t 
     const int64_t surplus = wrap_sub(acc, fire_ticks);
     fire_debt = surplus < kFixedOne ? surplus : 0;
     return true;
+}
+
+Vec rotate_by(Vec v, Vec rotor) { return rotate_by_facing(v, rotor); }
+
+const ShipRecord* live_ship(const EnemyContext::ShipList& ships, int64_t id) {
+    if (id == -1) return nullptr;
+    for (const auto& ship : ships) {
+        if (ship && ship->id == id) return ship->downed ? nullptr : ship.get();
+    }
+    return nullptr;
+}
+
+int64_t director_step(const EnemyContext& context, EnemyKind kind) {
+    return step_at_level(context.tuning->step_rows, kind, context.seats);
+}
+
+int64_t director_hp_milli(const EnemyContext& context, EnemyKind kind) {
+    return hp_milli_at_level(context.tuning->hp_milli_rows, kind, context.seats);
+}
+
+SpawnRequest& add_child_request(EnemyContext& context, const EnemyRecord& parent, EnemyKind kind, Vec pos) {
+    SpawnRequest& request = context.spawns.emplace_back();
+    request.kind = kind;
+    request.pos = pos;
+    request.parent = parent.id;
+    request.seats = context.seats;
+    request.exact = true;
+    return request;
 }
 
 } // namespace hv::enemy

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "enemy/context.h"
+#include "math/fixed.h"
 #include "math/vec.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 
@@ -25,5 +27,32 @@ EnemyShot make_enemy_shot(Vec pos, Vec vel, int64_t damage, int64_t life, const 
 // whether a shot is due (aim_ok and enough time saved up) and, when due,
 // restarts the clock carrying a surplus below one tick.
 [[nodiscard]] bool fire_cadence(int64_t& fire_debt, int64_t& fire_tick, int64_t tick, int64_t fire_ticks, bool aim_ok);
+
+// The kind state a step works on; a record whose state is not State is
+// fatal (enemy state error).
+template <typename State>
+State& native_state(EnemyRecord& enemy) {
+    State* state = enemy.state.get_if<State>();
+    if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+    return *state;
+}
+
+// Both components scaled by s (16.16).
+inline Vec scaled(Vec v, int64_t s) { return {fixed_mul(v.x, s), fixed_mul(v.y, s)}; }
+// The vector turned a quarter turn toward +y.
+inline Vec perp(Vec v) { return {wrap_neg(v.y), v.x}; }
+// v turned by the rotor (cos, sin), each product floored on its own.
+Vec rotate_by(Vec v, Vec rotor);
+
+// The ship of the list with that id when it exists and is not downed.
+const ShipRecord* live_ship(const EnemyContext::ShipList& ships, int64_t id);
+
+// The director's rows for a kind at the context's seat count (1 and 1000
+// for a kind without a row).
+[[nodiscard]] int64_t director_step(const EnemyContext& context, EnemyKind kind);
+[[nodiscard]] int64_t director_hp_milli(const EnemyContext& context, EnemyKind kind);
+
+// A spawn request of a child placed exactly, for the context's seat count.
+SpawnRequest& add_child_request(EnemyContext& context, const EnemyRecord& parent, EnemyKind kind, Vec pos);
 
 } // namespace hv::enemy

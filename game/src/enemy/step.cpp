@@ -14,9 +14,9 @@
 #include "enemy/culverin.h"
 #include "enemy/hive.h"
 #include "enemy/leech.h"
-#include "enemy/minelayer.h"
 #include "enemy/repair_drone.h"
 #include "enemy/torch.h"
+#include "enemy/native_step.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
 #include "enemy/siege_parts.h"
@@ -41,9 +41,6 @@ constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
     table[static_cast<std::size_t>(EnemyKind::PULSAR)] = step_pulsar;
     table[static_cast<std::size_t>(EnemyKind::PULSAR_EJECTA)] = step_pulsar_ejecta;
     table[static_cast<std::size_t>(EnemyKind::REPAIR_DRONE)] = step_mender;
-    table[static_cast<std::size_t>(EnemyKind::ARCHIVIST)] = archivist;
-    table[static_cast<std::size_t>(EnemyKind::FACET)] = facet;
-    table[static_cast<std::size_t>(EnemyKind::MINELAYER)] = minelayer;
     table[static_cast<std::size_t>(EnemyKind::HIVE)] = hive;
     table[static_cast<std::size_t>(EnemyKind::TORCH)] = torch;
     table[static_cast<std::size_t>(EnemyKind::LEECH)] = leech;
@@ -55,6 +52,11 @@ constexpr std::array<KindStep, kEnemyKindCount> kStepTable = make_step_table();
 [[noreturn]] void no_step(EnemyKind kind) {
     const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
     fatal(message.c_str());
+}
+
+// Kinds without a step of their own in the table.
+[[nodiscard]] bool second_dispatch(EnemyRecord& enemy, EnemyContext& context) {
+    return try_native_step(enemy, context) || step_archivist_group(enemy, context);
 }
 
 // Ghost kinds pass through solids.
@@ -263,8 +265,11 @@ KindStep kind_step(EnemyKind kind) {
 void dispatch(EnemyRecord& enemy, EnemyContext& context) {
     context.prepare_for(enemy);
     const KindStep step = kind_step(enemy.kind);
-    if (!step) no_step(enemy.kind);
-    step(enemy, context);
+    if (step) {
+        step(enemy, context);
+    } else if (!second_dispatch(enemy, context)) {
+        no_step(enemy.kind);
+    }
 }
 
 EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyContext::ShipList ships,

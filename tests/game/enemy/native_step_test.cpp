@@ -6,6 +6,8 @@
 #include "enemy/context.h"
 #include "enemy/native_step.h"
 #include "enemy/step.h"
+#include "game/support/lien_world.h"
+#include "game/support/native_world.h"
 #include "records/enemy_record.h"
 #include "records/enemy_state.h"
 
@@ -37,11 +39,38 @@ TEST(NativeStep, OtherKindsAnswerFalseAndStayUnchanged) {
     }
 }
 
-TEST(NativeStep, KindWithoutStepInThisBuildAnswersFalse) {
-    EnemyRecord e = record_of(EnemyKind::CHIMERA);
-    e.state.emplace<ChimeraState>();
-    EnemyContext context;
-    EXPECT_FALSE(enemy::try_native_step(e, context));
+TEST(NativeStep, TheTenKindsAreSteppedThroughTheDispatch) {
+    enemy::EnemyTuning t = native_test::native_tuning();
+    t.lien = enemy::LienTuning{};
+    t.coupler = enemy::CouplerTuning{};
+    for (EnemyKind kind : {EnemyKind::BURR, EnemyKind::CHIMERA, EnemyKind::CHIMERA_SHARD, EnemyKind::EXECUTIONER,
+                           EnemyKind::GRAPNEL, EnemyKind::IMPACTOR, EnemyKind::LIEN_COUPLER, EnemyKind::LIEN_ENGINE,
+                           EnemyKind::OBSIDIAN_FANG, EnemyKind::SAPPER}) {
+        native_test::NativeWorld w(t);
+        w.enemies = {enemy_test::enemy_at(kind, 3, {kOne, 0})};
+        EnemyContext context;
+        w.prepare(context);
+        EnemyRecord e = w.enemies[0];
+        context.prepare_for(e);
+        EXPECT_TRUE(enemy::try_native_step(e, context)) << enemy_kind_name(kind);
+        EXPECT_EQ(e.kind, kind);
+        EXPECT_EQ(e.id, 3);
+        // The driver reaches the same step instead of its refusal.
+        EnemyRecord again = w.enemies[0];
+        enemy::dispatch(again, context);
+        EXPECT_EQ(again.state.kind(), kind);
+    }
+}
+
+TEST(NativeStepDeathTest, LienKindsWithoutTheLienBlockAreFatal) {
+    for (EnemyKind kind : {EnemyKind::LIEN_ENGINE, EnemyKind::LIEN_COUPLER}) {
+        native_test::NativeWorld w(native_test::native_tuning());
+        w.enemies = {enemy_test::enemy_at(kind, 3, {kOne, 0})};
+        EnemyContext context;
+        w.prepare(context);
+        EnemyRecord e = w.enemies[0];
+        EXPECT_DEATH((void)enemy::try_native_step(e, context), "enemy tuning: no lien block");
+    }
 }
 
 TEST(NativeStepDeathTest, StateOfAnotherKindIsFatal) {
@@ -139,6 +168,57 @@ TEST(AddTelegraph, TakesTheNextIdsInOrder) {
     EXPECT_EQ(t.fillFor, 40);
     EXPECT_EQ(t.k, std::optional<TelegraphNotes>(notes));
     EXPECT_EQ(context.telegraphs[1].body.id, 42);
+}
+
+} // namespace
+} // namespace hv
+
+namespace hv {
+namespace {
+
+// The whole enemy pass: the native steps' shots, spawns and deferred arm
+// fixes come back through the driver, and their bodies move.
+TEST(NativeStep, TheEnemyPassCarriesWhatTheNativeStepsMake) {
+    enemy::EnemyTuning t = native_test::lien_tuning();
+    t.chimera.FIRE_TICKS = kOne;
+    t.chimera.REACH = 100 * kOne;
+    t.chimera.SHOT_SPEED = 2 * kOne;
+    t.chimera.SHOT_LIFE_TICKS = 9;
+    t.chimera.SHOT_DMG = 5;
+    t.execution.SPEED = kOne;
+    t.execution.STALK_ACCEL = kOne;
+    t.execution.STRIKE_RANGE = 10 * kOne;
+    t.execution.TURN_ROTOR = native_test::rotor(1 << 18);
+    native_test::NativeWorld w(t);
+    EnemyRecord chimera = enemy_test::enemy_at(EnemyKind::CHIMERA, 1, {0, 0});
+    chimera.common.supportOwner = 77;
+    EnemyRecord executioner = enemy_test::enemy_at(EnemyKind::EXECUTIONER, 2, {0, -50 * kOne});
+    EnemyRecord engine = native_test::engine_in_windup();
+    engine.id = 3;
+    engine.state.get_if<LienEngineState>()->armPort = 5;
+    EnemyRecord coupler = native_test::coupler_of_engine(4, 0);
+    coupler.parent = 3;
+    coupler.state.get_if<LienCouplerState>()->nextHook = 0;
+    w.enemies = {chimera, executioner, engine, coupler};
+    w.seats = {enemy_test::lance_at(9, {40 * kOne, 0})};
+    EnemyContext context;
+    w.prepare(context, false, 30);
+    const enemy::EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, context, nullptr, {});
+    ASSERT_EQ(pass.shots.size(), 1u);
+    EXPECT_EQ(pass.shots[0].source, "enemy:chimera");
+    EXPECT_EQ(pass.shots[0].owner, std::optional<int64_t>(77));
+    ASSERT_EQ(pass.enemies.size(), 4u);
+    // The executioner stalks and the motion step moves it by its new velocity.
+    const EnemyRecord& stalker = pass.enemies[1];
+    EXPECT_EQ(stalker.phase, 60);
+    EXPECT_NEAR(vec_length(stalker.vel), kOne, 1);
+    EXPECT_EQ(stalker.pos, vec_add(Vec{0, -50 * kOne}, stalker.vel));
+    // The coupler marked the ship; its arm fix undid the engine's sway of this tick.
+    EXPECT_EQ(pass.enemies[3].phase, 1);
+    const LienEngineState& engine_after = *pass.enemies[2].state.get_if<LienEngineState>();
+    EXPECT_EQ(engine_after.armPort, 5);
+    EXPECT_EQ(engine_after.portBearing, 0);
+    EXPECT_NE(engine_after.starboardBearing, 262144);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "math/fixed.h"
+#include "math/atan_table_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "game/support/threads.h"
@@ -254,6 +256,40 @@ TEST(FixedTrig, UnitVectorAt) {
     for (const Case& c : cases) EXPECT_EQ(unit_vector_at(t, c.angle), c.v) << c.angle;
     EXPECT_EQ(unit_vector_at(t, -1), unit_vector_at(t, kAngleTurn - 1));
     EXPECT_EQ(unit_vector_at(t, kAngleTurn + 123456), unit_vector_at(t, 123456));
+}
+
+TEST(FixedTrig, ArctangentTableEntries) {
+    const std::pair<int, int32_t> entries[] = {{0, 0}, {1, 41}, {2, 81}, {3, 122}, {2048, 77376}, {4095, 131052},
+                                               {4096, 131072}};
+    for (const auto& [i, angle] : entries) EXPECT_EQ(kAtanTable[i], angle) << i;
+    for (int i = 1; i <= 4096; ++i) {
+        EXPECT_GE(kAtanTable[i] - kAtanTable[i - 1], 20) << i;  // rising, by at most 41 a step
+        EXPECT_LE(kAtanTable[i] - kAtanTable[i - 1], 41) << i;
+    }
+}
+
+TEST(FixedTrig, VecAngle) {
+    struct Case { Vec v; int64_t angle; };
+    const Case cases[] = {
+        {{0, 0}, 0},
+        {{1, 0}, 0},
+        {{0, 1}, 1 << 18},
+        {{-1, 0}, 1 << 19},
+        {{0, -1}, 3 << 18},
+        {{ONE, ONE}, 131072},
+        {{-ONE, ONE}, 393216},
+        {{-ONE, -ONE}, 655360},
+        {{ONE, -ONE}, 917504},
+        // Between table entries: the turn of unit_vector_at comes back.
+        {{56756, 32768}, 87381},
+        {{48407, 44179}, 123456},
+        {{-3 * ONE, -ONE}, 577983},
+        {{10, -7}, 946654},
+        // The extremes of 64 bits keep the index and the step exact.
+        {{INT64_MIN, INT64_MAX}, 393216},
+        {{INT64_MAX, INT64_MIN}, 917504},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vec_angle(c.v), c.angle) << c.v.x << "," << c.v.y;
 }
 
 TEST(FixedTrig, TableValidity) {

@@ -1,0 +1,41 @@
+#include "enemy/berth_slots.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "math/fixed.h"
+
+namespace hv::enemy {
+
+int64_t assign_berth_slot(int64_t self, const std::vector<Vec>& slots, const std::vector<bool>& taken,
+                          const std::vector<BerthSeeker>& seekers) {
+    struct Pair {
+        int64_t distance;
+        int64_t id;
+        std::size_t slot;
+        std::size_t seeker;
+    };
+    std::vector<Pair> pairs;
+    pairs.reserve(seekers.size() * slots.size());
+    for (std::size_t k = 0; k < seekers.size(); ++k) {
+        for (std::size_t j = 0; j < slots.size(); ++j) {
+            if (j < taken.size() && taken[j]) continue;
+            pairs.push_back({vec_length(vec_sub(seekers[k].pos, slots[j])), seekers[k].id, j, k});
+        }
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        return std::tie(a.distance, a.id, a.slot) < std::tie(b.distance, b.id, b.slot);
+    });
+    std::vector<bool> slot_used(slots.size(), false);
+    std::vector<bool> seeker_done(seekers.size(), false);
+    for (std::size_t j = 0; j < slots.size() && j < taken.size(); ++j) slot_used[j] = taken[j];
+    for (const Pair& p : pairs) {
+        if (seeker_done[p.seeker] || slot_used[p.slot]) continue;
+        if (p.id == self) return static_cast<int64_t>(p.slot);
+        seeker_done[p.seeker] = true;
+        slot_used[p.slot] = true;
+    }
+    return -1;
+}
+
+} // namespace hv::enemy

@@ -1,0 +1,168 @@
+#include "enemy/sapper.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "content/enemy_tuning.h"
+#include "enemy/berth_slots.h"
+#include "enemy/context.h"
+#include "enemy/native_step.h"
+#include "enemy/shared_ops.h"
+#include "math/fixed.h"
+#include "records/enemy_state.h"
+
+namespace hv::enemy {
+
+namespace {
+
+constexpr int64_t kIdle = 0;
+constexpr int64_t kBerth = 51;
+constexpr int64_t kLatch = 52;
+constexpr int64_t kEdgeMargin = 13107200;  // 200.0
+
+// The mark of that id when the sapper may still use it: not struck, with a radius.
+const SolidBody* usable_mark(const EnemyContext& context, int64_t id) {
+    for (const SolidBody& body : context.solid_bodies) {
+        if (body.id == id && !body.struck && body.r > 0) return &body;
+    }
+    return nullptr;
+}
+
+// The chosen mark when it is still listed and usable.
+const SolidBody* bitten_mark(const SapperState& state, const EnemyContext& context) {
+    if (state.bite == -1) return nullptr;
+    if (std::find(state.marks.begin(), state.marks.end(), state.bite) == state.marks.end()) return nullptr;
+    return usable_mark(context, state.bite);
+}
+
+void let_go(EnemyRecord& e, SapperState& state) {
+    e.phase = kBerth;
+    state.bite = -1;
+    state.latchTicks = 0;
+}
+
+// The nearest listed mark within reach; equally near ones go to the earlier mark.
+int64_t choose_mark(const EnemyRecord& e, const SapperState& state, const EnemyContext& context,
+                    const SapperTuning& t) {
+    int64_t choice = -1;
+    int64_t best = 0;
+    for (const int64_t id : state.marks) {
+        const SolidBody* mark = usable_mark(context, id);
+        if (!mark) continue;
+        const int64_t d = vec_length(vec_sub(e.pos, mark->pos));
+        if (d > t.TARGET_RADIUS || (choice != -1 && d >= best)) continue;
+        choice = id;
+        best = d;
+    }
+    return choice;
+}
+
+// The berth point nearest to p; the first of equally near ones.
+std::size_t nearest_point(const std::vector<Vec>& points, Vec p) {
+    std::size_t best = 0;
+    int64_t best_d = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int64_t d = vec_length(vec_sub(points[i], p));
+        if (i == 0 || d < best_d) {
+            best = i;
+            best_d = d;
+        }
+    }
+    return best;
+}
+
+void berth(EnemyRecord& e, SapperState& state, EnemyContext& context, const SapperTuning& t, const SolidBody& mark) {
+    const int64_t reach = wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), mark.r);
+    std::vector<Vec> points;
+    points.reserve(t.BERTH_DIRS.size());
+    for (const Vec& b : t.BERTH_DIRS) points.push_back(vec_add(mark.pos, scaled(b, reach)));
+
+    // This sapper first, then the others berthing on the same mark; the latched
+    // ones hold the point nearest their latch.
+    std::vector<BerthSeeker> claimants{{e.id, e.pos}};
+    std::vector<bool> taken(points.size(), false);
+    if (context.enemies) {
+        for (const EnemyRecord& other : *context.enemies) {
+            if (other.kind != EnemyKind::SAPPER || other.gone || other.id == e.id) continue;
+            const auto* s = other.state.get_if<SapperState>();
+            if (!s || s->bite != state.bite) continue;
+            if (other.phase == kBerth) {
+                claimants.push_back({other.id, other.pos});
+            } else if (other.phase == kLatch && !points.empty()) {
+                taken[nearest_point(points, Vec{s->latchX, s->latchY})] = true;
+            }
+        }
+    }
+    const int64_t slot = assign_berth_slot(e.id, points, taken, claimants);
+    if (slot < 0) {
+        e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::SAPPER, t.SEP_RADIUS, t.SEP_ACCEL));
+        return;
+    }
+    const Vec p = points[static_cast<std::size_t>(slot)];
+    const int64_t d = vec_length(vec_sub(p, e.pos));
+    const Vec aim = d > t.RADIUS ? vec_sub(nav_waypoint(e, context, p), e.pos) : vec_sub(p, e.pos);
+    if (aim != Vec{}) e.facing = vec_direction(aim);
+    if (d > t.RADIUS) {
+        e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
+        return;
+    }
+    e.phase = kLatch;
+    e.phaseTick = context.tick;
+    e.pos = p;
+    e.vel = {};
+    state.latchX = p.x;
+    state.latchY = p.y;
+    state.latchTicks = 0;
+}
+
+} // namespace
+
+void sapper(EnemyRecord& e, EnemyContext& context) {
+    SapperState& state = native_state<SapperState>(e);
+    const SapperTuning& t = context.tuning->sapper;
+
+    if (e.tauntFor > 0) {
+        if (const ShipRecord* taunter = live_ship(context.ships_visible, e.taunter)) {
+            let_go(e, state);
+            const Vec w = nav_waypoint(e, context, taunter->pos);
+            if (w != e.pos) e.facing = vec_direction(vec_sub(w, e.pos));
+            e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
+            return;
+        }
+    }
+
+    if (e.phase != kLatch) {
+        if (!bitten_mark(state, context)) state.bite = choose_mark(e, state, context, t);
+        if (state.bite == -1) {
+            e.phase = kIdle;
+            state.latchTicks = 0;
+            Vec a = separation_push(context, e.id, e.pos, EnemyKind::SAPPER, t.SEP_RADIUS, t.SEP_ACCEL);
+            if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
+                a = vec_add(a, scaled(*inward, t.ACCEL));
+            }
+            e.vel = vec_add(e.vel, a);
+            if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+            return;
+        }
+        e.phase = kBerth;
+    }
+
+    const SolidBody* mark = bitten_mark(state, context);
+    if (!mark) {
+        let_go(e, state);
+        return;
+    }
+    if (e.phase == kBerth) {
+        berth(e, state, context, t, *mark);
+        return;
+    }
+    if (vec_length(vec_sub(e.pos, Vec{state.latchX, state.latchY})) <= t.LATCH_BREAK) {
+        e.vel = {};
+        e.facing = limit_turn(e.facing, vec_direction(vec_sub(mark->pos, e.pos)), t.TURN_ROTOR);
+        state.latchTicks = wrap_add(state.latchTicks, 1);
+    } else {
+        let_go(e, state);
+    }
+}
+
+} // namespace hv::enemy
