@@ -311,8 +311,7 @@ TEST(EnemyDispatch, OnlyTheOwnedPartsHaveAStepSoFar) {
         const bool still = kind == EnemyKind::KILNBORN_PISTON || kind == EnemyKind::KILNMAW_CRYSTAL ||
                            kind == EnemyKind::SUTURE_ANCHOR || kind == EnemyKind::CULVERIN ||
                            kind == EnemyKind::PULSAR || kind == EnemyKind::PULSAR_EJECTA ||
-                           kind == EnemyKind::REPAIR_DRONE || kind == EnemyKind::ARCHIVIST ||
-                           kind == EnemyKind::FACET || kind == EnemyKind::MINELAYER || kind == EnemyKind::HIVE ||
+                           kind == EnemyKind::REPAIR_DRONE || kind == EnemyKind::HIVE ||
                            kind == EnemyKind::TORCH || kind == EnemyKind::LEECH;
         EXPECT_EQ(enemy::kind_step(kind) != nullptr, still) << enemy_kind_name(kind);
     }
