@@ -10,10 +10,15 @@
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
+#include "enemy/chrysalis.h"
 #include "enemy/culverin.h"
+#include "enemy/dredger.h"
+#include "enemy/geode.h"
+#include "enemy/lane_guns.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
 #include "enemy/siege_parts.h"
+#include "enemy/warden.h"
 #include "geometry/hull_contact.h"
 #include "geometry/placed_shape.h"
 #include "math/fixed.h"
@@ -34,6 +39,15 @@ constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
     table[static_cast<std::size_t>(EnemyKind::CULVERIN)] = step_culverin;
     table[static_cast<std::size_t>(EnemyKind::PULSAR)] = step_pulsar;
     table[static_cast<std::size_t>(EnemyKind::PULSAR_EJECTA)] = step_pulsar_ejecta;
+    table[static_cast<std::size_t>(EnemyKind::CHRYSALIS)] = step_chrysalis;
+    table[static_cast<std::size_t>(EnemyKind::CINDER_BRUTE)] = step_cinder_brute;
+    table[static_cast<std::size_t>(EnemyKind::DREDGER)] = step_dredger;
+    table[static_cast<std::size_t>(EnemyKind::GEODE)] = step_geode;
+    table[static_cast<std::size_t>(EnemyKind::GEODE_SHARD)] = step_geode_shard;
+    table[static_cast<std::size_t>(EnemyKind::LENS_MOTE)] = step_lens_mote;
+    table[static_cast<std::size_t>(EnemyKind::SENTRY)] = step_sentry;
+    table[static_cast<std::size_t>(EnemyKind::TOLLBOOTH)] = step_tollbooth;
+    table[static_cast<std::size_t>(EnemyKind::WARDEN)] = step_warden;
     return table;
 }
 

@@ -295,7 +295,7 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
 }
 
 TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
-    for (EnemyKind kind : {EnemyKind::TOLLBOOTH, EnemyKind::EMBER_WASP}) {
+    for (EnemyKind kind : {EnemyKind::GRIT, EnemyKind::EMBER_WASP}) {
         World w;
         w.enemies = {make_enemy(kind, 1, {0, 0})};
         EnemyContext c;
@@ -310,7 +310,11 @@ TEST(EnemyDispatch, OnlyTheOwnedPartsHaveAStepSoFar) {
         const auto kind = static_cast<EnemyKind>(k);
         const bool still = kind == EnemyKind::KILNBORN_PISTON || kind == EnemyKind::KILNMAW_CRYSTAL ||
                            kind == EnemyKind::SUTURE_ANCHOR || kind == EnemyKind::CULVERIN ||
-                           kind == EnemyKind::PULSAR || kind == EnemyKind::PULSAR_EJECTA;
+                           kind == EnemyKind::PULSAR || kind == EnemyKind::PULSAR_EJECTA ||
+                           kind == EnemyKind::CHRYSALIS || kind == EnemyKind::CINDER_BRUTE ||
+                           kind == EnemyKind::DREDGER || kind == EnemyKind::GEODE || kind == EnemyKind::GEODE_SHARD ||
+                           kind == EnemyKind::LENS_MOTE || kind == EnemyKind::SENTRY ||
+                           kind == EnemyKind::TOLLBOOTH || kind == EnemyKind::WARDEN;
         EXPECT_EQ(enemy::kind_step(kind) != nullptr, still) << enemy_kind_name(kind);
     }
     EXPECT_EQ(enemy::kind_step(EnemyKind::UNSET), nullptr);
