@@ -32,7 +32,7 @@ EnemyTuning small_tuning() {
     EnemyTuning t;
     for (EnemyKind kind : {EnemyKind::REPAIR_DRONE, EnemyKind::KILNMAW_CRYSTAL, EnemyKind::SUTURE_ANCHOR,
                            EnemyKind::KILNBORN_PISTON, EnemyKind::CULVERIN, EnemyKind::EMBER_WASP,
-                           EnemyKind::CINDER_BRUTE, EnemyKind::KILNBORN, EnemyKind::TOLLBOOTH}) {
+                           EnemyKind::CINDER_BRUTE, EnemyKind::KILNBORN, EnemyKind::TOLLBOOTH, EnemyKind::GRIT}) {
         enemy::EnemyQuery q;
         q.radius = (static_cast<int64_t>(kind) + 1) * kOne;
         t.queries[slot(kind)] = q;
