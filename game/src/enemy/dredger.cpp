@@ -34,13 +34,14 @@ struct Site {
     int64_t r = 0;
 };
 
-// The solid nearest home within reach (the earlier on ties), else a point
-// west of home.
+// The standing solid nearest home within reach (the earlier on ties), else
+// a point west of home. A solid that is gone has radius 0, so a site that
+// disappears sends the dredger to the next one.
 Site mining_site(const EnemyRecord& e, const EnemyContext& context, const DredgerTuning& t, int64_t reach) {
     const SolidBody* best = nullptr;
     int64_t best_distance = 0;
     for (const SolidBody& body : context.solid_bodies) {
-        if (!body.present) continue;
+        if (!solid_standing(body)) continue;
         const int64_t d = distance(body.pos, e.home);
         if (d > reach || (best && d >= best_distance)) continue;
         best = &body;

@@ -139,7 +139,7 @@ std::pair<int64_t, int64_t> lane_gun_pick(const EnemyRecord& e, const EnemyConte
     for (const int64_t id : *marks) {
         if (id == -1) continue;
         const auto body = std::find_if(context.solid_bodies.begin(), context.solid_bodies.end(),
-                                       [id](const SolidBody& b) { return b.id == id && b.present && b.r > 0; });
+                                       [id](const SolidBody& b) { return b.id == id && solid_standing(b); });
         if (body == context.solid_bodies.end()) continue;
         const int64_t d = vec_length(vec_sub(body->pos, e.pos));
         if (d > range || !in_lane(e, body->pos, lane_cos)) continue;

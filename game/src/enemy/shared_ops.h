@@ -48,5 +48,7 @@ int64_t nearest_ship_index_first(Vec point, const EnemyContext::ShipList& ships)
 const ObjectiveSpot* nearest_objective(const EnemyContext& context, Vec point);
 // The first objective with that id; -1 never matches.
 const ObjectiveSpot* find_objective(const EnemyContext& context, int64_t id);
+// A solid still standing: present, with a radius (a gone solid has none).
+[[nodiscard]] inline bool solid_standing(const SolidBody& body) { return body.present && body.r > 0; }
 
 } // namespace hv::enemy

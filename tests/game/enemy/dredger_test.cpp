@@ -56,6 +56,16 @@ TEST(Dredger, HeadsForTheSiteNearestHome) {
     }
 }
 
+TEST(Dredger, PassesOverASiteThatIsGone) {
+    FieldWorld w;
+    SolidBody gone = solid(70, {5 * kOne, 0});
+    gone.radius = 0;
+    w.solids = {gone, solid(71, {-7 * kOne, 0})};
+    w.enemies = {enemy_at(EnemyKind::DREDGER, 9, {0, 0})};
+    EnemyContext context;
+    EXPECT_EQ(w.run(0, context, 100).vel, (Vec{-kOne / 4, 0}));
+}
+
 TEST(Dredger, MinesHaulsAndDelivers) {
     FieldWorld w;
     EnemyRecord e = enemy_at(EnemyKind::DREDGER, 9, {-6 * kOne, 0});

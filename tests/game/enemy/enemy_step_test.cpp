@@ -295,13 +295,14 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
 }
 
 TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
+    // The swarm kinds move in their own step; the dispatch has none for them.
     for (EnemyKind kind : {EnemyKind::GRIT, EnemyKind::EMBER_WASP}) {
         World w;
         w.enemies = {make_enemy(kind, 1, {0, 0})};
         EnemyContext c;
         w.prepare(c, false);
         const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
-        EXPECT_DEATH(enemy::step_world(w.enemies, w.seats, c, nullptr, {}), message);
+        EXPECT_DEATH(enemy::dispatch(w.enemies[0], c), message);
     }
 }
 
