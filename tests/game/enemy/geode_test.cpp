@@ -133,6 +133,26 @@ TEST(Geode, FlingsARandomHandfulAtItsTarget) {
     EXPECT_EQ(flung.count(24), 0u) << "a flying shard is never flung again";
 }
 
+TEST(Geode, FlingOrdersReachTheShardsAfterEveryStep) {
+    FieldWorld w;
+    w.seats = {lance_at(1, {15 * kOne, 0})};
+    w.enemies = {geode(1000, 100), shard(21, 0), shard(22, 1), shard(23, 2), shard(24, 3), shard(25, 4), shard(26, 5)};
+    EnemyContext context;
+    w.prepare(context, false, 100);
+    const enemy::EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, context, nullptr, {});
+    ASSERT_EQ(pass.enemies.size(), 7u);
+    int flung = 0;
+    for (std::size_t i = 1; i < pass.enemies.size(); ++i) {
+        const EnemyRecord& s = pass.enemies[i];
+        if (s.phase != 1) continue;
+        ++flung;
+        EXPECT_EQ(s.phaseTick, 100);
+        EXPECT_EQ(s.target, 1);
+    }
+    EXPECT_EQ(flung, 2);
+    EXPECT_TRUE(pass.spawns.empty()) << "the ring is full";
+}
+
 TEST(Geode, NoFlingDrawsNothing) {
     struct Case {
         const char* name;

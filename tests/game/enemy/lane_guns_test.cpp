@@ -138,6 +138,24 @@ TEST(Tollbooth, FiresHeavyVolleysDownItsLaneWhileOpen) {
     EXPECT_EQ(out.target, -1);
 }
 
+TEST(Tollbooth, TheDriverLabelsItsHeavyRounds) {
+    FieldWorld w;
+    w.seats = {lance_at(1, {20 * kOne, 0})};
+    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
+    e.phase = 49;
+    e.phaseTick = 100;
+    e.common.supportOwner = 44;
+    w.enemies = {e};
+    EnemyContext context;
+    w.prepare(context, false, 100);
+    const enemy::EnemyStepResult pass = enemy::step_world(w.enemies, w.seats, context, nullptr, {});
+    ASSERT_EQ(pass.shots.size(), 1u);
+    EXPECT_EQ(pass.shots[0].source, std::optional<std::string>("enemy:tollbooth"));
+    EXPECT_EQ(pass.shots[0].owner, std::optional<int64_t>(44));
+    EXPECT_EQ(pass.shots[0].heavy, std::optional<bool>(true));
+    EXPECT_EQ(pass.enemies[0].pos, (Vec{0, 0})) << "a tollbooth never moves";
+}
+
 TEST(Tollbooth, ClosedKeepsItsVolleyAndCatchesUpWhenOpened) {
     FieldWorld w;
     w.seats = {lance_at(1, {20 * kOne, 0})};
