@@ -8,7 +8,6 @@
 #include "content/enemy_tuning.h"
 #include "enemy/shared_ops.h"
 #include "math/fixed.h"
-#include "math/vec_angle.h"
 #include "records/birth_overrides.h"
 #include "records/enemy_state.h"
 #include "records/enemy_state_access.h"

@@ -10,7 +10,6 @@
 #include "enemy/geode.h"
 #include "game/support/field_world.h"
 #include "math/fixed.h"
-#include "math/vec_angle.h"
 #include "records/enemy_state.h"
 
 namespace hv {
