@@ -5,7 +5,7 @@
 
 #include "base/combat_fail.h"
 #include "combat/frame_math.h"
-#include "combat/ship_damage.h"
+#include "geometry/ship_damage.h"
 #include "content/flight_units.h"
 #include "math/fixed.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "combat/ship_damage.h"
+#include "geometry/ship_damage.h"
 #include "math/fixed.h"
 
 namespace hv {

@@ -223,6 +223,8 @@ void EnemyContext::clear_keep_storage() {
     zone_drains.clear();
     deferred.clear();
     portal_wells.clear();
+    objectives.clear();
+    kind_roles = nullptr;
 }
 
 uint64_t EnemyContext::footprint() const {
@@ -231,6 +233,7 @@ uint64_t EnemyContext::footprint() const {
     bytes += room(ships) + room(ships_visible) + room(ships_before);
     bytes += room(owned_zones) + room(owned_blocking) + room(owned_sight) + room(solid_bodies) + room(shots) + room(spawns) + room(telegraphs) + room(zone_drains);
     bytes += room(deferred) + room(portal_wells) + grid_room(grid);
+    bytes += room(objectives);
     bytes += map_room(vent_channellers) + map_room(body_radius);
     return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -58,6 +59,12 @@ struct PortalWell {
     bool has_eject_dir = false;
 };
 
+// An objective that enemies guard or attack.
+struct ObjectiveSpot {
+    int64_t id = 0;
+    Vec pos;
+};
+
 // A solid as enemies see it.
 struct SolidBody {
     int64_t id = 0;
@@ -114,6 +121,11 @@ struct EnemyContext {
     int64_t warp_cooldown_ticks = 0;
     int64_t eject_speed_min = 0;
     std::vector<PortalWell> portal_wells;
+    // The running module's objectives; empty where it has none.
+    std::vector<ObjectiveSpot> objectives;
+    // The director's role text of each kind ("siege", "specialist", ...; empty
+    // for a kind without one) when the running module has holdout data.
+    const std::array<std::string, kEnemyKindCount>* kind_roles = nullptr;
 
     // Refills the context for a tick. borrow: the context is kept by the
     // tick's scratch (its lists keep their storage) and points at the tick's

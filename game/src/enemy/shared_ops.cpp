@@ -101,4 +101,53 @@ void steer_to(EnemyRecord& enemy, EnemyContext& context, Vec goal, int64_t max_s
     }
 }
 
+std::optional<Vec> clamp_to_bounds(const ArenaBounds* bounds, Vec point, int64_t radius) {
+    if (!bounds) return std::nullopt;
+    Vec inside;
+    if (!bounds_clamp(point, radius, *bounds, inside)) return std::nullopt;
+    return inside;
+}
+
+void face_toward(EnemyRecord& enemy, Vec point, Vec rotor) {
+    const Vec d = vec_sub(point, enemy.pos);
+    if (d.x == 0 && d.y == 0) return;
+    enemy.facing = limit_turn(enemy.facing, vec_direction(d), rotor);
+}
+
+int64_t nearest_ship_index_first(Vec point, const EnemyContext::ShipList& ships) {
+    int64_t best = -1;
+    int64_t best_distance = 0;
+    for (std::size_t i = 0; i < ships.size(); ++i) {
+        const auto& ship = ships[i];
+        if (!ship || ship->downed) continue;
+        const int64_t d = vec_length(vec_sub(point, ship->pos));
+        if (best == -1 || d < best_distance) {
+            best = static_cast<int64_t>(i);
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+const ObjectiveSpot* nearest_objective(const EnemyContext& context, Vec point) {
+    const ObjectiveSpot* best = nullptr;
+    int64_t best_distance = 0;
+    for (const ObjectiveSpot& objective : context.objectives) {
+        const int64_t d = vec_length(vec_sub(point, objective.pos));
+        if (!best || d < best_distance) {
+            best = &objective;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+const ObjectiveSpot* find_objective(const EnemyContext& context, int64_t id) {
+    if (id == -1) return nullptr;
+    for (const ObjectiveSpot& objective : context.objectives) {
+        if (objective.id == id) return &objective;
+    }
+    return nullptr;
+}
+
 } // namespace hv::enemy

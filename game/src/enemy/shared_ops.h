@@ -33,5 +33,22 @@ Vec nav_waypoint(const EnemyRecord& enemy, const EnemyContext& context, Vec goal
 std::optional<Vec> edge_push(const ArenaBounds* bounds, Vec point, int64_t margin);
 // Arrives at goal, adds extra and the edge push, then caps the speed.
 void steer_to(EnemyRecord& enemy, EnemyContext& context, Vec goal, int64_t max_speed, int64_t accel, Vec extra);
+// Where a body of that radius that sticks out of the arena must go; nothing
+// when it lies inside or without bounds.
+std::optional<Vec> clamp_to_bounds(const ArenaBounds* bounds, Vec point, int64_t radius);
+// Turns the enemy's facing toward point by at most rotor; a point at its
+// position leaves the facing alone.
+void face_toward(EnemyRecord& enemy, Vec point, Vec rotor);
+
+// Index in ships of the nearest ship that exists and is not downed, or -1.
+// Unlike nearest_ship, equally near ships go to the earlier one.
+int64_t nearest_ship_index_first(Vec point, const EnemyContext::ShipList& ships);
+// The objective nearest to point, equally near ones going to the earlier;
+// null when there are none.
+const ObjectiveSpot* nearest_objective(const EnemyContext& context, Vec point);
+// The first objective with that id; -1 never matches.
+const ObjectiveSpot* find_objective(const EnemyContext& context, int64_t id);
+// A solid still standing: present, with a radius (a gone solid has none).
+[[nodiscard]] inline bool solid_standing(const SolidBody& body) { return body.present && body.r > 0; }
 
 } // namespace hv::enemy

@@ -1,25 +1,29 @@
-#include "enemy/step.h"
-
-#include <algorithm>
-#include <array>
-#include <memory>
-#include <string>
-#include <utility>
 
 #include "base/combat_fail.h"
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
 #include "enemy/archivist_group.h"
 #include "enemy/body_motion.h"
+#include "enemy/chrysalis.h"
 #include "enemy/culverin.h"
+#include "enemy/dredger.h"
+#include "enemy/geode.h"
 #include "enemy/hive.h"
+#include "enemy/lane_guns.h"
 #include "enemy/leech.h"
-#include "enemy/repair_drone.h"
-#include "enemy/torch.h"
 #include "enemy/native_step.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
+#include "enemy/repair_drone.h"
 #include "enemy/siege_parts.h"
+#include "enemy/step.h"
+#include "enemy/torch.h"
+#include "enemy/warden.h"
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
 #include "geometry/hull_contact.h"
 #include "geometry/placed_shape.h"
 #include "math/fixed.h"
@@ -44,6 +48,15 @@ constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
     table[static_cast<std::size_t>(EnemyKind::HIVE)] = hive;
     table[static_cast<std::size_t>(EnemyKind::TORCH)] = torch;
     table[static_cast<std::size_t>(EnemyKind::LEECH)] = leech;
+    table[static_cast<std::size_t>(EnemyKind::CHRYSALIS)] = step_chrysalis;
+    table[static_cast<std::size_t>(EnemyKind::CINDER_BRUTE)] = step_cinder_brute;
+    table[static_cast<std::size_t>(EnemyKind::DREDGER)] = step_dredger;
+    table[static_cast<std::size_t>(EnemyKind::GEODE)] = step_geode;
+    table[static_cast<std::size_t>(EnemyKind::GEODE_SHARD)] = step_geode_shard;
+    table[static_cast<std::size_t>(EnemyKind::LENS_MOTE)] = step_lens_mote;
+    table[static_cast<std::size_t>(EnemyKind::SENTRY)] = step_sentry;
+    table[static_cast<std::size_t>(EnemyKind::TOLLBOOTH)] = step_tollbooth;
+    table[static_cast<std::size_t>(EnemyKind::WARDEN)] = step_warden;
     return table;
 }
 

@@ -32,7 +32,7 @@ EnemyTuning small_tuning() {
     EnemyTuning t;
     for (EnemyKind kind : {EnemyKind::REPAIR_DRONE, EnemyKind::KILNMAW_CRYSTAL, EnemyKind::SUTURE_ANCHOR,
                            EnemyKind::KILNBORN_PISTON, EnemyKind::CULVERIN, EnemyKind::EMBER_WASP,
-                           EnemyKind::CINDER_BRUTE, EnemyKind::KILNBORN, EnemyKind::TOLLBOOTH}) {
+                           EnemyKind::CINDER_BRUTE, EnemyKind::KILNBORN, EnemyKind::TOLLBOOTH, EnemyKind::GRIT}) {
         enemy::EnemyQuery q;
         q.radius = (static_cast<int64_t>(kind) + 1) * kOne;
         t.queries[slot(kind)] = q;
@@ -295,13 +295,14 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
 }
 
 TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
-    for (EnemyKind kind : {EnemyKind::TOLLBOOTH, EnemyKind::EMBER_WASP}) {
+    // The swarm kinds move in their own step; the dispatch has none for them.
+    for (EnemyKind kind : {EnemyKind::GRIT, EnemyKind::EMBER_WASP}) {
         World w;
         w.enemies = {make_enemy(kind, 1, {0, 0})};
         EnemyContext c;
         w.prepare(c, false);
         const std::string message = "enemy dispatch: no native step for kind " + enemy_kind_name(kind);
-        EXPECT_DEATH(enemy::step_world(w.enemies, w.seats, c, nullptr, {}), message);
+        EXPECT_DEATH(enemy::dispatch(w.enemies[0], c), message);
     }
 }
 
@@ -312,7 +313,11 @@ TEST(EnemyDispatch, OnlyTheOwnedPartsHaveAStepSoFar) {
                            kind == EnemyKind::SUTURE_ANCHOR || kind == EnemyKind::CULVERIN ||
                            kind == EnemyKind::PULSAR || kind == EnemyKind::PULSAR_EJECTA ||
                            kind == EnemyKind::REPAIR_DRONE || kind == EnemyKind::HIVE ||
-                           kind == EnemyKind::TORCH || kind == EnemyKind::LEECH;
+                           kind == EnemyKind::TORCH || kind == EnemyKind::LEECH ||
+                           kind == EnemyKind::CHRYSALIS || kind == EnemyKind::CINDER_BRUTE ||
+                           kind == EnemyKind::DREDGER || kind == EnemyKind::GEODE || kind == EnemyKind::GEODE_SHARD ||
+                           kind == EnemyKind::LENS_MOTE || kind == EnemyKind::SENTRY ||
+                           kind == EnemyKind::TOLLBOOTH || kind == EnemyKind::WARDEN;
         EXPECT_EQ(enemy::kind_step(kind) != nullptr, still) << enemy_kind_name(kind);
     }
     EXPECT_EQ(enemy::kind_step(EnemyKind::UNSET), nullptr);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/fatal.h"
-#include "combat/ship_damage.h"
+#include "geometry/ship_damage.h"
 #include "content/gun_units.h"
 #include "content/opening_layout.h"
 #include "content/spawner_layout.h"

@@ -1,4 +1,4 @@
-#include "combat/ship_damage.h"
+#include "geometry/ship_damage.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "combat/ship_damage.h"
+#include "geometry/ship_damage.h"
 #include "game/support/combat_fixture.h"
 
 namespace hv::combat {
