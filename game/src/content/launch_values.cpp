@@ -41,8 +41,19 @@ bool present(const NativeValue& map, std::string_view key) {
     return v && !v->is(ValueKind::NIL);
 }
 
-// The unit normal (nx, ny) of an exact edge, each component in 16.16.
-Vec unit_of(const Ratio& nx, const Ratio& ny) {
+bool beyond(const Ratio& a, const Ratio& limit) {
+    return Ratio::compare(a, limit) > 0 || Ratio::compare(Ratio::negate(a), limit) > 0;
+}
+
+// The unit normal (nx, ny) of an exact edge, each component in 16.16. A long
+// edge is halved first (its direction stays exact) so that its squared length
+// stays within what the exact square root takes.
+Vec unit_of(Ratio nx, Ratio ny) {
+    const Ratio limit = ratio(int64_t{1} << 38);
+    while (beyond(nx, limit) || beyond(ny, limit)) {
+        nx = Ratio::divide(nx, ratio(2));
+        ny = Ratio::divide(ny, ratio(2));
+    }
     const Ratio length = Ratio::sqrt(Ratio::add(Ratio::multiply(nx, nx), Ratio::multiply(ny, ny)));
     const Ratio divisor = length == Ratio{} ? ratio(1) : length;
     return Vec{fixed_of(Ratio::divide(nx, divisor)), fixed_of(Ratio::divide(ny, divisor))};

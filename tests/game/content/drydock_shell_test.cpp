@@ -102,6 +102,13 @@ TEST(DrydockShell, TheTunnelMovesWithItsPoint) {
     EXPECT_EQ(shell_art_point(Vec{10, -500}, Vec{600, 470}), (Vec{-390, -80}));
 }
 
+TEST(DrydockShell, TheLargestNumbersTakenStillBuild) {
+    const int64_t big = int64_t{1} << 24;
+    const DrydockShell s = built({big, big, big / 8, big / 8}, Vec{-big, -big});
+    EXPECT_EQ(s.solids.size(), 29u);
+    EXPECT_EQ(s.strips[0][0][0], (Vec{-big / 8, big - 34}));
+}
+
 TEST(DrydockShell, NumbersThatWouldBreakTheArithmeticAreRefused) {
     const std::vector<std::pair<ShellNumbers, std::string>> cases = {
         {{1000, 900, 100, 760}, "drydock shell: a wall segment has no length"},  // the gate reaches the chamfer

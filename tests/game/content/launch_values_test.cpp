@@ -69,6 +69,10 @@ TEST(LaunchValues, SolidHullFromOutlineOrRadius) {
     }
     EXPECT_EQ(hull.shape.boundR, far + kOne);
 
+    // A hull near the largest radius taken still gets unit normals.
+    ASSERT_TRUE(hull_of(R"({"r": 888888883})", hull, error)) << error;
+    for (const Vec& n : hull.shape.normals) EXPECT_NEAR(static_cast<double>(vec_length(n)), kOne, 2.0);
+
     const std::vector<std::pair<std::string, std::string>> refused = {
         {R"({"r": 3, "verts": [{"x": 0, "y": 0}, {"x": 1, "y": 0}]})", "authoredPolyShape: a hull needs at least 3 vertices"},
         {R"({"verts": {"x": 0}})", "authoredPolyShape: a hull needs at least 3 vertices"},
