@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "game/support/tick_harness.h"
 #include "tick/advance_stages.h"
 
@@ -41,6 +46,44 @@ namespace {
 using namespace hv;
 using namespace hv::tick;
 using namespace hv::tick::advance_test;
+
+// User-space instructions retired by this thread, read from the kernel's
+// counter; absent where the kernel does not let the process count.
+class InstructionCounter {
+public:
+    InstructionCounter() {
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof(attr);
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.disabled = 1;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    }
+    ~InstructionCounter() {
+        if (fd_ >= 0) close(fd_);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+    [[nodiscard]] bool available() const { return fd_ >= 0; }
+    void start() {
+        if (fd_ < 0) return;
+        ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
+        ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+    }
+    [[nodiscard]] uint64_t stop() {
+        if (fd_ < 0) return 0;
+        ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+        uint64_t count = 0;
+        if (read(fd_, &count, sizeof(count)) != static_cast<ssize_t>(sizeof(count))) return 0;
+        return count;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 // Ships circle in place holding the trigger, so that the world stays alike
 // from tick to tick and bolts fan out over the enemies and solids.
@@ -122,6 +165,38 @@ void BM_TickAdvance(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(world.enemies.size());
     state.counters["solids"] = static_cast<double>(world.solids.size());
 }
+
+// Out of line so that an instruction-counting profiler can collect this call alone.
+[[gnu::noinline]] TickResult measured_tick(TickBench& bench, const TickInput& input) {
+    return advance(bench.world, *bench.prepared, input, bench.random, &bench.scratch);
+}
+
+// The tick's cost as the world grows: solids are half the enemies; the
+// counter is user-space instructions per tick, which moves far less than time
+// between runs.
+void BM_TickCurve(benchmark::State& state) {
+    const auto enemies = static_cast<std::size_t>(state.range(0));
+    TickBench bench(enemies, enemies / 2, true);
+    InstructionCounter counter;
+    uint64_t instructions = 0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        const TickInput input = circling_inputs(bench.world, bench.tick);
+        counter.start();
+        TickResult result = measured_tick(bench, input);
+        instructions += counter.stop();
+        benchmark::DoNotOptimize(result);
+        ++ticks;
+        bench.next(state);
+    }
+    state.SetItemsProcessed(ticks);
+    if (counter.available())
+        state.counters["instr_per_tick"] =
+            benchmark::Counter(static_cast<double>(instructions) / static_cast<double>(ticks > 0 ? ticks : 1));
+}
+
+BENCHMARK(BM_TickCurve)->ArgNames({"enemies"})->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Arg(512)
+    ->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_TickAdvance)
     ->ArgNames({"enemies", "solids", "scratch"})
