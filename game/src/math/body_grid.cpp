@@ -71,7 +71,6 @@ void BodyGrid::build(std::span<const CollisionBody> bodies) {
     cell_start_.clear();
     members_.clear();
     wide_.clear();
-    wide_flag_.clear();
     found_.clear();
     segment_reach_ = 0;
     push_reach_ = 0;
@@ -111,13 +110,11 @@ void BodyGrid::build(std::span<const CollisionBody> bodies) {
     // Bodies wider than a cell are tested on every query, which keeps the
     // reach of a query small.
     std::vector<int64_t> cell_index(bodies.size(), -1);
-    wide_flag_.assign(bodies.size(), 0);
     cell_start_.assign(static_cast<std::size_t>(cols_ * rows_) + 1, 0);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         const CollisionBody& b = bodies[i];
         if (reach[i] < 0 || reach[i] > cell || b.radius > cell) {
             wide_.push_back(static_cast<uint32_t>(i));
-            wide_flag_[i] = 1;
             continue;
         }
         segment_reach_ = std::max(segment_reach_, reach[i]);
@@ -155,37 +152,6 @@ void BodyGrid::finish_candidates(int64_t after) {
     }
 }
 
-bool BodyGrid::segment_candidates(const Segment& s, int64_t r) {
-    found_.clear();
-    if (!gridded_ || !in_range(s.a) || !in_range(s.b) || !in_range(r)) return false;
-    // A body meets the cast only with its position within this of the segment.
-    const int64_t d = std::max<int64_t>(r, 0) + segment_reach_ + kSlack + s.length / 256;
-    segment_reach_now_ = d;
-    const int64_t col_lo = std::max<int64_t>(cell_of(s.min_x - d, shift_) - col0_, 0);
-    const int64_t col_hi = std::min<int64_t>(cell_of(s.max_x + d, shift_) - col0_, cols_ - 1);
-    const int64_t dx = s.b.x - s.a.x;
-    for (int64_t col = col_lo; col <= col_hi; ++col) {
-        const int64_t x0 = ((col + col0_) << shift_) - d;
-        const int64_t x1 = ((col + col0_ + 1) << shift_) - 1 + d;
-        int64_t y_lo = s.min_y;
-        int64_t y_hi = s.max_y;
-        if (dx != 0) {
-            // The segment's y over the column's x range, widened to whole units.
-            const double slope = static_cast<double>(s.b.y - s.a.y) / static_cast<double>(dx);
-            const double xa = static_cast<double>(std::max(x0, s.min_x));
-            const double xb = static_cast<double>(std::min(x1, s.max_x));
-            if (xa > xb) continue;
-            const double ya = static_cast<double>(s.a.y) + (xa - static_cast<double>(s.a.x)) * slope;
-            const double yb = static_cast<double>(s.a.y) + (xb - static_cast<double>(s.a.x)) * slope;
-            y_lo = std::max(s.min_y, static_cast<int64_t>(std::floor(std::min(ya, yb))) - kFixedOne);
-            y_hi = std::min(s.max_y, static_cast<int64_t>(std::ceil(std::max(ya, yb))) + kFixedOne);
-        }
-        add_cells(col, cell_of(y_lo - d, shift_) - row0_, cell_of(y_hi + d, shift_) - row0_);
-    }
-    finish_candidates(-1);
-    return true;
-}
-
 bool BodyGrid::point_candidates(Vec p, int64_t r, int64_t after) {
     found_.clear();
     if (!gridded_ || !in_range(p) || !in_range(r)) return false;
@@ -199,29 +165,88 @@ bool BodyGrid::point_candidates(Vec p, int64_t r, int64_t after) {
 }
 
 SweepHit BodyGrid::cast_segment(const Segment& s, int64_t r, bool skip_owned, int64_t owner) {
-    if (!segment_candidates(s, r)) return hv::cast_segment(bodies_, s, r, skip_owned, owner);
-    // Bucket neighbours that lie plainly off the segment's corridor are left
-    // out before the exact test; the bound is in wide floating point, far
-    // looser than its rounding.
-    const double ax = static_cast<double>(s.a.x);
-    const double ay = static_cast<double>(s.a.y);
-    const double ex = static_cast<double>(s.b.x) - ax;
-    const double ey = static_cast<double>(s.b.y) - ay;
-    const double length = std::sqrt(ex * ex + ey * ey);
-    const double reach = static_cast<double>(segment_reach_now_);
+    if (!gridded_ || !in_range(s.a) || !in_range(s.b) || !in_range(r))
+        return hv::cast_segment(bodies_, s, r, skip_owned, owner);
+    // A body meets the cast only with its position within d of the segment.
+    const int64_t d = std::max<int64_t>(r, 0) + segment_reach_ + kSlack + s.length / 256;
+    const double reach = static_cast<double>(d);
+
+    // The nearest hit, ties to the body first in the list, whatever order
+    // the bodies are met in.
     SweepHit best{};
-    for (const uint32_t i : found_) {
+    uint32_t best_index = 0;
+    const auto test = [&](uint32_t i) {
         const CollisionBody& body = bodies_[i];
-        if (skip_owned && body.owned && body.owner == owner) continue;
-        if (!wide_flag_[i] && length > 0) {
-            const double qx = static_cast<double>(body.pos.x) - ax;
-            const double qy = static_cast<double>(body.pos.y) - ay;
-            const double along = (qx * ex + qy * ey) / length;
-            const double across = std::fabs(qx * ey - qy * ex) / length;
-            if (across > reach || along < -reach || along > length + reach) continue;
-        }
+        if (skip_owned && body.owned && body.owner == owner) return;
         const SweepHit h = segment_body_contact(s, body, r);
-        if (h.hit && (!best.hit || h.t < best.t)) best = h;
+        if (h.hit && (!best.hit || h.t < best.t || (h.t == best.t && i < best_index))) {
+            best = h;
+            best_index = i;
+        }
+    };
+    for (const uint32_t i : wide_) test(i);
+
+    // The bands of cells across the segment's longer axis, walked from its
+    // start; each band lists the cells of its row or column that the
+    // corridor crosses. Once the nearest hit lies before every body the
+    // remaining bands can hold, the walk stops.
+    const bool by_rows = std::llabs(s.b.y - s.a.y) > std::llabs(s.b.x - s.a.x);
+    const auto major = [by_rows](Vec v) { return by_rows ? v.y : v.x; };
+    const auto minor = [by_rows](Vec v) { return by_rows ? v.x : v.y; };
+    const int64_t major0 = by_rows ? row0_ : col0_;
+    const int64_t minor0 = by_rows ? col0_ : row0_;
+    const int64_t majors = by_rows ? rows_ : cols_;
+    const int64_t minors = by_rows ? cols_ : rows_;
+    const int64_t a_major = major(s.a), b_major = major(s.b);
+    const int64_t a_minor = minor(s.a), b_minor = minor(s.b);
+    const int64_t lo_major = std::min(a_major, b_major), hi_major = std::max(a_major, b_major);
+    const int64_t lo_minor = std::min(a_minor, b_minor), hi_minor = std::max(a_minor, b_minor);
+    const double span_major = static_cast<double>(b_major - a_major);
+    const double length = static_cast<double>(s.length);
+    const double slope = span_major != 0 ? static_cast<double>(b_minor - a_minor) / span_major : 0.0;
+    const int64_t first = std::max<int64_t>(cell_of(lo_major - d, shift_) - major0, 0);
+    const int64_t last = std::min<int64_t>(cell_of(hi_major + d, shift_) - major0, majors - 1);
+    const bool forward = b_major >= a_major;
+    const double ex = static_cast<double>(s.b.x - s.a.x), ey = static_cast<double>(s.b.y - s.a.y);
+    for (int64_t k = 0; k <= last - first; ++k) {
+        const int64_t band = forward ? first + k : last - k;
+        const int64_t band_lo = ((band + major0) << shift_) - d;
+        const int64_t band_hi = ((band + major0 + 1) << shift_) - 1 + d;
+        if (best.hit && span_major != 0) {
+            // No body of this band or a later one sits nearer the start than this.
+            const double edge = static_cast<double>(forward ? band_lo - a_major : a_major - band_hi);
+            const double nearest = edge / std::fabs(span_major) * length - 2 * reach;
+            if (static_cast<double>(best.t) + static_cast<double>(kFixedOne) < nearest) break;
+        }
+        int64_t m_lo = lo_minor, m_hi = hi_minor;
+        if (span_major != 0) {
+            // The segment's minor coordinate over the band, widened to whole units.
+            const double ma = static_cast<double>(std::max(band_lo, lo_major));
+            const double mb = static_cast<double>(std::min(band_hi, hi_major));
+            if (ma > mb) continue;
+            const double va = static_cast<double>(a_minor) + (ma - static_cast<double>(a_major)) * slope;
+            const double vb = static_cast<double>(a_minor) + (mb - static_cast<double>(a_major)) * slope;
+            m_lo = std::max(lo_minor, static_cast<int64_t>(std::floor(std::min(va, vb))) - kFixedOne);
+            m_hi = std::min(hi_minor, static_cast<int64_t>(std::ceil(std::max(va, vb))) + kFixedOne);
+        }
+        const int64_t c_lo = std::max<int64_t>(cell_of(m_lo - d, shift_) - minor0, 0);
+        const int64_t c_hi = std::min<int64_t>(cell_of(m_hi + d, shift_) - minor0, minors - 1);
+        for (int64_t c = c_lo; c <= c_hi; ++c) {
+            const auto cell = static_cast<std::size_t>(by_rows ? c + cols_ * band : band + cols_ * c);
+            for (uint32_t m = cell_start_[cell]; m < cell_start_[cell + 1]; ++m) {
+                const uint32_t i = members_[m];
+                if (length > 0) {
+                    // Plainly off the corridor: no exact test needed. The
+                    // bound is in wide floating point, far looser than its rounding.
+                    const double qx = static_cast<double>(bodies_[i].pos.x - s.a.x);
+                    const double qy = static_cast<double>(bodies_[i].pos.y - s.a.y);
+                    const double along = (qx * ex + qy * ey) / length;
+                    const double across = std::fabs(qx * ey - qy * ex) / length;
+                    if (across > reach || along < -reach || along > length + reach) continue;
+                }
+                test(i);
+            }
+        }
     }
     return best;
 }

@@ -32,9 +32,6 @@ public:
     bool resolve_overlaps(Vec& pos, Vec& vel, int64_t r);
 
 private:
-    // Every body within reach of the segment, ascending; false when the query
-    // is out of the grid's range and every body must be tested.
-    [[nodiscard]] bool segment_candidates(const Segment& s, int64_t r);
     // Every body after `after` whose push-out box can hold p, ascending.
     [[nodiscard]] bool point_candidates(Vec p, int64_t r, int64_t after);
     void add_cells(int64_t col, int64_t row_lo, int64_t row_hi);
@@ -52,8 +49,6 @@ private:
     std::vector<uint32_t> cell_start_;
     std::vector<uint32_t> members_;
     std::vector<uint32_t> wide_;  // tested on every query
-    std::vector<uint8_t> wide_flag_;
-    int64_t segment_reach_now_ = 0;  // the reach of the running segment query
     std::vector<uint32_t> found_;
 };
 
