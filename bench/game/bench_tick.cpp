@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "game/support/tick_harness.h"
 #include "tick/advance_stages.h"
 
@@ -42,6 +47,44 @@ using namespace hv;
 using namespace hv::tick;
 using namespace hv::tick::advance_test;
 
+// User-space instructions retired by this thread, read from the kernel's
+// counter; absent where the kernel does not let the process count.
+class InstructionCounter {
+public:
+    InstructionCounter() {
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof(attr);
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.disabled = 1;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    }
+    ~InstructionCounter() {
+        if (fd_ >= 0) close(fd_);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+    [[nodiscard]] bool available() const { return fd_ >= 0; }
+    void start() {
+        if (fd_ < 0) return;
+        ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
+        ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+    }
+    [[nodiscard]] uint64_t stop() {
+        if (fd_ < 0) return 0;
+        ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+        uint64_t count = 0;
+        if (read(fd_, &count, sizeof(count)) != static_cast<ssize_t>(sizeof(count))) return 0;
+        return count;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 // Ships circle in place holding the trigger, so that the world stays alike
 // from tick to tick and bolts fan out over the enemies and solids.
 TickInput circling_inputs(const WorldState& world, int64_t tick) {
@@ -58,6 +101,34 @@ TickInput circling_inputs(const WorldState& world, int64_t tick) {
     return input;
 }
 
+// The bench's layout, the same at every size: enemies in columns of 16 that
+// span the corridor's height 40 units apart, solids in columns of 8 between
+// every other pair of enemy columns; more of either reach further down the
+// corridor, never past its walls (the corridor runs 2,700 units).
+void spread_enemies(WorldState& world, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto column = static_cast<int64_t>(i / 16);
+        const auto row = static_cast<int64_t>(i % 16);
+        const Vec pos = units(300 + 40 * column + 20 * (row % 2), -330 + 44 * row);
+        world.enemies.push_back(make_enemy(world.nextEntityId, kBenchKind, pos, 100, 0, SpawnOptions{}));
+        world.nextEntityId = wrap_add(world.nextEntityId, 1);
+    }
+}
+
+void spread_solids(WorldState& world, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto column = static_cast<int64_t>(i / 8);
+        const auto row = static_cast<int64_t>(i % 8);
+        SolidRecord s;
+        s.body.id = world.nextEntityId;
+        world.nextEntityId = wrap_add(world.nextEntityId, 1);
+        s.body.pos = units(320 + 80 * column, -308 + 88 * row);
+        s.body.r = 4 * kOne;
+        if (i % 3 == 0) s.body.shapes = make_shape_list({collimator_fixture::square(3)});
+        world.solids.push_back(std::move(s));
+    }
+}
+
 // The corridor with the bench's enemies and solids, ticked until the scratch
 // is warm so that the loop measures the steady state.
 struct TickBench {
@@ -69,8 +140,8 @@ struct TickBench {
     int64_t tick = 1;
 
     TickBench(std::size_t enemies, std::size_t solids, bool with_scratch) {
-        add_enemies(start, enemies);
-        add_solids(start, solids);
+        spread_enemies(start, enemies);
+        spread_solids(start, solids);
         world = start;
         for (int i = 0; i < 20; ++i, ++tick)
             advance(world, *prepared, circling_inputs(world, tick), random, with_scratch ? &scratch : nullptr);
@@ -122,6 +193,57 @@ void BM_TickAdvance(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(world.enemies.size());
     state.counters["solids"] = static_cast<double>(world.solids.size());
 }
+
+// Out of line so that an instruction-counting profiler can collect this call alone.
+[[gnu::noinline]] TickResult measured_tick(TickBench& bench, const TickInput& input) {
+    return advance(bench.world, *bench.prepared, input, bench.random, &bench.scratch);
+}
+
+// The tick's cost as the world grows: solids are half the enemies; the
+// counter is user-space instructions per tick, which moves far less than time
+// between runs.
+void BM_TickCurve(benchmark::State& state) {
+    const auto enemies = static_cast<std::size_t>(state.range(0));
+    TickBench bench(enemies, enemies / 2, true);
+    InstructionCounter counter;
+    uint64_t instructions = 0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        const TickInput input = circling_inputs(bench.world, bench.tick);
+        counter.start();
+        TickResult result = measured_tick(bench, input);
+        instructions += counter.stop();
+        benchmark::DoNotOptimize(result);
+        ++ticks;
+        bench.next(state);
+    }
+    state.SetItemsProcessed(ticks);
+    if (counter.available())
+        state.counters["instr_per_tick"] =
+            benchmark::Counter(static_cast<double>(instructions) / static_cast<double>(ticks > 0 ? ticks : 1));
+}
+
+BENCHMARK(BM_TickCurve)->ArgNames({"enemies"})->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Arg(512)
+    ->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// Rooms a machine can run: one independent world of 64 enemies and 32
+// solids on each thread, each ticking as fast as it can; "rooms" is the
+// total tick rate over the 60 ticks a second that one room needs.
+void BM_Rooms(benchmark::State& state) {
+    TickBench bench(64, 32, true);
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        const TickInput input = circling_inputs(bench.world, bench.tick);
+        TickResult result = advance(bench.world, *bench.prepared, input, bench.random, &bench.scratch);
+        benchmark::DoNotOptimize(result);
+        ++ticks;
+        bench.next(state);
+    }
+    state.SetItemsProcessed(ticks);
+    state.counters["rooms"] = benchmark::Counter(static_cast<double>(ticks) / 60.0, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Rooms)->Threads(1)->ThreadPerCpu()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_TickAdvance)
     ->ArgNames({"enemies", "solids", "scratch"})

@@ -80,9 +80,10 @@ bool warp(EnemyRecord& enemy, const EnemyContext& context) {
     return false;
 }
 
-} // namespace
-
-void move_body(EnemyRecord& enemy, EnemyContext& context, std::span<const CollisionBody> pieces,
+// The motion step; push_out(pos, vel, radius) resolves the overlaps with the
+// solid pieces, of which there are none when has_pieces is false.
+template <typename PushOut>
+void move_with(EnemyRecord& enemy, EnemyContext& context, bool has_pieces, PushOut&& push_out,
                const GravityField* gravity) {
     const BodyProfile profile = body_profile(*context.tuning, enemy);
     const bool pulled = profile.falls || (profile.shoveable && enemy.tidalFor && *enemy.tidalFor > 0);
@@ -98,12 +99,12 @@ void move_body(EnemyRecord& enemy, EnemyContext& context, std::span<const Collis
     enemy.pos = vec_add(enemy.pos, enemy.vel);
     if (gravity && profile.falls && !context.portal_wells.empty()) warp(enemy, context);
 
-    if (pieces.empty()) {
+    if (!has_pieces) {
         enemy.pinnedFor.reset();
         enemy.pinnedPos.reset();
     } else {
         const int64_t moved_speed = vec_length(enemy.vel);
-        const bool pushed = resolve_overlaps(enemy.pos, enemy.vel, profile.radius, pieces);
+        const bool pushed = push_out(enemy.pos, enemy.vel, profile.radius);
         if (pushed && dies_on_hit) dying = true;
         const Vec reference = enemy.pinnedPos.value_or(start);
         const bool moving = fixed_mul(std::max(start_speed, moved_speed), kStuckScale) >= kOne + 1;
@@ -131,6 +132,21 @@ void move_body(EnemyRecord& enemy, EnemyContext& context, std::span<const Collis
         enemy.hp = 0;
         enemy.gone = context.tick;
     }
+}
+
+} // namespace
+
+void move_body(EnemyRecord& enemy, EnemyContext& context, std::span<const CollisionBody> pieces,
+               const GravityField* gravity) {
+    move_with(
+        enemy, context, !pieces.empty(),
+        [pieces](Vec& pos, Vec& vel, int64_t r) { return resolve_overlaps(pos, vel, r, pieces); }, gravity);
+}
+
+void move_body(EnemyRecord& enemy, EnemyContext& context, BodyGrid& pieces, const GravityField* gravity) {
+    move_with(
+        enemy, context, !pieces.bodies().empty(),
+        [&pieces](Vec& pos, Vec& vel, int64_t r) { return pieces.resolve_overlaps(pos, vel, r); }, gravity);
 }
 
 } // namespace hv::enemy

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "math/body_grid.h"
 #include "math/geometry.h"
 #include "records/enemy_record.h"
 
@@ -31,5 +32,7 @@ BodyProfile body_profile(const EnemyTuning& tuning, const EnemyRecord& enemy);
 // arena edge. gravity may be null (no field).
 void move_body(EnemyRecord& enemy, EnemyContext& context, std::span<const CollisionBody> pieces = {},
                const GravityField* gravity = nullptr);
+// The same with the solid pieces in a grid (the same answer, found faster).
+void move_body(EnemyRecord& enemy, EnemyContext& context, BodyGrid& pieces, const GravityField* gravity);
 
 } // namespace hv::enemy

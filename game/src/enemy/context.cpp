@@ -117,6 +117,7 @@ bool EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<En
         blocking_pieces = owned_blocking;
         sight_pieces = owned_sight;
     }
+    sight_grid.build(sight_pieces);
     for (const EnemyRecord& e : enemies_in) {
         if (!channels_a_vent(e)) continue;
         ++vent_channellers[e.state.get_if<RepairDroneState>()->targetVent];
@@ -140,7 +141,7 @@ void EnemyContext::prepare_for(const EnemyRecord& enemy) {
     const bool sees = tuning && slot < tuning->queries.size() && tuning->queries[slot] && tuning->queries[slot]->sight;
     if (!sees || sight_pieces.empty()) return;
     for (auto& ship : ships_visible) {
-        if (ship && line_blocked(enemy.pos, ship->pos, 0, sight_pieces)) ship = nullptr;
+        if (ship && sight_grid.line_blocked(enemy.pos, ship->pos, 0)) ship = nullptr;
     }
 }
 
@@ -211,6 +212,8 @@ void EnemyContext::clear_keep_storage() {
     zones = {};
     blocking_pieces = {};
     sight_pieces = {};
+    sight_grid.build({});
+    blocking_grid.build({});
     owned_zones.clear();
     owned_blocking.clear();
     owned_sight.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/swarm_grid.h"
+#include "math/body_grid.h"
 #include "math/geometry.h"
 #include "math/vec.h"
 #include "records/birth_overrides.h"
@@ -102,6 +103,10 @@ struct EnemyContext {
     std::span<const ZoneRecord> zones;
     std::span<const CollisionBody> blocking_pieces;
     std::span<const CollisionBody> sight_pieces;
+    // The sight pieces and the step's blocking pieces in buckets, so that a
+    // sight line or a push-out tests only the pieces near it.
+    BodyGrid sight_grid;
+    BodyGrid blocking_grid;
     std::vector<ZoneRecord> owned_zones;
     std::vector<CollisionBody> owned_blocking;
     std::vector<CollisionBody> owned_sight;

@@ -138,9 +138,7 @@ void deny_on_part_loss(EnemyRecord& elite, const std::vector<EnemyRecord>& enemi
     }
 }
 
-std::vector<EnemyRecord> siege_elites_step(const std::vector<EnemyRecord>& enemies, const EnemyTuning& tuning,
-                                           int64_t tick) {
-    std::vector<EnemyRecord> list = enemies;
+std::vector<EnemyRecord> siege_elites_step(std::vector<EnemyRecord> list, const EnemyTuning& tuning, int64_t tick) {
     for (EnemyRecord& e : list) {
         if (!is_siege_elite(e.kind)) continue;
         e.r.reset();
@@ -168,20 +166,14 @@ std::vector<EnemyRecord> siege_elites_step(const std::vector<EnemyRecord>& enemi
             default: break;
         }
     }
-    std::vector<EnemyRecord> out;
-    out.reserve(list.size());
-    for (const EnemyRecord& e : list) {
-        if (!is_elite_part(e.kind) || e.gone || keeping_elite(list, e)) {
-            out.push_back(e);
-            continue;
-        }
-        EnemyRecord orphan = e;
-        orphan.hp = 0;
-        orphan.gone = tick;
-        orphan.despawnCause = kOrphaned;
-        out.push_back(std::move(orphan));
+    // Orphaning a part never changes an elite, so the parts are settled in place.
+    for (EnemyRecord& e : list) {
+        if (!is_elite_part(e.kind) || e.gone || keeping_elite(list, e)) continue;
+        e.hp = 0;
+        e.gone = tick;
+        e.despawnCause = kOrphaned;
     }
-    return out;
+    return list;
 }
 
 std::vector<EnemyRecord> clear_siege_parts(std::vector<EnemyRecord> enemies, const EnemyTuning& tuning) {

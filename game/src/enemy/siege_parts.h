@@ -24,8 +24,9 @@ void deny_on_part_loss(EnemyRecord& elite, const std::vector<EnemyRecord>& enemi
 
 // The tick's settling of the siege elites after combat: elites react to the
 // loss of their parts, and parts that no live elite keeps are removed
-// (despawn cause 3). Every other enemy is copied as it is.
-std::vector<EnemyRecord> siege_elites_step(const std::vector<EnemyRecord>& enemies, const EnemyTuning& tuning,
+// (despawn cause 3). Every other enemy stays as it is; the list is settled in
+// place, so callers that are done with it move it in.
+std::vector<EnemyRecord> siege_elites_step(std::vector<EnemyRecord> enemies, const EnemyTuning& tuning,
                                            int64_t tick);
 
 // Pins kilnmaw crystals to their sockets and pushes every other enemy out of

@@ -292,6 +292,8 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
     set_portal_wells(context, gravity);
     const PlacedHulls hulls = place_ship_hulls(context, enemies);
     const std::vector<TauntSource> taunts = bastion_taunts(context);
+    context.blocking_grid.build(blocking_pieces);
+    BodyGrid no_pieces;
     EnemyStepResult pass;
     pass.enemies.reserve(enemies.size());
     for (const EnemyRecord& before : enemies) {
@@ -308,8 +310,7 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
         }
         dispatch(e, context);
         label_outputs(e, context, first_shot, first_telegraph);
-        move_body(e, context, ghost(*context.tuning, e.kind) ? std::span<const CollisionBody>{} : blocking_pieces,
-                  gravity);
+        move_body(e, context, ghost(*context.tuning, e.kind) ? no_pieces : context.blocking_grid, gravity);
         if (!context.nav_kept) {
             e.navPath.reset();
             e.navAt.reset();

@@ -157,9 +157,10 @@ SweepHit cast_segment(std::span<const CollisionBody> bodies, const Segment& s, i
 bool line_blocked(Vec from, Vec to, int64_t r, std::span<const CollisionBody> bodies) {
     if (bodies.empty()) return false;
     const Segment s = Segment::make(from, to);
-    const SweepHit h = cast_segment(bodies, s, r, false, 0);
-    return h.hit && fixed_dot(s.dir, h.normal) < 0;
+    return cast_blocks(s, cast_segment(bodies, s, r, false, 0));
 }
+
+bool cast_blocks(const Segment& s, const SweepHit& hit) { return hit.hit && fixed_dot(s.dir, hit.normal) < 0; }
 
 Vec closest_outline_point(std::span<const Vec> points, Vec p) {
     const std::size_t count = points.size();
@@ -233,6 +234,10 @@ bool resolve_overlaps(Vec& pos, Vec& vel, int64_t r, std::span<const CollisionBo
         }
         if (!any) break;
     }
+    return settle_push(pos, vel, moved, total);
+}
+
+bool settle_push(Vec& pos, Vec& vel, Vec moved, Vec total) {
     if (total.x == 0 && total.y == 0) return false;
     const Vec n = vec_direction(total);
     const int64_t k = fixed_dot(vel, n);

@@ -68,6 +68,8 @@ SweepHit segment_body_contact(const Segment& s, const CollisionBody& body, int64
 SweepHit cast_segment(std::span<const CollisionBody> bodies, const Segment& s, int64_t r, bool skip_owned,
                       int64_t owner);
 [[nodiscard]] bool line_blocked(Vec from, Vec to, int64_t r, std::span<const CollisionBody> bodies);
+// Whether a cast's hit blocks the line: met from outside, not while leaving.
+[[nodiscard]] bool cast_blocks(const Segment& s, const SweepHit& hit);
 // Point of the closed outline through points nearest to p; (0, 0) for no points.
 Vec closest_outline_point(std::span<const Vec> points, Vec p);
 // How far a circle of radius r at p must move to leave the body; nothing when clear.
@@ -75,6 +77,9 @@ std::optional<Vec> body_push_out(const CollisionBody& body, Vec p, int64_t r);
 // Pushes the circle out of the bodies (at most four passes) and removes the
 // velocity part that runs into them. Returns whether anything was touched.
 bool resolve_overlaps(Vec& pos, Vec& vel, int64_t r, std::span<const CollisionBody> bodies);
+// The end of a push-out: the circle moves to moved and loses the velocity
+// part that runs against the total push. Returns whether anything pushed.
+bool settle_push(Vec& pos, Vec& vel, Vec moved, Vec total);
 PolygonDistance polygon_distance(Vec p, std::span<const Edge> edges);
 
 } // namespace hv

@@ -15,9 +15,7 @@ namespace hv {
 struct EnemyRecord;
 struct TelegraphRecord;
 struct RunReward;
-namespace racing {
-struct TrackItem;
-}
+struct ShipTrack;
 
 // What happened; the value indexes the kind name table. Codes 28 to 255 are no kind.
 enum class EventKind : uint8_t {
@@ -142,7 +140,7 @@ struct RacePhasePayload {
 
 struct RaceTrackPayload {
     int64_t slot = 0;
-    std::shared_ptr<const racing::TrackItem> track;
+    std::shared_ptr<const ShipTrack> track;
 };
 
 struct RaceLapPayload {

@@ -6,7 +6,7 @@
 #include "records/field_readers.h"
 #include "records/run_reward.h"
 #include "records/telegraph.h"
-#include "records/track_item.h"
+#include "records/ship_track.h"
 
 namespace hv {
 
@@ -115,7 +115,7 @@ NativeValue write_event_payload(const EventPayload& data) {
                    },
                    [&](const RaceTrackPayload& p) {
                        put_integer(m, "slot", p.slot);
-                       m.append_field("track", snapshot_value(p.track, racing::TrackItem::write));
+                       m.append_field("track", snapshot_value(p.track, write_ship_track));
                    },
                    [&](const RaceLapPayload& p) {
                        put_integer(m, "slot", p.slot);
@@ -163,7 +163,7 @@ bool read_event_payload(EventKind kind, const NativeValue& data, EventPayload& o
     case EventKind::RACE_RECOVER:
         return read_payload_as<RaceTrackPayload>(data, out, [&](RaceTrackPayload& p, int64_t& n) {
             return native_take(data, "slot", p.slot, n) &&
-                   take_snapshot(data, "track", p.track, n, racing::TrackItem::read);
+                   take_snapshot(data, "track", p.track, n, read_ship_track);
         });
     case EventKind::RACE_LAP:
         return read_payload_as<RaceLapPayload>(data, out, [&](RaceLapPayload& p, int64_t& n) {

@@ -163,7 +163,7 @@ NativeValue write_ship(const ShipRecord& ship) {
         if (v) m.append_field(f.key, NativeValue::integer(*v));
     }
     if (ship.sustainTo) m.append_field("sustainTo", NativeValue::vector(*ship.sustainTo));
-    if (ship.track) m.append_field("track", racing::TrackItem::write(*ship.track));
+    if (ship.track) m.append_field("track", write_ship_track(*ship.track));
     if (ship.shapes) m.append_field("shapes", write_shape_list(*ship.shapes));
     m.sort_fields();
     return m;
@@ -201,8 +201,8 @@ bool read_ship(const NativeValue& value, ShipRecord& out) {
     }
     if (!native_take(value, "sustainTo", rec.sustainTo, count)) return false;
     if (const NativeValue* track = value.find("track")) {
-        racing::TrackItem t;
-        if (!racing::TrackItem::read(*track, t)) return false;
+        ShipTrack t;
+        if (!read_ship_track(*track, t)) return false;
         rec.track = std::move(t);
         ++count;
     }

@@ -9,7 +9,7 @@
 #include "math/vec.h"
 #include "records/kind_extras.h"
 #include "records/shape.h"
-#include "records/track_item.h"
+#include "records/ship_track.h"
 #include "value/native_value.h"
 
 namespace hv {
@@ -90,7 +90,7 @@ struct ShipRecord {
     std::optional<int64_t> r;
     std::optional<int64_t> gone;
     std::optional<Vec> sustainTo;
-    std::optional<racing::TrackItem> track;
+    std::optional<ShipTrack> track;
     ShapeList shapes;  // shared; null when the ship has none
 
     ShipRecord();

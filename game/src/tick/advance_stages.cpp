@@ -234,7 +234,7 @@ void step_combat(TickContext& t) {
 void settle_enemies(TickContext& t) {
     const Prepared& prepared = t.prepared;
     // Settled enemies.
-    t.settled = enemy::siege_elites_step(t.frame.enemies, prepared.enemy, t.tick);
+    t.settled = enemy::siege_elites_step(std::move(t.frame.enemies), prepared.enemy, t.tick);
     t.made = enemy::chimera_deaths(t.settled, prepared.enemy, t.players, t.tick);
 
     // Enemy fire.

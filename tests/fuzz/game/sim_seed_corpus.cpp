@@ -266,8 +266,8 @@ void record_seeds(Corpus& c) {
     tallies.settleFrom = 12;
     const NativeValue tally_value = tally::TallyState::write(tallies);
     c.value("sim_tally_state", "sample", tally_value, reads<tally::TallyState>(tally_value, tally::TallyState::read));
-    const NativeValue track = racing::TrackItem::write(*evt::sample_track());
-    c.value("sim_track_item", "sample", track, reads<racing::TrackItem>(track, racing::TrackItem::read));
+    const NativeValue track = write_ship_track(*evt::sample_track());
+    c.value("sim_ship_track", "sample", track, reads<ShipTrack>(track, read_ship_track));
 
     SpawnerColumns columns = SpawnerColumns::make(3);
     columns.spawnRetryUntil = {0, 40, 0};

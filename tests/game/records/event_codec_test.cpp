@@ -195,9 +195,9 @@ TEST(EventCodec, Refusals) {
         {"telegraph with two corners",
          with_data(hazard, M({{"entity", with(write_telegraph(*sample_telegraph()), "triangle", A({V(0, 0), V(1, 1)}))}}))},
         {"track item kind 9",
-         with_data(wall, M({{"slot", I(0)}, {"track", with(racing::TrackItem::write(*sample_track()), "kind", I(9))}}))},
+         with_data(wall, M({{"slot", I(0)}, {"track", with(write_ship_track(*sample_track()), "kind", I(9))}}))},
         {"track item foreign key",
-         with_data(wall, M({{"slot", I(0)}, {"track", with(racing::TrackItem::write(*sample_track()), "boost", I(1))}}))},
+         with_data(wall, M({{"slot", I(0)}, {"track", with(write_ship_track(*sample_track()), "boost", I(1))}}))},
         {"reward sixth field",
          with_data(offered, M({{"encounter_id", S("x")},
                                {"reward", with(RunReward::write(*sample_reward()), "extra", B(true))}}))},
@@ -248,17 +248,17 @@ TEST(EventCodec, RunRewardForm) {
     EXPECT_EQ(r, RunReward{});
 }
 
-TEST(EventCodec, TrackItemForm) {
-    const racing::TrackItem fresh;
-    const NativeValue m = racing::TrackItem::write(fresh);
+TEST(EventCodec, ShipTrackForm) {
+    const ShipTrack fresh;
+    const NativeValue m = write_ship_track(fresh);
     EXPECT_EQ(m.fields.size(), 20u);
     EXPECT_TRUE(sorted_keys(m));
-    racing::TrackItem back = *sample_track();
-    ASSERT_TRUE(racing::TrackItem::read(m, back));
+    ShipTrack back = *sample_track();
+    ASSERT_TRUE(read_ship_track(m, back));
     EXPECT_EQ(back, fresh);
-    EXPECT_FALSE(racing::TrackItem::read(with(m, "hitKey", I(1)), back));
-    EXPECT_FALSE(racing::TrackItem::read(with(m, "useKind", I(-1)), back));
-    EXPECT_FALSE(racing::TrackItem::read(without(m, "laps"), back));
+    EXPECT_FALSE(read_ship_track(with(m, "hitKey", I(1)), back));
+    EXPECT_FALSE(read_ship_track(with(m, "useKind", I(-1)), back));
+    EXPECT_FALSE(read_ship_track(without(m, "laps"), back));
     EXPECT_EQ(back, fresh);
 }
 

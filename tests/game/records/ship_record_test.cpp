@@ -74,7 +74,7 @@ ShipRecord full_ship() {
     s.r = 0;
     s.gone = -1;  // presence alone decides, whatever the value
     s.sustainTo = Vec{7, 8};
-    racing::TrackItem t;
+    ShipTrack t;
     t.laps = 2;
     t.hitKey = "wall";
     s.track = t;
@@ -187,7 +187,7 @@ TEST(ShipRecord, Refusals) {
     run_int_anchor.set("anchor", NativeValue::integer(1));
     NativeValue bad_k = NativeValue::map();
     bad_k.append_field("drift", NativeValue::boolean(true));
-    NativeValue bad_track = racing::TrackItem::write(racing::TrackItem{});
+    NativeValue bad_track = write_ship_track(ShipTrack{});
     bad_track.set("kind", NativeValue::integer(9));
     NativeValue bad_shapes = NativeValue::array();
     bad_shapes.items.push_back(NativeValue::integer(1));

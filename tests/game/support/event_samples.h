@@ -9,7 +9,7 @@
 #include "records/event.h"
 #include "records/run_reward.h"
 #include "records/telegraph.h"
-#include "records/track_item.h"
+#include "records/ship_track.h"
 
 namespace hv::evt {
 
@@ -46,8 +46,8 @@ inline std::shared_ptr<const TelegraphRecord> sample_telegraph() {
     return t;
 }
 
-inline std::shared_ptr<const racing::TrackItem> sample_track() {
-    auto t = std::make_shared<racing::TrackItem>();
+inline std::shared_ptr<const ShipTrack> sample_track() {
+    auto t = std::make_shared<ShipTrack>();
     t->held = true;
     t->kind = 3;
     t->gotTick = 40;

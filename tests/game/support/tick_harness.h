@@ -87,6 +87,10 @@ inline NativeValue corridor_tree() {
         sample::at(g, "PELLET_BASE") = std::move(base);
         sample::at(g, "MUZZLE") = NativeValue::vector(Vec{kGunMuzzle, 0});
     }
+    // Buckets of 64 units, as the units content's smallest cell gives them: the
+    // sample's placeholder shifts would make one bucket of the whole arena.
+    sample::at(tree, "enemy.context.gridMinShift") = NativeValue::integer(22);
+    sample::at(tree, "operations.combat.GRID_MIN_SHIFT") = NativeValue::integer(22);
     // Room for every seat's bolts: the sample allows 13 in the air at once.
     sample::at(tree, "operations.combat.MAX_PROJECTILES") = NativeValue::integer(kMaxBolts);
     NativeValue& queries = sample::at(tree, "enemy.context.queries.kinds");

@@ -6,11 +6,11 @@
 
 #include "value/native_value.h"
 
-namespace hv::racing {
+namespace hv {
 
 // A racer's item and progress state. Ticks are -1 until set; the item kind
 // codes (kind, active, useKind) lie in 0..8.
-struct TrackItem {
+struct ShipTrack {
     bool held = false;
     bool ward = false;
     int64_t kind = 0;
@@ -38,12 +38,13 @@ struct TrackItem {
 
     static constexpr int64_t kItemKindMax = 8;
 
-    // The twenty required keys, the four optional ones, nothing else; out is
-    // replaced only on success.
-    [[nodiscard]] static bool read(const NativeValue& value, TrackItem& out);
-    static NativeValue write(const TrackItem& item);
 
-    friend bool operator==(const TrackItem&, const TrackItem&) = default;
+    friend bool operator==(const ShipTrack&, const ShipTrack&) = default;
 };
 
-} // namespace hv::racing
+// The twenty required keys, the four optional ones, nothing else; out is
+// replaced only on success.
+[[nodiscard]] bool read_ship_track(const NativeValue& value, ShipTrack& out);
+NativeValue write_ship_track(const ShipTrack& track);
+
+} // namespace hv

@@ -1,20 +1,20 @@
-#include "records/track_item.h"
+#include "records/ship_track.h"
 
 #include <utility>
 
 #include "records/field_readers.h"
 
-namespace hv::racing {
+namespace hv {
 
 namespace {
 
-[[nodiscard]] bool item_kind(int64_t code) { return code >= 0 && code <= TrackItem::kItemKindMax; }
+[[nodiscard]] bool item_kind(int64_t code) { return code >= 0 && code <= ShipTrack::kItemKindMax; }
 
 } // namespace
 
-bool TrackItem::read(const NativeValue& value, TrackItem& out) {
+bool read_ship_track(const NativeValue& value, ShipTrack& out) {
     if (value.kind != ValueKind::MAP) return false;
-    TrackItem t;
+    ShipTrack t;
     int64_t taken = 0;
     bool ok = native_take(value, "held", t.held, taken) && native_take(value, "kind", t.kind, taken) &&
               native_take(value, "ward", t.ward, taken) &&
@@ -45,7 +45,7 @@ bool TrackItem::read(const NativeValue& value, TrackItem& out) {
     return true;
 }
 
-NativeValue TrackItem::write(const TrackItem& t) {
+NativeValue write_ship_track(const ShipTrack& t) {
     NativeValue m = NativeValue::map();
     m.append_field("held", NativeValue::boolean(t.held));
     m.append_field("kind", NativeValue::integer(t.kind));
@@ -75,4 +75,4 @@ NativeValue TrackItem::write(const TrackItem& t) {
     return m;
 }
 
-} // namespace hv::racing
+} // namespace hv
