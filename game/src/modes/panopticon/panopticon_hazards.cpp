@@ -161,13 +161,13 @@ void step_seat_hazards(StepWork& w) {
                 break;
             }
             // Shock ring, over the segments of ring 0.
-            if (W.shockR >= 0 && within(vec_length(vec_sub(ship.pos, c.eye)), W.shockR, u.SHOCK_HALF_W) &&
-                segment_of(u, at_or_zero(W.ringAng, 0), vec_sub(ship.pos, c.eye), vec_length(vec_sub(ship.pos, c.eye))) >= 0) {
+            // The lattice shoves but does not move the ship: rel and d still hold.
+            if (W.shockR >= 0 && within(d, W.shockR, u.SHOCK_HALF_W) && segment_of(u, at_or_zero(W.ringAng, 0), rel, d) >= 0) {
                 ship = ship_take_damage(ship, u.SHOCK_DMG, tick, "hazard:panopticon-shock");
                 ship.markedFor = c.gazeMarkTicks;
             }
         }
-        if (W.enrageAt >= 0 && vec_length(vec_sub(ship.pos, c.eye)) >= flood_edge) {
+        if (W.enrageAt >= 0 && d >= flood_edge) {
             ship = ship_take_damage(ship, u.FLOOD_DMG, tick, "hazard:panopticon-flood");
             ship.markedFor = c.gazeMarkTicks;
         }

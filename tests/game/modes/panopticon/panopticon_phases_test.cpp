@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,71 @@ TEST(PanopticonPhases, ForeignStateIsFatal) {
     StepHarness h;
     h.world.encounter = std::make_shared<tick::testing::TestState>("collimator", 0);
     EXPECT_DEATH((void)h.step(*module), "Panopticon module on a foreign encounter state");
+}
+
+} // namespace
+} // namespace hv::panopticon
+
+namespace hv::panopticon {
+namespace {
+
+// A stored state that does not fit its content (the loader refuses it) still
+// steps without reading past a list or overflowing; ASan and UBSan run this.
+TEST(PanopticonPhases, OddStatesStepWithoutFault) {
+    const auto module = build(fx::module());
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        const char* name;
+        void (*change)(PanopticonState&);
+    } cases[] = {
+        // A cycle the fight never reaches still fits: the builders cap their rows.
+        {"huge cycle", [](PanopticonState& s) { s.phase = kStagger; s.shutter = 1; s.armour = 5; s.cycle = kMax - 1; }},
+        {"negative cycle", [](PanopticonState& s) { s.phase = kStagger; s.shutter = 1; s.armour = 5; s.cycle = kMin; }},
+        {"extreme clocks",
+         [](PanopticonState& s) {
+             s.phase = kPupil;
+             s.phaseTick = kMin;
+             s.enrageAt = kMax;
+             s.shockR = kMax;
+             s.wallR = kMax;
+             s.pupil = kMax;
+         }},
+        {"short lists",
+         [](PanopticonState& s) {
+             s.phase = kWall;
+             s.ringAng.clear();
+             s.mirrorHp = {5, 5, 5};
+             s.mirrorColor = {1};
+             s.slots = {{1, 1}};
+             s.seqOrder = {1};
+             s.seqSlots = {9};
+             s.seqAt = kMin;
+         }},
+        {"sequence past its end", [](PanopticonState& s) { s.phase = kWall; s.slots = {{1, 1}, {2, 2}, {3, 1}}; s.seqAt = kMax; }},
+        {"odd phase", [](PanopticonState& s) { s.phase = 99; s.poolSeats = kMin; s.squadSize = kMax; }},
+        {"gun of a missing ship", [](PanopticonState& s) { s.phase = kMirror; s.gunLive = true; s.gunner = 4242; s.gunCharge = kMax; }},
+    };
+    for (const auto& c : cases) {
+        PanopticonState s = opening(*module, 2);
+        c.change(s);
+        StepHarness h = harness_with(s, {units(0, 250), units(-100, -300)}, 1);
+        h.bolts = {};
+        for (int64_t t = 1; t <= 3; ++t) {
+            BoltRecord b;
+            b.body.id = t;
+            b.body.pos = units(-100, -300);
+            b.owner = 100;
+            b.dmg = kMax;
+            b.attune = 1;
+            h.bolts = {b};
+            h.tick = t;
+            const StepOutput out = h.step(*module);
+            h.world.encounter = out.state;
+            h.seats = out.crew;
+        }
+        SUCCEED() << c.name;
+    }
 }
 
 } // namespace
