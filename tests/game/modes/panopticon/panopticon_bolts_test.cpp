@@ -215,7 +215,7 @@ TEST(PanopticonGun, PickupChargeAndFire) {
             out = h.step(*module);
         }
         EXPECT_EQ(state_of(out).gunCharge, 1 + held_ticks);
-        EXPECT_EQ(Vec(state_of(out).gunX, state_of(out).gunY), units(0, -90));  // carried
+        EXPECT_EQ((Vec{state_of(out).gunX, state_of(out).gunY}), units(0, -90));  // carried
         h.world.encounter = out.state;
         h.seats[0]->firePressTick = -1;
         h.tick = 200;
@@ -225,7 +225,7 @@ TEST(PanopticonGun, PickupChargeAndFire) {
         if (held_ticks == 4) {
             EXPECT_EQ(s.laserTick, 200);
             EXPECT_EQ(s.laserShooter, 100);
-            EXPECT_EQ(Vec(s.laserToX, s.laserToY), units(1000, -90));  // nothing in the way
+            EXPECT_EQ((Vec{s.laserToX, s.laserToY}), units(1000, -90));  // nothing in the way
             EXPECT_FALSE(s.gunLive);
             EXPECT_EQ(s.mintIn, 30);
         } else {
@@ -245,7 +245,7 @@ TEST(PanopticonGun, DownedHolderDropsForAnotherPilot) {
     h.edges = {false, true};
     const StepOutput out = h.step(*module);
     EXPECT_EQ(state_of(out).gunner, 101);
-    EXPECT_EQ(Vec(state_of(out).gunX, state_of(out).gunY), units(50, -50));
+    EXPECT_EQ((Vec{state_of(out).gunX, state_of(out).gunY}), units(50, -50));
 }
 
 TEST(PanopticonGun, MintCountdown) {
@@ -261,7 +261,7 @@ TEST(PanopticonGun, MintCountdown) {
     out = h.step(*module);
     EXPECT_TRUE(state_of(out).gunLive);
     EXPECT_EQ(state_of(out).mintTick, 101);
-    EXPECT_EQ(Vec(state_of(out).gunX, state_of(out).gunY), units(0, -100));
+    EXPECT_EQ((Vec{state_of(out).gunX, state_of(out).gunY}), units(0, -100));
 }
 
 // A holder with a full charge releasing fire from pos, facing +x.

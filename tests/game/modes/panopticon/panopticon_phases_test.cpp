@@ -49,7 +49,7 @@ TEST(PanopticonPhases, EntranceOpensTheMirrorsOnTime) {
         EXPECT_EQ(s.gazes[0].pos, units(0, 0));  // built this tick: still on the eye
         EXPECT_TRUE(s.gunLive);
         EXPECT_EQ(s.gunner, -1);
-        EXPECT_EQ(Vec(s.gunX, s.gunY), units(0, -100));
+        EXPECT_EQ((Vec{s.gunX, s.gunY}), units(0, -100));
         EXPECT_EQ(s.mintTick, h.tick);
         EXPECT_EQ(s.reverseIn, 60);
         EXPECT_FALSE(out.finished);
@@ -68,7 +68,7 @@ TEST(PanopticonPhases, MirrorAndSpokeBuilders) {
         EXPECT_EQ(s.mirrorHp.size(), count) << cycle;
         // A solo cycle has one colour, alternating with the cycle.
         EXPECT_TRUE(std::all_of(s.mirrorColor.begin(), s.mirrorColor.end(),
-                                [cycle](int64_t col) { return col == 1 + (cycle & 1); }));
+                                [colour = 1 + (s.cycle & 1)](int64_t col) { return col == colour; }));
     }
     const std::vector<Gaze> spokes = build_spokes(c, 3, 100, -1);
     ASSERT_EQ(spokes.size(), 2u);
