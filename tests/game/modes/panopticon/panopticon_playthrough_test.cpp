@@ -27,6 +27,13 @@ namespace fx = panopticon_fixture;
 NativeValue arena_tree() {
     NativeValue tree = tick::advance_test::corridor_tree();
     *tree.find("module") = fx::module(enemy_kind_name(tick::advance_test::kBenchKind).c_str());
+    // A birth seat for each pilot, at its emitter.
+    NativeValue& poses = sample::at(tree, "poses");
+    poses.items.clear();
+    for (const Vec at : {units(200, 0), units(-200, 0)}) {
+        poses.items.push_back(collimator_fixture::field_map(
+            {{"pos", NativeValue::vector(at)}, {"facing", NativeValue::vector(Vec{kOne, 0})}}));
+    }
     return tree;
 }
 
@@ -155,6 +162,54 @@ TEST(PanopticonPlaythrough, SameSeedSameDigestEveryTick) {
     ASSERT_EQ(first.digests.size(), 400u);
     EXPECT_EQ(first.digests, second.digests);
     EXPECT_NE(first.digests.front(), first.digests.back());
+}
+
+TEST(PanopticonPlaythrough, AWipedSquadIsReseatedAndTheFightRestarts) {
+    tick::Prepared prepared;
+    ASSERT_TRUE(tick::read_prepared_tree(arena_tree(), prepared));
+    WorldState world;
+    Random random(3);
+    OpeningLayout layout;
+    ASSERT_TRUE(prepared.module->fill_layout(2, 1000, random, layout));
+    auto state = std::make_shared<PanopticonState>(dynamic_cast<const PanopticonState&>(*layout.state));
+    state->phase = kStagger;  // mid-fight, every pilot down
+    state->shutter = 30;
+    state->armour = 20;
+    state->cycle = 2;
+    world.encounter = state;
+    for (int64_t i = 0; i < 2; ++i) {
+        ShipRecord ship = make_ship(100 + i, i, 1000, 0, kEmitter[i], kTowardEye[i], ShipRun(), "bastion");
+        ship.downed = true;
+        ship.hp = 0;
+        world.crew.push_back(std::move(ship));
+        world.seats.push_back(100 + i);
+    }
+    world.nextEntityId = layout.next_entity_id;
+    world.spawners = SpawnerColumns::make(1);
+    world.tally = tally::TallyState::make();
+    int64_t restarted_at = -1;
+    for (int64_t t = 1; t <= 30 && restarted_at < 0; ++t) {
+        TickInput input;
+        input.tick = t;
+        input.inputs.resize(2);
+        const tick::TickResult result = tick::advance(world, prepared, input, random, nullptr);
+        const auto& s = dynamic_cast<const PanopticonState&>(*world.encounter);
+        if (t == 1) {
+            EXPECT_EQ(s.phase, kWiped);
+        }
+        if (result.epoch_advanced) {
+            restarted_at = t;
+            EXPECT_EQ(s.phase, kMirror);
+            EXPECT_EQ(s.cycle, 0);
+            EXPECT_EQ(s.epoch, 1);
+            EXPECT_EQ(s.mintIn, 30);
+        }
+    }
+    EXPECT_EQ(restarted_at, 21);  // WIPE_TICKS after the wipe
+    for (const auto& seat : world.crew) {
+        ASSERT_TRUE(seat);
+        EXPECT_FALSE(seat->downed);  // back at their birth seats
+    }
 }
 
 } // namespace
