@@ -3,6 +3,7 @@
 #include <array>
 
 #include "modes/collimator/collimator_module.h"
+#include "modes/panopticon/panopticon_module.h"
 
 namespace hv::tick {
 
@@ -11,8 +12,9 @@ namespace {
 // Rows in test order: modules add their builders here as they are built
 // (crossfire prefix, ashfall-drift, tutorial, drydock, sandbox, the fixed
 // ids, then the racing tracks).
-constexpr std::array<ModuleEntry, 1> kModules{{
+constexpr std::array<ModuleEntry, 2> kModules{{
     {"collimator", false, collimator::make_collimator_module},
+    {"panopticon", false, panopticon::make_panopticon_module},
 }};
 
 // The holdout builder (slagworks, impound, last-beacon) takes every other id.

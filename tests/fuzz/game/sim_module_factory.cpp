@@ -1,10 +1,110 @@
 // Encounter module factory: each module's builder reads its part of the tree
 // (arena, spawners, walls, ...); read on its own, without the coverage check.
+// A panopticon module built from the input then opens and plays a few ticks
+// in every phase: accepted content must never reach a fault of the step.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/random.h"
+#include "content/combat_rules.h"
+#include "content/enemy_tuning.h"
+#include "content/opening_layout.h"
 #include "modes/module_factory.h"
+#include "modes/panopticon/panopticon_module.h"
+#include "modes/panopticon/panopticon_state.h"
+#include "phases/respawn.h"
+#include "records/step_output.h"
+#include "world/step_records.h"
+#include "world/world_state.h"
 #include "fuzz/game/sim_fuzz.h"
+
+namespace {
+
+void play_panopticon(const hv::tick::Module& module, const hv::panopticon::PanopticonFacts& facts) {
+    using namespace hv;
+    Random random(7);
+    OpeningLayout layout;
+    FUZZ_CHECK(module.fill_layout(2, 1, random, layout));
+    const auto& opening = dynamic_cast<const panopticon::PanopticonState&>(*layout.state);
+    FUZZ_CHECK(panopticon::panopticon_state_fits(module, opening).ok());
+
+    SeatList seats;
+    for (int64_t i = 0; i < 2; ++i) {
+        const Vec pos = i < static_cast<int64_t>(facts.nodes.size()) ? facts.nodes[static_cast<size_t>(i)] : facts.mintAt;
+        ShipRecord ship = make_ship(100 + i, i, 1000, 0, pos, Vec{fuzz::kOne, 0}, ShipRun(), "bastion");
+        ship.attune = 1 + i;
+        ship.firePressTick = 1;
+        seats.push_back(std::move(ship));
+    }
+    std::vector<BoltRecord> bolts;
+    for (const Vec at : {facts.eye, facts.mintAt}) {
+        BoltRecord b;
+        b.body.id = static_cast<int64_t>(bolts.size()) + 1;
+        b.body.pos = at;
+        b.owner = 100;
+        b.dmg = 5;
+        b.attune = 1;
+        bolts.push_back(b);
+    }
+    const std::vector<EnemyRecord> enemies;
+    const std::vector<ZoneRecord> zones;
+    const std::vector<CellRecord> cells;
+    const std::vector<TelegraphRecord> telegraphs;
+    const std::vector<bool> restart(2, false);
+    const std::vector<bool> edges(2, true);
+    const std::vector<EmpRecord> emps;
+    const std::vector<int64_t> input_list;
+    const std::vector<SolidRecord> fixed;
+    const combat::CombatRules rules;
+    const enemy::EnemyTuning tuning;
+
+    for (int64_t phase = 0; phase < 8; ++phase) {
+        WorldState world;
+        auto state = std::make_shared<panopticon::PanopticonState>(opening);
+        state->phase = phase;
+        world.encounter = state;
+        world.crew = seats;
+        for (int64_t t = 1; t <= 4; ++t) {
+            (void)module.bounds(*world.encounter);
+            (void)module.fixed_solids(*world.encounter);
+            const tick::StepContext context{.pilot_records = nullptr,
+                                            .combat_frame = nullptr,
+                                            .world = world,
+                                            .seats = world.crew,
+                                            .enemies = enemies,
+                                            .zones = zones,
+                                            .cells = cells,
+                                            .telegraphs = telegraphs,
+                                            .telegraph_extras = nullptr,
+                                            .enemy_bolts = bolts,
+                                            .respawn_extras = nullptr,
+                                            .restart = restart,
+                                            .tick = t,
+                                            .next_id = 0,
+                                            .input_flag = 0,
+                                            .reward_pending = false,
+                                            .random = random,
+                                            .combat_rules = rules,
+                                            .enemy_data = tuning,
+                                            .combat_step_input = nullptr,
+                                            .input_record = nullptr,
+                                            .zone_extras = nullptr,
+                                            .interact_edges = edges,
+                                            .emps = emps,
+                                            .input_list = input_list,
+                                            .fixed_solids = fixed};
+            StepOutput out = module.step_tick(context);
+            FUZZ_CHECK(out.state != nullptr);
+            world.encounter = out.state;
+            world.crew = out.crew;
+            world.solids = out.solids;
+            world.solids.insert(world.solids.end(), out.added_solids.begin(), out.added_solids.end());
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::NativeValue input;
@@ -12,5 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const std::unique_ptr<hv::tick::Module> module = hv::tick::make_module(input, error);
     FUZZ_CHECK(module || !error.empty());
+    if (module) {
+        if (const auto facts = hv::panopticon::panopticon_facts(*module)) play_panopticon(*module, *facts);
+    }
     return 0;
 }

@@ -20,9 +20,11 @@
 #include "game/support/collimator_fixture.h"
 #include "game/support/current_values.h"
 #include "game/support/event_samples.h"
+#include "game/support/panopticon_fixture.h"
 #include "game/support/prepared_tree_sample.h"
 #include "holdout/slagworks_state.h"
 #include "modes/collimator/collimator_state.h"
+#include "modes/panopticon/panopticon_state.h"
 #include "modes/encounter_state_reader.h"
 #include "modes/module_factory.h"
 #include "pilot/environment/bounds.h"
@@ -309,7 +311,25 @@ void record_seeds(Corpus& c) {
     collimator.awakePockets = {true, false};
     collimator.waveSeen = {true, false};
     collimator.openedAt = {30, -1};
-    for (const EncounterState* state : std::initializer_list<const EncounterState*>{&slagworks, &impound, &collimator}) {
+    panopticon::PanopticonState panopticon;
+    panopticon.phase = panopticon::kWall;
+    panopticon.epoch = 1;
+    panopticon.mirrorHp = {0, 12};
+    panopticon.mirrorColor = {1, 2};
+    panopticon.seqOrder = {3, 5};
+    panopticon.seqSlots = {1, 0};
+    panopticon.ringAng = {0, 4096};
+    panopticon.tolled = {true, false};
+    panopticon.slots = {{5, 1}, {3, 2}};
+    Gaze spoke;
+    spoke.shape = "bar";
+    spoke.state = 2;
+    spoke.stateFor = 60000;
+    spoke.len = 80 * kOne;
+    spoke.stateTick = 9;
+    panopticon.gazes = {spoke};
+    for (const EncounterState* state :
+         std::initializer_list<const EncounterState*>{&slagworks, &impound, &collimator, &panopticon}) {
         const NativeValue v = state->write();
         c.value("sim_encounter_state", state->id, v, read_encounter_state(v) != nullptr);
     }
@@ -368,10 +388,12 @@ void content_seeds(Corpus& c) {
     NativeValue drydock = sample::tree();
     for (NativeValue& run : sample::at(drydock, "starting_runs").items) sample::at(run, "upgrades").items.clear();
     const NativeValue collimator = collimator_fixture::tree();
+    const NativeValue panopticon = panopticon_fixture::tree();
     for (const auto& [name, tree] : {std::pair<std::string, const NativeValue*>{"drydock", &drydock},
-                                     std::pair<std::string, const NativeValue*>{"collimator", &collimator}}) {
+                                     std::pair<std::string, const NativeValue*>{"collimator", &collimator},
+                                     std::pair<std::string, const NativeValue*>{"panopticon", &panopticon}}) {
         // The sample tree names a module this build has not got: only its sections are seeds.
-        if (name == "collimator") {
+        if (name != "drydock") {
             tick::Prepared prepared;
             std::string error;
             c.value("sim_prepared_tree", name, *tree, tick::read_prepared_tree(*tree, prepared).ok());

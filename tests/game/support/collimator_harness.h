@@ -83,6 +83,7 @@ struct StepHarness {
     std::vector<EmpRecord> emps;
     std::vector<int64_t> input_list;
     std::vector<SolidRecord> fixed;
+    const combat::CombatResult* combat_frame = nullptr;  // bolt trails, when a test gives them
     Random random;
     combat::CombatRules rules;
     enemy::EnemyTuning tuning;
@@ -90,7 +91,7 @@ struct StepHarness {
 
     StepOutput step(const tick::Module& module) {
         const tick::StepContext context{.pilot_records = nullptr,
-                                        .combat_frame = nullptr,
+                                        .combat_frame = combat_frame,
                                         .world = world,
                                         .seats = seats,
                                         .enemies = enemies,
