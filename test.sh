@@ -16,7 +16,7 @@ if [ "${HV_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" "$@"
   BUILD_DIR="$root/build-tsan" HV_CMAKE_ARGS="-DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF" \
-    HV_BUILD_TARGETS="qn_core_tests qn_servers_tests hv_value_tests hv_math_tests hv_records_tests hv_content_tests hv_pilot_tests hv_enemy_tests hv_combat_tests hv_tick_tests" "$root/tools/setup/build.sh"
+    HV_BUILD_TARGETS="qn_core_tests qn_servers_tests hv_value_tests hv_math_tests hv_records_tests hv_content_tests hv_pilot_tests hv_enemy_tests hv_combat_tests hv_tick_tests hv_modes_tests" "$root/tools/setup/build.sh"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" \
     -R '^(WorkerThreadPool|CallQueue|Thread|ObjectDB|ObjectLifecycle|RefCounted|StringName|PagedAllocator|AudioDriverDummy|Sha256|PublicationStatics|PreparedCourse|TickAdvance)|Threads' "$@"
 fi
