@@ -223,6 +223,7 @@ void EnemyContext::clear_keep_storage() {
     zone_drains.clear();
     deferred.clear();
     portal_wells.clear();
+    boss_roster.reset();
 }
 
 uint64_t EnemyContext::footprint() const {

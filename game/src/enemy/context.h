@@ -29,6 +29,7 @@ struct SolidBody;
 namespace hv::enemy {
 
 struct EnemyTuning;
+struct BossRoster;
 
 // A projectile an enemy asks the tick to create.
 struct EnemyShot {
@@ -114,6 +115,9 @@ struct EnemyContext {
     int64_t warp_cooldown_ticks = 0;
     int64_t eject_speed_min = 0;
     std::vector<PortalWell> portal_wells;
+    // The roster bosses buy their retinue from; set by a holdout yard after
+    // begin_tick, null elsewhere.
+    std::shared_ptr<const BossRoster> boss_roster;
 
     // Refills the context for a tick. borrow: the context is kept by the
     // tick's scratch (its lists keep their storage) and points at the tick's

@@ -10,10 +10,14 @@
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
+#include "enemy/collapsar.h"
 #include "enemy/culverin.h"
+#include "enemy/kilnmaw.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
+#include "enemy/siege_family.h"
 #include "enemy/siege_parts.h"
+#include "enemy/umbra_regent.h"
 #include "geometry/hull_contact.h"
 #include "geometry/placed_shape.h"
 #include "math/fixed.h"
@@ -34,6 +38,15 @@ constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
     table[static_cast<std::size_t>(EnemyKind::CULVERIN)] = step_culverin;
     table[static_cast<std::size_t>(EnemyKind::PULSAR)] = step_pulsar;
     table[static_cast<std::size_t>(EnemyKind::PULSAR_EJECTA)] = step_pulsar_ejecta;
+    table[static_cast<std::size_t>(EnemyKind::BELLOWS)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::BELLOWS_PEARL)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::KILNBORN)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::SUTURE)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::COLLAPSAR)] = step_collapsar;
+    table[static_cast<std::size_t>(EnemyKind::KILNMAW)] = step_kilnmaw;
+    table[static_cast<std::size_t>(EnemyKind::KILNMAW_SEGMENT)] = step_kilnmaw_segment;
+    table[static_cast<std::size_t>(EnemyKind::UMBRA_REGENT)] = umbra_regent;
+    table[static_cast<std::size_t>(EnemyKind::REGENT_HINGE)] = hold_still;
     return table;
 }
 

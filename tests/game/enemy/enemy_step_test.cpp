@@ -311,7 +311,11 @@ TEST(EnemyDispatch, OnlyTheOwnedPartsHaveAStepSoFar) {
         const bool still = kind == EnemyKind::KILNBORN_PISTON || kind == EnemyKind::KILNMAW_CRYSTAL ||
                            kind == EnemyKind::SUTURE_ANCHOR || kind == EnemyKind::CULVERIN ||
                            kind == EnemyKind::PULSAR || kind == EnemyKind::PULSAR_EJECTA;
-        EXPECT_EQ(enemy::kind_step(kind) != nullptr, still) << enemy_kind_name(kind);
+        const bool siege = kind == EnemyKind::BELLOWS || kind == EnemyKind::BELLOWS_PEARL ||
+                           kind == EnemyKind::KILNBORN || kind == EnemyKind::SUTURE || kind == EnemyKind::COLLAPSAR ||
+                           kind == EnemyKind::KILNMAW || kind == EnemyKind::KILNMAW_SEGMENT ||
+                           kind == EnemyKind::UMBRA_REGENT || kind == EnemyKind::REGENT_HINGE;
+        EXPECT_EQ(enemy::kind_step(kind) != nullptr, still || siege) << enemy_kind_name(kind);
     }
     EXPECT_EQ(enemy::kind_step(EnemyKind::UNSET), nullptr);
 }
