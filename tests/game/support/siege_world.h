@@ -105,7 +105,8 @@ inline enemy::EnemyTuning siege_tuning() {
     r.SUPPORT_GAP = kOne;
     r.SUPPORT_RINGS = 2;
     r.SUPPORT_DIRS = {{kOne, 0}, {0, kOne}, {-kOne, 0}, {0, -kOne}};
-    r.PIVOTS = {{2 * kOne, 2 * kOne}, {-2 * kOne, 2 * kOne}, {2 * kOne, -2 * kOne}, {-2 * kOne, -2 * kOne}};
+    // Wing i sits in quadrant i: front right, rear right, front left, rear left.
+    r.PIVOTS = {{2 * kOne, -2 * kOne}, {-2 * kOne, -2 * kOne}, {2 * kOne, 2 * kOne}, {-2 * kOne, 2 * kOne}};
     r.ACCEL = kOne / 4;
     r.ARRIVE_R = 2 * kOne;
     r.DRAWBACK_ANGLE = 4000;
