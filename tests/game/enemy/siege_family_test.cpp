@@ -7,6 +7,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
 #include "enemy/siege_family.h"
+#include "enemy/siege_ops.h"
 #include "enemy/step.h"
 #include "game/support/enemy_world.h"
 #include "game/support/siege_world.h"
@@ -392,6 +393,10 @@ TEST(SiegeFamilyDeathTest, OtherKindsAreRefused) {
     EnemyRecord wrong = marked(EnemyKind::BELLOWS, 4, {0, 0});
     wrong.state = fresh_state(EnemyKind::SUTURE, 0);
     EXPECT_DEATH(enemy::step_siege_family(wrong, context), "enemy state: bellows is not bellows");
+    const EnemyRecord glint = marked(EnemyKind::GLINT, 5, {0, 0});
+    EXPECT_DEATH((void)enemy::siege_mark(glint), "enemy state: glint is not a siege elite");
+    EXPECT_DEATH((void)enemy::siege_strike_telegraph(context, glint, {}, kOne, 1, 1),
+                 "enemy state: glint is not a siege elite");
 }
 
 } // namespace
