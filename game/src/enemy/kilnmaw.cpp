@@ -18,10 +18,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kApproach = 80;
-constexpr int64_t kWindup = 81;
-constexpr int64_t kLunge = 82;
-constexpr int64_t kRecover = 83;
 constexpr int64_t kRemoved = 3;
 
 constexpr uint8_t kSegmentFields = 2;
@@ -104,7 +100,7 @@ bool emerge(EnemyRecord& e, KilnmawState& state, EnemyContext& context, const Ki
 void begin_windup(EnemyRecord& e, KilnmawState& state, EnemyContext& context, const KilnmawTuning& t) {
     const int64_t now = context.tick;
     e.vel = {};
-    e.phase = kWindup;
+    e.phase = ENEMY_KILNMAW_WINDUP;
     e.phaseTick = now;
     state.attackTick = now;
     state.directTravel = false;
@@ -196,18 +192,18 @@ void step_kilnmaw(EnemyRecord& e, EnemyContext& context) {
     if (state.emerging && emerge(e, state, context, t)) return;
 
     switch (e.phase) {
-        case kWindup:
+        case ENEMY_KILNMAW_WINDUP:
             e.vel = {};
             if (now >= state.deadline) {
-                e.phase = kLunge;
+                e.phase = ENEMY_KILNMAW_LUNGE;
                 e.phaseTick = now;
             }
             return;
-        case kLunge: lunge(e, state, context, t); return;
-        case kRecover:
+        case ENEMY_KILNMAW_LUNGE: lunge(e, state, context, t); return;
+        case ENEMY_KILNMAW_RECOVER:
             e.vel = {};
             if (now >= state.recoveryUntil) {
-                e.phase = kApproach;
+                e.phase = ENEMY_KILNMAW_APPROACH;
                 state.nextCradle = true;
             }
             return;

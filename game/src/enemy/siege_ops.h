@@ -15,6 +15,30 @@ struct Random;
 
 namespace hv::enemy {
 
+// The siege elites' phases, shared by all six: 80 approach, 81 the windup,
+// 82 the strike or launch, 83 recovery, and the kilnborn's stomp.
+enum : int64_t {
+    ENEMY_BELLOWS_APPROACH = 80,
+    ENEMY_BELLOWS_COMPRESS = 81,
+    ENEMY_BELLOWS_LAUNCH = 82,
+    ENEMY_BELLOWS_RECOVER = 83,
+    ENEMY_KILNBORN_APPROACH = 80,
+    ENEMY_KILNBORN_WINDUP = 81,
+    ENEMY_KILNBORN_RECOVER = 83,
+    ENEMY_KILNBORN_STOMP = 84,
+    ENEMY_KILNMAW_APPROACH = 80,
+    ENEMY_KILNMAW_WINDUP = 81,
+    ENEMY_KILNMAW_LUNGE = 82,
+    ENEMY_KILNMAW_RECOVER = 83,
+    ENEMY_SUTURE_APPROACH = 80,
+    ENEMY_SUTURE_FILL = 81,
+    ENEMY_SUTURE_RECOVER = 83,
+    ENEMY_UMBRA_REGENT_APPROACH = 80,
+    ENEMY_UMBRA_REGENT_WINDUP = 81,
+    ENEMY_UMBRA_REGENT_STRIKE = 82,
+    ENEMY_UMBRA_REGENT_RECOVER = 83,
+};
+
 struct EnemyContext;
 
 // One objective a siege elite may take as its target.

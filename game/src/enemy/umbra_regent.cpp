@@ -21,10 +21,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kApproach = 80;
-constexpr int64_t kWindup = 81;
-constexpr int64_t kStrike = 82;
-constexpr int64_t kRecover = 83;
 constexpr uint8_t kHingeFields = 9;
 // A hinge search never walks more rings than this, however the reach and
 // the hinge radius compare.
@@ -41,7 +37,7 @@ UmbraRegentState& regent_state(EnemyRecord& regent) {
     return is_wing(i) && (state.disabled & (int64_t{1} << i)) != 0;
 }
 [[nodiscard]] bool striking(const EnemyRecord& regent) {
-    return regent.phase == kWindup || regent.phase == kStrike || regent.phase == kRecover;
+    return regent.phase == ENEMY_UMBRA_REGENT_WINDUP || regent.phase == ENEMY_UMBRA_REGENT_STRIKE || regent.phase == ENEMY_UMBRA_REGENT_RECOVER;
 }
 // The wing whose challenge runs, or -1.
 [[nodiscard]] int64_t striking_wing(const EnemyRecord& regent, const UmbraRegentState& state) {
@@ -227,7 +223,7 @@ void start_challenge(EnemyRecord& e, EnemyContext& context) {
         is_wing(w) && static_cast<std::size_t>(w) < r.PIVOTS.size() ? hinge_spot(e, context, r, w, hr) : std::nullopt;
     if (!spot) {
         state.nextCradle = true;
-        e.phase = kApproach;
+        e.phase = ENEMY_UMBRA_REGENT_APPROACH;
         e.vel = {};
         state.attackTick = -1;
         return;
@@ -241,7 +237,7 @@ void start_challenge(EnemyRecord& e, EnemyContext& context) {
     state.warnings[wing] = -1;
     if (state.pulses.size() > wing) state.pulses[wing] = empty_pulse();
     state.swipes[wing] = 0;
-    e.phase = kWindup;
+    e.phase = ENEMY_UMBRA_REGENT_WINDUP;
     e.phaseTick = now;
     state.attackTick = now;
     e.vel = {};
@@ -290,14 +286,14 @@ void umbra_regent(EnemyRecord& e, EnemyContext& context) {
     const bool arm = is_wing(state.wing);
     const auto wing = static_cast<std::size_t>(arm ? state.wing : 0);
     switch (e.phase) {
-        case kWindup:
+        case ENEMY_UMBRA_REGENT_WINDUP:
             e.vel = {};
             if (arm && state.windup && *state.windup > 0) {
                 const int64_t drawn = std::min(*state.windup, wrap_sub(now, e.phaseTick));
                 state.swipes[wing] = wrap_neg(round_div(wrap_mul(drawn, r.DRAWBACK_ANGLE), *state.windup));
             }
             break;
-        case kStrike:
+        case ENEMY_UMBRA_REGENT_STRIKE:
             e.vel = {};
             if (arm) {
                 const int64_t swing = wrap_sub(wrap_mul(wrap_sub(now, e.phaseTick), r.STRIKE_STEP), r.DRAWBACK_ANGLE);
@@ -305,7 +301,7 @@ void umbra_regent(EnemyRecord& e, EnemyContext& context) {
             }
             if (wrap_add(e.phaseTick, r.STRIKE_TICKS) < now) enter_recovery(e, now, r.RECOVERY_TICKS);
             break;
-        case kRecover:
+        case ENEMY_UMBRA_REGENT_RECOVER:
             e.vel = {};
             if (now >= state.recoveryUntil) {
                 state.challenge = wrap_add(state.challenge, 1);
@@ -315,7 +311,7 @@ void umbra_regent(EnemyRecord& e, EnemyContext& context) {
                 } else {
                     state.completed = wrap_add(state.completed, 1);
                     state.nextCradle = true;
-                    e.phase = kApproach;
+                    e.phase = ENEMY_UMBRA_REGENT_APPROACH;
                 }
             }
             break;
