@@ -8,12 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "content/collapsar_tuning.h"
-#include "content/culverin_tuning.h"
 #include "content/hit_geometry.h"
-#include "content/profile_tuning.h"
-#include "content/push_tuning.h"
-#include "content/siege_tuning.h"
+#include "content/tuning_blocks.h"
 #include "math/vec.h"
 #include "records/enemy_kinds.h"
 #include "records/shape.h"
@@ -65,53 +61,6 @@ struct ContactRule {
 
 template <typename T>
 using KindTable = std::array<std::optional<T>, kKindSlots>;
-
-// The kind profiles, one block per kind in reading order.
-struct ProfileBlocks {
-    GlintTuning glint;
-    GritTuning grit;
-    WaspTuning wasp;
-    ArchivistTuning archivist;
-    BruteTuning brute;
-    MortarTuning mortar;
-    BurrTuning burr;
-    ChimeraTuning chimera;
-    ChrysalisTuning chrysalis;
-    CollapsarTuning collapsar;
-    CulverinTuning culverin;
-    DredgerTuning dredger;
-    DroneTuning drone;
-    ExecutionTuning execution;
-    FacetTuning facet;
-    FangTuning fang;
-    GeodeTuning geode;
-    GeodeShardTuning geode_shard;
-    GrapnelTuning grapnel;
-    HiveTuning hive;
-    ImpactorTuning impactor;
-    TollTuning toll;
-    LeechTuning leech;
-    MinelayerTuning minelayer;
-    MoteTuning mote;
-    PulsarTuning pulsar;
-    PulsarEjectaTuning pulsar_ejecta;
-    SapperTuning sapper;
-    SentryTuning sentry;
-    ShardTuning shard;
-    TorchTuning torch;
-    WardenTuning warden;
-};
-
-// The blocks shared by several kinds, read after the siege blocks.
-struct SharedBlocks {
-    GravityTuning gravity;
-    BastionTuning bastion;
-    UpgradeTuning upgrades;
-    CrystalTuning crystal;
-};
-
-// Every tuning block: the profiles, the siege blocks, then the shared ones.
-struct EnemyTuningBlocks : ProfileBlocks, SiegeTuning, SharedBlocks {};
 
 // The prepared enemy description, read once from the prepared tree and only
 // read while the ticks run.

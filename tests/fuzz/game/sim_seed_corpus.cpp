@@ -385,6 +385,12 @@ void content_seeds(Corpus& c) {
         tally::TallyUnits units;
         c.value("sim_combat_rules", name, *tree, combat::read_combat(*tree, rules) && tally::read_units(*tree, units));
     }
+    // The optional siege blocks present: the lien block joins the regent's.
+    NativeValue siege = drydock;
+    sample::at(siege, "enemy.context.siege.lien") = sample::tuning_block_value(*sample::tuning_blocks().lien);
+    enemy::EnemyTuning tuning;
+    std::string label;
+    c.value("sim_enemy_tuning", "siege", siege, enemy::read_enemy(siege, tuning, label));
 }
 
 // Arena content: bounds of every shape, a current, a gravity field, fixed solids.
