@@ -88,6 +88,12 @@ TelegraphRecord& siege_strike_telegraph(EnemyContext& context, const EnemyRecord
 void assign_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
                          int64_t recovery_ticks);
 
+// The candidate next counter-clockwise about the arena origin from point
+// (equal turns go to the smaller id), passing over the one with id mark
+// unless it is the only one; null without candidates.
+[[nodiscard]] const SiegeCandidate* next_counter_clockwise(std::span<const SiegeCandidate> candidates, int64_t mark,
+                                                           Vec point);
+
 // The six siege elites and the parts they put out (geode shards and pulsar
 // ejecta share the part class but belong to no elite).
 [[nodiscard]] bool is_siege_elite(EnemyKind kind);

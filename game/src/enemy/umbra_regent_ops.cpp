@@ -64,19 +64,8 @@ void umbra_regent_siege_target(EnemyRecord& regent, const SiegePolicyContext& po
     if (!kept) {
         if ((state.visit > 0 || lost || state.nextCradle) && !policy.candidates.empty()) {
             // The next objective counter-clockwise from the current target.
-            const int64_t a0 = angle_of(Vec{state.markX, state.markY});
-            const bool others = std::any_of(policy.candidates.begin(), policy.candidates.end(),
-                                            [&](const SiegeCandidate& c) { return c.id != state.mark; });
-            const SiegeCandidate* next = nullptr;
-            int64_t best = 0;
-            for (const SiegeCandidate& c : policy.candidates) {
-                if (others && c.id == state.mark) continue;
-                const int64_t offset = angle_wrap(wrap_sub(angle_of(c.pos), a0));
-                if (!next || offset < best || (offset == best && c.id < next->id)) {
-                    next = &c;
-                    best = offset;
-                }
-            }
+            const SiegeCandidate* next =
+                next_counter_clockwise(policy.candidates, state.mark, Vec{state.markX, state.markY});
             state.mark = next->id;
             state.markX = next->pos.x;
             state.markY = next->pos.y;
