@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/fatal.h"
+#include "math/atan_table_data.h"
 #include "math/trig_table_data.h"
 
 namespace hv {
@@ -231,6 +232,27 @@ Vec ring_point(Vec centre, int64_t base_angle, int64_t count, int64_t radius, in
     const int64_t angle = angle_wrap(wrap_add(base_angle, round_div(wrap_mul(i, kAngleTurn), count < 2 ? 1 : count)));
     const Vec u = unit_vector_at(trig_table(), angle);
     return {wrap_add(centre.x, fixed_mul(u.x, radius)), wrap_add(centre.y, fixed_mul(u.y, radius))};
+}
+
+int64_t vec_angle(Vec v) {
+    if (v.x == 0 && v.y == 0) return 0;
+    // 128-bit steps: the table index and the step between entries stay exact
+    // for every 64-bit component.
+    using u128 = unsigned __int128;
+    const uint64_t ax = abs_u64(v.x);
+    const uint64_t ay = abs_u64(v.y);
+    const u128 lo = ax < ay ? ax : ay;
+    const u128 hi = ax < ay ? ay : ax;
+    const u128 num = lo * 4096;
+    const u128 j = num / hi < 4095 ? num / hi : 4095;
+    const auto at = static_cast<std::size_t>(j);
+    const u128 gap = static_cast<u128>(kAtanTable[at + 1] - kAtanTable[at]);
+    const u128 part = gap * (num - hi * j);
+    int64_t a = kAtanTable[at] + static_cast<int64_t>((2 * part + hi) / (2 * hi));
+    if (ay > ax) a = 262144 - a;
+    if (v.x < 0) a = 524288 - a;
+    if (v.y < 0) a = -a;
+    return angle_wrap(a);
 }
 
 } // namespace hv

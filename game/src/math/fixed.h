@@ -93,6 +93,9 @@ const TrigTable& trig_table();
 Vec unit_vector_at(const TrigTable& table, int64_t angle);
 // The i-th of count points spread evenly on a circle around centre.
 Vec ring_point(Vec centre, int64_t base_angle, int64_t count, int64_t radius, int64_t i);
+// The direction of v in [0, 2^20), measured from +x toward +y, through the
+// 4097-entry arctangent table with linear steps between entries; 0 for (0, 0).
+int64_t vec_angle(Vec v);
 
 // Dot and cross products with each term floored on its own, unlike fixed_dot
 // and fixed_cross, which sum before the shift.

@@ -257,6 +257,30 @@ TEST(FixedTrig, UnitVectorAt) {
     EXPECT_EQ(unit_vector_at(t, kAngleTurn + 123456), unit_vector_at(t, 123456));
 }
 
+TEST(FixedTrig, VecAngle) {
+    struct Case { Vec v; int64_t angle; };
+    const Case cases[] = {
+        {{0, 0}, 0},
+        {{1, 0}, 0},
+        {{0, 1}, 1 << 18},
+        {{-1, 0}, 1 << 19},
+        {{0, -1}, 3 << 18},
+        {{ONE, ONE}, 131072},
+        {{-ONE, ONE}, 393216},
+        {{-ONE, -ONE}, 655360},
+        {{ONE, -ONE}, 917504},
+        // Between table entries: the turn of unit_vector_at comes back.
+        {{56756, 32768}, 87381},
+        {{48407, 44179}, 123456},
+        {{-3 * ONE, -ONE}, 577983},
+        {{10, -7}, 946654},
+        // The extremes of 64 bits keep the index and the step exact.
+        {{INT64_MIN, INT64_MAX}, 393216},
+        {{INT64_MAX, INT64_MIN}, 917504},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vec_angle(c.v), c.angle) << c.v.x << "," << c.v.y;
+}
+
 TEST(FixedTrig, TableValidity) {
     TrigTable t;
     t.step = 0;
