@@ -141,14 +141,14 @@ void assign_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, i
 }
 
 const SiegeCandidate* next_counter_clockwise(std::span<const SiegeCandidate> candidates, int64_t mark, Vec point) {
-    const int64_t a0 = angle_of(point);
+    const int64_t a0 = vec_angle(point);
     bool others = false;
     for (const SiegeCandidate& c : candidates) others = others || c.id != mark;
     const SiegeCandidate* next = nullptr;
     int64_t best = 0;
     for (const SiegeCandidate& c : candidates) {
         if (others && c.id == mark) continue;
-        const int64_t offset = angle_wrap(wrap_sub(angle_of(c.pos), a0));
+        const int64_t offset = angle_wrap(wrap_sub(vec_angle(c.pos), a0));
         if (!next || offset < best || (offset == best && c.id < next->id)) {
             next = &c;
             best = offset;

@@ -201,33 +201,6 @@ Vec unit_vector_at(const TrigTable& table, int64_t angle) {
             round_div(wrap_add(wrap_mul(cs, fc), wrap_mul(cc, fs)), scale)};
 }
 
-int64_t angle_of(Vec v) {
-    if (v.x == 0 && v.y == 0) return 0;
-    const TrigTable& table = trig_table();
-    const int64_t half = kAngleTurn / 2;
-    // sin(theta - a) as the cross product of the table's unit vector at a
-    // with v, on the table's own 2^24 scale; it stays >= 0 up to theta
-    // within the half turn that holds theta.
-    auto ahead = [&](int64_t a) {
-        const auto [cc, cs] = table.coarse[static_cast<std::size_t>(a / table.step)];
-        const auto [fc, fs] = table.fine[static_cast<std::size_t>(a % table.step)];
-        const int64_t c = round_div(cc * fc - cs * fs, int64_t{1} << 24);
-        const int64_t s = round_div(cs * fc + cc * fs, int64_t{1} << 24);
-        return static_cast<__int128>(c) * v.y - static_cast<__int128>(s) * v.x >= 0;
-    };
-    int64_t lo = v.y > 0 || (v.y == 0 && v.x > 0) ? 0 : half;
-    int64_t hi = lo + half - 1;
-    while (lo < hi) {
-        const int64_t mid = lo + (hi - lo + 1) / 2;
-        if (ahead(mid)) {
-            lo = mid;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return lo;
-}
-
 Vec ring_point(Vec centre, int64_t base_angle, int64_t count, int64_t radius, int64_t i) {
     const int64_t angle = angle_wrap(wrap_add(base_angle, round_div(wrap_mul(i, kAngleTurn), count < 2 ? 1 : count)));
     const Vec u = unit_vector_at(trig_table(), angle);

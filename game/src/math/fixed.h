@@ -73,10 +73,6 @@ inline int64_t angle_delta(int64_t a, int64_t b) {
     return ((wrap_sub(a, b) & kAngleMask) ^ 0x80000) - 0x80000;
 }
 
-// The angle of v (angle units, [0, 2^20)), the largest table angle not past
-// it; 0 for the zero vector.
-int64_t angle_of(Vec v);
-
 // Cosine/sine table: fine entry k is the angle k, coarse entry k the angle k*step;
 // (cos, sin) pairs scaled by 2^24.
 struct TrigTable {

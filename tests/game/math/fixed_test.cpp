@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <random>
 #include <vector>
@@ -349,30 +348,6 @@ TEST(TrigTable, FirstUseFromManyThreadsSeesOneTable) {
     for (const Seen& s : seen) {
         EXPECT_EQ(s.table, seen[0].table);
         EXPECT_EQ(s.eighth, (Vec{46341, 46341}));
-    }
-}
-
-TEST(FixedAngles, AngleOfAxesAndDiagonals) {
-    constexpr int64_t q = kAngleTurn / 4;
-    struct Case {
-        Vec v;
-        int64_t angle;
-    };
-    const Case cases[] = {
-        {{0, 0}, 0},          {{5, 0}, 0},           {{0, 5}, q},          {{-5, 0}, 2 * q},
-        {{0, -5}, 3 * q},     {{7, 7}, q / 2},        {{-7, -7}, 5 * q / 2}, {{int64_t{1} << 40, 0}, 0},
-        {{-(int64_t{1} << 40), -1}, 2 * q},  // just past the half turn: the table angle not past it
-    };
-    for (const Case& c : cases) EXPECT_EQ(angle_of(c.v), c.angle) << c.v.x << "," << c.v.y;
-}
-
-TEST(FixedAngles, AngleOfUndoesTheTable) {
-    for (int64_t a = 0; a < kAngleTurn; a += 4099) {
-        const Vec u = unit_vector_at(trig_table(), a);
-        const Vec far{u.x * 1024, u.y * 1024};
-        const int64_t back = angle_of(far);
-        // 16-bit unit vectors resolve the angle to within a few units.
-        EXPECT_LE(std::llabs(angle_delta(back, a)), 4) << a;
     }
 }
 
