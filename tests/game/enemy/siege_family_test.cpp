@@ -384,6 +384,27 @@ TEST(Suture, FillsThenRecovers) {
     }
 }
 
+TEST(SiegeOps, AttackTicksAndMarks) {
+    struct Case {
+        EnemyKind kind;
+        bool has_tick;
+    };
+    const Case cases[] = {
+        {EnemyKind::BELLOWS_PEARL, true}, {EnemyKind::KILNMAW_CRYSTAL, true}, {EnemyKind::REGENT_HINGE, true},
+        {EnemyKind::LIEN_COUPLER, true},  {EnemyKind::UMBRA_REGENT, true},    {EnemyKind::GLINT, false},
+        {EnemyKind::KILNMAW_SEGMENT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(enemy_kind_name(c.kind));
+        EnemyRecord e = marked(c.kind, 4, {0, 0});
+        (void)set_state_attackTick(e, 12);
+        EXPECT_EQ(enemy::attack_tick_is(e, 12), c.has_tick);
+        EXPECT_FALSE(enemy::attack_tick_is(e, 13));
+    }
+    const EnemyRecord suture = marked(EnemyKind::SUTURE, 4, {0, 0}, 5, {3 * kOne, -2 * kOne});
+    EXPECT_EQ(enemy::siege_mark(suture), (Vec{3 * kOne, -2 * kOne}));
+}
+
 TEST(SiegeFamilyDeathTest, OtherKindsAreRefused) {
     World w;
     EnemyContext context;
