@@ -4,6 +4,7 @@
 
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
+#include "enemy/umbra_regent.h"
 #include "enemy/minelayer.h"
 #include "enemy/shared_ops.h"
 #include "enemy/support_ops.h"
@@ -305,6 +306,9 @@ bool step_archivist_group(EnemyRecord& e, EnemyContext& context) {
         return true;
     case EnemyKind::MINELAYER:
         minelayer(e, context);
+        return true;
+    case EnemyKind::UMBRA_REGENT:
+        umbra_regent(e, context);
         return true;
     case EnemyKind::REGENT_HINGE:
         // The regent moves its hinges.

@@ -15,7 +15,7 @@ inline constexpr int64_t ENEMY_FACET_IDLE = 0;
 inline constexpr int64_t ENEMY_FACET_WINDUP = 18;
 inline constexpr int64_t ENEMY_FACET_FIRE = 19;
 
-// The step of the archivist, facet, minelayer and regent-hinge; false (the
+// The step of the archivist, facet, minelayer, regent-hinge and umbra-regent; false (the
 // enemy untouched) for any other kind.
 [[nodiscard]] bool step_archivist_group(EnemyRecord& enemy, EnemyContext& context);
 

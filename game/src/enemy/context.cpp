@@ -228,6 +228,7 @@ void EnemyContext::clear_keep_storage() {
     portal_wells.clear();
     objectives.clear();
     kind_roles = nullptr;
+    boss_roster.reset();
 }
 
 uint64_t EnemyContext::footprint() const {

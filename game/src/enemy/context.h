@@ -31,6 +31,7 @@ struct SolidBody;
 namespace hv::enemy {
 
 struct EnemyTuning;
+struct BossRoster;
 
 // A projectile an enemy asks the tick to create.
 struct EnemyShot {
@@ -131,6 +132,9 @@ struct EnemyContext {
     // The director's role text of each kind ("siege", "specialist", ...; empty
     // for a kind without one) when the running module has holdout data.
     const std::array<std::string, kEnemyKindCount>* kind_roles = nullptr;
+    // The roster bosses buy their retinue from; set by a holdout yard after
+    // begin_tick, null elsewhere.
+    std::shared_ptr<const BossRoster> boss_roster;
 
     // Refills the context for a tick. borrow: the context is kept by the
     // tick's scratch (its lists keep their storage) and points at the tick's

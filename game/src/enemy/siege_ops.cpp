@@ -1,6 +1,11 @@
 #include "enemy/siege_ops.h"
 
+#include "base/random.h"
+#include "enemy/arrive.h"
+#include "enemy/context.h"
+#include "enemy/shared_ops.h"
 #include "math/fixed.h"
+#include "pilot/environment/bounds_contact.h"
 #include "records/enemy_state.h"
 #include "records/enemy_state_access.h"
 
@@ -52,6 +57,104 @@ bool denied_recovery(const EnemyRecord& elite) {
     bool denied = false;
     visit_elite(elite, [&](const auto& state) { denied = elite.phase == 83 && elite.phaseTick == state.denialTick; });
     return denied;
+}
+
+Vec siege_mark(const EnemyRecord& elite) {
+    Vec mark;
+    visit_elite(elite, [&](const auto& state) { mark = {state.markX, state.markY}; });
+    return mark;
+}
+
+bool attack_tick_is(const EnemyRecord& enemy, int64_t value) {
+    const std::optional<int64_t> tick = get_state_attackTick(enemy);
+    return tick && *tick == value;
+}
+
+bool siege_approach(EnemyRecord& elite, EnemyContext& context, int64_t speed, int64_t accel, int64_t arrive_r) {
+    int64_t mark = -1;
+    Vec point;
+    visit_elite(elite, [&](const auto& state) {
+        mark = state.mark;
+        point = {state.markX, state.markY};
+    });
+    if (mark == -1) {
+        elite.vel = {};
+        return false;
+    }
+    // It faces the target while it walks; the home, not the target, decides arrival.
+    elite.facing = vec_direction(vec_sub(point, elite.pos));
+    const Vec w = nav_waypoint(elite, context, elite.home);
+    elite.vel = vec_add(elite.vel, steer_arrive(elite.pos, elite.vel, w, speed, accel, wrap_mul(2, accel)));
+    if (vec_length(vec_sub(elite.pos, elite.home)) > arrive_r) return false;
+    elite.vel = {};
+    elite.phase = 81;
+    elite.phaseTick = context.tick;
+    visit_elite(elite, [&](auto& state) { state.attackTick = context.tick; });
+    return true;
+}
+
+TelegraphRecord& siege_strike_telegraph(EnemyContext& context, const EnemyRecord& elite, Vec point, int64_t radius,
+                                        int64_t damage, int64_t ticks) {
+    int64_t mark = -1;
+    visit_elite(elite, [&](const auto& state) { mark = state.mark; });
+    TelegraphNotes notes;
+    notes.by = "enemy:" + enemy_kind_name(elite.kind);
+    notes.objective = mark;
+    notes.owned = true;
+    notes.spawner = elite.id;
+    notes.siegeOwner = elite.id;
+    return context.add_telegraph(point, radius, damage, ticks, notes);
+}
+
+void assign_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
+                         int64_t recovery_ticks) {
+    int64_t mark = -1;
+    visit_elite(elite, [&](const auto& state) { mark = state.mark; });
+    const SiegeCandidate* taken = nullptr;
+    for (const SiegeCandidate& c : policy.candidates) {
+        if (c.id == mark) {
+            taken = &c;
+            break;
+        }
+    }
+    if (!taken) {
+        if (is_striking(elite)) enter_recovery(elite, policy.tick, recovery_ticks);
+        visit_elite(elite, [&](auto& state) { state.mark = -1; });
+        if (elite.phase != 83 && !policy.candidates.empty() && policy.random) {
+            const int64_t last = static_cast<int64_t>(policy.candidates.size()) - 1;
+            taken = &policy.candidates[static_cast<std::size_t>(Random::range(*policy.random, 0, last))];
+        }
+    }
+    if (!taken) return;
+    visit_elite(elite, [&](auto& state) {
+        state.mark = taken->id;
+        state.markX = taken->pos.x;
+        state.markY = taken->pos.y;
+    });
+    if (is_striking(elite)) return;
+    const Vec away = vec_sub(elite.pos, taken->pos);
+    const Vec d = away.x == 0 && away.y == 0 ? elite.facing : vec_direction(away);
+    const int64_t gap = wrap_add(wrap_add(radius, standoff), policy.objective_r);
+    const Vec home = vec_add(taken->pos, Vec{fixed_mul(d.x, gap), fixed_mul(d.y, gap)});
+    Vec inside;
+    elite.home = policy.bounds && bounds_clamp(home, radius, *policy.bounds, inside) ? inside : home;
+}
+
+const SiegeCandidate* next_counter_clockwise(std::span<const SiegeCandidate> candidates, int64_t mark, Vec point) {
+    const int64_t a0 = vec_angle(point);
+    bool others = false;
+    for (const SiegeCandidate& c : candidates) others = others || c.id != mark;
+    const SiegeCandidate* next = nullptr;
+    int64_t best = 0;
+    for (const SiegeCandidate& c : candidates) {
+        if (others && c.id == mark) continue;
+        const int64_t offset = angle_wrap(wrap_sub(vec_angle(c.pos), a0));
+        if (!next || offset < best || (offset == best && c.id < next->id)) {
+            next = &c;
+            best = offset;
+        }
+    }
+    return next;
 }
 
 bool is_siege_elite(EnemyKind kind) { return enemy_kind_has_flag(kind, kEliteClass); }

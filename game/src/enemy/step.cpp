@@ -1,3 +1,10 @@
+#include "enemy/step.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "base/combat_fail.h"
 #include "base/fatal.h"
@@ -5,25 +12,22 @@
 #include "enemy/archivist_group.h"
 #include "enemy/body_motion.h"
 #include "enemy/chrysalis.h"
+#include "enemy/collapsar.h"
 #include "enemy/culverin.h"
 #include "enemy/dredger.h"
 #include "enemy/geode.h"
 #include "enemy/hive.h"
+#include "enemy/kilnmaw.h"
 #include "enemy/lane_guns.h"
 #include "enemy/leech.h"
 #include "enemy/native_step.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
 #include "enemy/repair_drone.h"
+#include "enemy/siege_family.h"
 #include "enemy/siege_parts.h"
-#include "enemy/step.h"
 #include "enemy/torch.h"
 #include "enemy/warden.h"
-#include <algorithm>
-#include <array>
-#include <memory>
-#include <string>
-#include <utility>
 #include "geometry/hull_contact.h"
 #include "geometry/placed_shape.h"
 #include "math/fixed.h"
@@ -57,6 +61,13 @@ constexpr std::array<KindStep, kEnemyKindCount> make_step_table() {
     table[static_cast<std::size_t>(EnemyKind::SENTRY)] = step_sentry;
     table[static_cast<std::size_t>(EnemyKind::TOLLBOOTH)] = step_tollbooth;
     table[static_cast<std::size_t>(EnemyKind::WARDEN)] = step_warden;
+    table[static_cast<std::size_t>(EnemyKind::BELLOWS)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::BELLOWS_PEARL)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::KILNBORN)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::SUTURE)] = step_siege_family;
+    table[static_cast<std::size_t>(EnemyKind::COLLAPSAR)] = step_collapsar;
+    table[static_cast<std::size_t>(EnemyKind::KILNMAW)] = step_kilnmaw;
+    table[static_cast<std::size_t>(EnemyKind::KILNMAW_SEGMENT)] = step_kilnmaw_segment;
     return table;
 }
 

@@ -1,5 +1,10 @@
 #include "enemy/umbra_regent_ops.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "base/random.h"
 #include "content/enemy_tuning.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/siege_ops.h"
@@ -18,7 +23,61 @@ auto& regent_state(Record& regent) {
     return *state;
 }
 
+// A fresh visit of the current target.
+void reset_visit(EnemyRecord& regent, UmbraRegentState& state, Random& random, int64_t tick, int64_t warning) {
+    state.color = Random::range(random, 0, 1) == 1 ? 2 : 1;
+    std::array<int64_t, 4> order{0, 1, 2, 3};
+    for (const int64_t i : {3, 2, 1}) {
+        std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(Random::range(random, 0, i))]);
+    }
+    state.order = order;
+    state.aborted = false;
+    state.beatClock = tick;
+    state.beatWing = 0;
+    state.beatAt = wrap_add(tick, warning);
+    state.challenge = 0;
+    state.visit = wrap_add(state.visit, 1);
+    state.wing = -1;
+    state.disabled = 0;
+    state.folds = {0, 0, 0, 0};
+    state.swipes = {0, 0, 0, 0};
+    state.flaps = {0, 0, 0, 0};
+    state.turning = true;
+    state.window = false;
+    state.warnings = {-1, -1, -1, -1};
+    state.beats = {state.beatAt, -1, -1, -1};
+    state.pulses = fresh_regent_pulses();
+    regent.phase = 80;
+    regent.phaseTick = tick;
+    state.nextCradle = false;
+}
+
 } // namespace
+
+void umbra_regent_siege_target(EnemyRecord& regent, const SiegePolicyContext& policy, const EnemyTuning& tuning) {
+    UmbraRegentState& state = regent_state(regent);
+    const RegentTuning& block = tuning.regent_block();
+    const bool found = std::any_of(policy.candidates.begin(), policy.candidates.end(),
+                                   [&](const SiegeCandidate& c) { return c.id == state.mark; });
+    const bool lost = state.mark != -1 && !found;
+    const bool kept = (found || state.mark == -1) && state.visit != 0 && !state.nextCradle;
+    if (!kept) {
+        if ((state.visit > 0 || lost || state.nextCradle) && !policy.candidates.empty()) {
+            // The next objective counter-clockwise from the current target.
+            const SiegeCandidate* next =
+                next_counter_clockwise(policy.candidates, state.mark, Vec{state.markX, state.markY});
+            state.mark = next->id;
+            state.markX = next->pos.x;
+            state.markY = next->pos.y;
+        }
+        if (policy.random) reset_visit(regent, state, *policy.random, policy.tick, block.FLING_WARNING);
+    }
+    assign_siege_target(regent, policy, block.RADIUS, block.STANDOFF, block.RECOVERY_TICKS);
+    if (regent.phase == 80 && state.mark != -1) {
+        const Vec u = vec_direction(Vec{state.markX, state.markY});
+        regent.home = {fixed_mul(u.x, block.ORBIT_R), fixed_mul(u.y, block.ORBIT_R)};
+    }
+}
 
 bool umbra_regent_hinge_in_challenge(const EnemyRecord& regent, const EnemyRecord& other) {
     const UmbraRegentState& state = regent_state(regent);

@@ -10,6 +10,13 @@ namespace hv::enemy {
 
 struct EnemyTuning;
 struct ArmShapes;
+struct SiegePolicyContext;
+
+// The regent's branch of the siege target policy: keeps its visit, or moves
+// on to the next objective counter-clockwise and starts a fresh visit (new
+// colour, new wing order, beat and arms reset), then assigns the target and
+// puts the home on the orbit while it approaches.
+void umbra_regent_siege_target(EnemyRecord& regent, const SiegePolicyContext& policy, const EnemyTuning& tuning);
 
 // The hinge belongs to the regent's current challenge: the regent winds up
 // or strikes and the hinge's visit and challenge are the regent's.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -306,19 +308,19 @@ TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
     }
 }
 
-TEST(EnemyDispatch, OnlyTheOwnedPartsHaveAStepSoFar) {
+TEST(EnemyDispatch, TheTableStepsEveryKindButTheSecondDispatchAndLaneKinds) {
+    // These go through the second dispatch (the native kinds, then the
+    // archivist group) or the lane step; every other kind has a table entry.
+    const std::set<EnemyKind> elsewhere = {
+        EnemyKind::BURR,          EnemyKind::CHIMERA,      EnemyKind::CHIMERA_SHARD, EnemyKind::EXECUTIONER,
+        EnemyKind::GRAPNEL,       EnemyKind::IMPACTOR,     EnemyKind::LIEN_COUPLER,  EnemyKind::LIEN_ENGINE,
+        EnemyKind::OBSIDIAN_FANG, EnemyKind::SAPPER,       EnemyKind::ARCHIVIST,     EnemyKind::FACET,
+        EnemyKind::MINELAYER,     EnemyKind::REGENT_HINGE, EnemyKind::UMBRA_REGENT,  EnemyKind::EMBER_WASP,
+        EnemyKind::GLINT,         EnemyKind::GRIT,
+    };
     for (int k = 0; k < kEnemyKindCount; ++k) {
         const auto kind = static_cast<EnemyKind>(k);
-        const bool still = kind == EnemyKind::KILNBORN_PISTON || kind == EnemyKind::KILNMAW_CRYSTAL ||
-                           kind == EnemyKind::SUTURE_ANCHOR || kind == EnemyKind::CULVERIN ||
-                           kind == EnemyKind::PULSAR || kind == EnemyKind::PULSAR_EJECTA ||
-                           kind == EnemyKind::REPAIR_DRONE || kind == EnemyKind::HIVE ||
-                           kind == EnemyKind::TORCH || kind == EnemyKind::LEECH ||
-                           kind == EnemyKind::CHRYSALIS || kind == EnemyKind::CINDER_BRUTE ||
-                           kind == EnemyKind::DREDGER || kind == EnemyKind::GEODE || kind == EnemyKind::GEODE_SHARD ||
-                           kind == EnemyKind::LENS_MOTE || kind == EnemyKind::SENTRY ||
-                           kind == EnemyKind::TOLLBOOTH || kind == EnemyKind::WARDEN;
-        EXPECT_EQ(enemy::kind_step(kind) != nullptr, still) << enemy_kind_name(kind);
+        EXPECT_EQ(enemy::kind_step(kind) != nullptr, elsewhere.count(kind) == 0) << enemy_kind_name(kind);
     }
     EXPECT_EQ(enemy::kind_step(EnemyKind::UNSET), nullptr);
 }
