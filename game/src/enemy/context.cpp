@@ -202,6 +202,7 @@ void EnemyContext::clear_keep_storage() {
     max_telegraphs = 0;
     prepared = false;
     nav_kept = false;
+    nav.reset();
     warp_cooldown_ticks = 0;
     eject_speed_min = 0;
     bounds_kind.clear();
@@ -232,6 +233,7 @@ uint64_t EnemyContext::footprint() const {
     bytes += room(owned_zones) + room(owned_blocking) + room(owned_sight) + room(solid_bodies) + room(shots) + room(spawns) + room(telegraphs) + room(zone_drains);
     bytes += room(deferred) + room(portal_wells) + grid_room(grid);
     bytes += map_room(vent_channellers) + map_room(body_radius);
+    bytes += nav.storage();
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "enemy/nav.h"
 #include "geometry/swarm_grid.h"
 #include "math/geometry.h"
 #include "math/vec.h"
@@ -111,6 +112,7 @@ struct EnemyContext {
     int64_t world_telegraphs = 0;
     int64_t max_telegraphs = 0;
     bool nav_kept = false;
+    NavState nav;  // cleared for every tick
     int64_t warp_cooldown_ticks = 0;
     int64_t eject_speed_min = 0;
     std::vector<PortalWell> portal_wells;
