@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "math/vec.h"
+
 namespace hv::enemy {
 
 // The collapsar's profile; 16.16 unless noted.
@@ -17,7 +19,7 @@ struct CollapsarTuning {
     int64_t SEP_ACCEL = 0;
     int64_t SEP_RADIUS = 0;
     int64_t SPEED = 0;
-    int64_t TURN_ROTOR = 0;
+    Vec TURN_ROTOR{};
 };
 
 } // namespace hv::enemy

@@ -122,17 +122,22 @@ struct ProfileKey {
 
 } // namespace
 
-const LienTuning& EnemyTuning::lien_block() const {
+const LienTuning& SiegeTuning::lien_block() const {
     if (!lien) fatal("enemy tuning: no lien block");
     return *lien;
 }
 
-const RegentTuning& EnemyTuning::regent_block() const {
+const RegentTuning& SiegeTuning::regent_block() const {
     if (!regent) fatal("enemy tuning: no regent block");
     return *regent;
 }
 
-const HingeTuning& EnemyTuning::hinge_block() const {
+const CouplerTuning& SiegeTuning::coupler_block() const {
+    if (!coupler) fatal("enemy tuning: no coupler block");
+    return *coupler;
+}
+
+const HingeTuning& SiegeTuning::hinge_block() const {
     if (!hinge) fatal("enemy tuning: no hinge block");
     return *hinge;
 }

@@ -13,6 +13,7 @@
 #include "content/hit_geometry.h"
 #include "content/profile_tuning.h"
 #include "content/push_tuning.h"
+#include "content/siege_tuning.h"
 #include "math/vec.h"
 #include "records/enemy_kinds.h"
 #include "records/shape.h"
@@ -65,32 +66,62 @@ struct ContactRule {
 template <typename T>
 using KindTable = std::array<std::optional<T>, kKindSlots>;
 
-// The prepared enemy description, read once from the prepared tree and only
-// read while the ticks run.
-struct EnemyTuning {
-    // The tuning blocks of the profiles and siege kinds.
+// The kind profiles, one block per kind in reading order.
+struct ProfileBlocks {
+    GlintTuning glint;
+    GritTuning grit;
+    WaspTuning wasp;
+    ArchivistTuning archivist;
+    BruteTuning brute;
+    MortarTuning mortar;
+    BurrTuning burr;
+    ChimeraTuning chimera;
+    ChrysalisTuning chrysalis;
     CollapsarTuning collapsar;
+    CulverinTuning culverin;
+    DredgerTuning dredger;
+    DroneTuning drone;
+    ExecutionTuning execution;
+    FacetTuning facet;
+    FangTuning fang;
+    GeodeTuning geode;
+    GeodeShardTuning geode_shard;
+    GrapnelTuning grapnel;
+    HiveTuning hive;
+    ImpactorTuning impactor;
+    TollTuning toll;
+    LeechTuning leech;
+    MinelayerTuning minelayer;
+    MoteTuning mote;
     PulsarTuning pulsar;
     PulsarEjectaTuning pulsar_ejecta;
-    CulverinTuning culverin;
-    KilnbornTuning kilnborn;
-    BellowsTuning bellows;
-    SutureTuning suture;
-    KilnmawTuning kilnmaw;
-    FacetTuning facet;
-    MinelayerTuning minelayer;
-    FangTuning fang;
-    ChimeraTuning chimera;
-    GeodeShardTuning geode_shard;
+    SapperTuning sapper;
+    SentryTuning sentry;
+    ShardTuning shard;
+    TorchTuning torch;
+    WardenTuning warden;
+};
+
+// The blocks shared by several kinds, read after the siege blocks.
+struct SharedBlocks {
+    GravityTuning gravity;
     BastionTuning bastion;
     UpgradeTuning upgrades;
-    std::optional<LienTuning> lien;      // absent in content without lien-engines
-    std::optional<RegentTuning> regent;  // absent in content without the umbra-regent
-    std::optional<HingeTuning> hinge;    // absent in content without regent-hinges
+    CrystalTuning crystal;
+};
+
+// Every tuning block: the profiles, the siege blocks, then the shared ones.
+struct EnemyTuningBlocks : ProfileBlocks, SiegeTuning, SharedBlocks {};
+
+// The prepared enemy description, read once from the prepared tree and only
+// read while the ticks run.
+struct EnemyTuning : EnemyTuningBlocks {
+    using Blocks = EnemyTuningBlocks;
+
     ArmShapes lien_arms;                 // the lien block's SHAPES and ARM_PIVOTS
     ArmShapes regent_arms;               // the regent block's SHAPES and PIVOTS
-    int64_t crystal_radius = 0;          // the body part's kilnmaw-crystal RADIUS
-    // The body part's gravity values that portal wells use.
+    int64_t crystal_radius = 0;          // the crystal block's RADIUS
+    // The gravity block's values that portal wells use.
     int64_t warp_cooldown_ticks = 0;
     int64_t eject_speed_min = 0;
     int64_t tow_slack = 0;
@@ -120,11 +151,6 @@ struct EnemyTuning {
     std::array<int64_t, kKindSlots> points{};
     std::array<bool, kKindSlots> elite{};
     int64_t contact_rebill = 0;
-
-    // The optional blocks; a missing one ends the process.
-    const LienTuning& lien_block() const;
-    const RegentTuning& regent_block() const;
-    const HingeTuning& hinge_block() const;
 
     // Lookups; a miss is a broken invariant of the prepared content and ends
     // the process (arrival_ticks answers 0 instead).

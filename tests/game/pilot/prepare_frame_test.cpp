@@ -773,7 +773,10 @@ EnemyRecord coupler(int64_t phase, int64_t hooked, Vec tip) {
 
 TEST(EnemyPush, CouplerTowsItsHookedShip) {
     enemy::EnemyTuning t;
-    t.lien = enemy::LienTuning{10 * kOne, kOne / 2, 2 * kOne};
+    t.lien.emplace();
+    t.lien->TRACTOR_ACCEL = 10 * kOne;
+    t.lien->TRACTOR_RESPONSE = kOne / 2;
+    t.lien->TRACTOR_SPEED = 2 * kOne;
     const EnemyRecord c = coupler(3, 7, Vec{10 * kOne, 0});
     EXPECT_EQ(pilot::coupler_tractor_pull(c, 7, Vec{}, Vec{}, t), (Vec{kOne, 0}));
     // On the tip: only the velocity error remains.
@@ -804,7 +807,9 @@ EnemyRecord regent() {
 
 TEST(EnemyPush, RegentFlingsDuringTheirWindow) {
     enemy::EnemyTuning t;
-    t.regent = enemy::RegentTuning{3, 2 * kOne};
+    t.regent.emplace();
+    t.regent->FLING_DURATION = 3;
+    t.regent->FLING_FORCE = 2 * kOne;
     EnemyRecord r = regent();
     EXPECT_EQ(pilot::umbra_regent_fling_push(r, 7, 9, t), (Vec{0, 0}));
     EXPECT_EQ(pilot::umbra_regent_fling_push(r, 7, 10, t), (Vec{2 * kOne, 0}));  // the first entry only
