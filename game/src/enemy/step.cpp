@@ -11,6 +11,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/body_motion.h"
 #include "enemy/culverin.h"
+#include "enemy/lane_step.h"
 #include "enemy/posed_shapes.h"
 #include "enemy/pulsar.h"
 #include "enemy/siege_parts.h"
@@ -271,14 +272,15 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
         const std::size_t first_shot = context.shots.size();
         const std::size_t first_telegraph = context.telegraphs.size();
         if (lane_kind(e.kind)) {
-            // The lane simulation is not part of this build: the kind reaches the refusal.
+            // Swarm kinds move inside their own step.
             context.prepare_for(e);
-            no_step(e.kind);
+            lane_step(e, context, gravity);
+        } else {
+            dispatch(e, context);
+            label_outputs(e, context, first_shot, first_telegraph);
+            move_body(e, context, ghost(*context.tuning, e.kind) ? std::span<const CollisionBody>{} : blocking_pieces,
+                      gravity);
         }
-        dispatch(e, context);
-        label_outputs(e, context, first_shot, first_telegraph);
-        move_body(e, context, ghost(*context.tuning, e.kind) ? std::span<const CollisionBody>{} : blocking_pieces,
-                  gravity);
         if (!context.nav_kept) {
             e.navPath.reset();
             e.navAt.reset();

@@ -295,7 +295,7 @@ TEST(EnemySteps, EqualInputsGiveEqualResults) {
 }
 
 TEST(EnemyStepsDeathTest, KindsWithoutAStepAreRefused) {
-    for (EnemyKind kind : {EnemyKind::TOLLBOOTH, EnemyKind::EMBER_WASP}) {
+    for (EnemyKind kind : {EnemyKind::TOLLBOOTH}) {
         World w;
         w.enemies = {make_enemy(kind, 1, {0, 0})};
         EnemyContext c;
