@@ -57,31 +57,6 @@ const NativeValue* field_of_kind(const NativeValue* v, std::string_view key, Val
     return true;
 }
 
-struct ProfileKey {
-    const char* key;
-    int64_t* out;
-};
-
-[[nodiscard]] bool read_profile(const NativeValue* profiles, const char* name, std::initializer_list<ProfileKey> keys,
-                                std::string& label) {
-    const NativeValue* block = field(profiles, name);
-    if (!block) return true;
-    const std::string path = std::string("enemy tuning profiles.") + name;
-    if (!block->is(ValueKind::MAP)) {
-        label = path + ": not a MAP";
-        return false;
-    }
-    for (const ProfileKey& k : keys) {
-        const NativeValue* v = block->find(k.key);
-        if (!v || !v->is(ValueKind::INTEGER)) {
-            label = path + "." + k.key + (v ? ": not INTEGER" : ": missing");
-            return false;
-        }
-        *k.out = v->num;
-    }
-    return true;
-}
-
 [[nodiscard]] bool read_panels(const NativeValue* context, std::vector<LighthousePanel>& panels, std::string& label) {
     const NativeValue* list = field_of_kind(context, "panels", ValueKind::ARRAY);
     if (!list) return true;
@@ -178,7 +153,16 @@ const HitGeometry& EnemyTuning::hit_geometry(EnemyKind kind, std::string_view ar
     return it->second;
 }
 
-bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label) {
+bool holdout_module_id(const NativeValue& tree) {
+    const NativeValue* id = field(field(&tree, "module"), "id");
+    if (!id || !id->is(ValueKind::STRING)) return false;
+    for (const char* holdout : {"slagworks", "last-beacon", "impound", "crossfire-slagworks", "crossfire-last-beacon",
+                                "crossfire-impound"})
+        if (id->str == holdout) return true;
+    return false;
+}
+
+bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label, const HoldoutReader& read_holdout) {
     EnemyTuning t;
     label = "enemy::read_enemy";
     const NativeValue* e = field(&tree, "enemy");
@@ -190,20 +174,14 @@ bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label) {
         t.tow_slack = slack->num;
     }
 
-    // TUNING BLOCKS: the facet, minelayer, fang and chimera profiles are read
-    // here (a profile that is present needs each key as an INTEGER; an absent
-    // one reads all zero); the other profile and siege blocks (collapsar,
-    // pulsar, kilnborn, lien, regent) are not read from the content yet.
-    const NativeValue* profiles = field(c, "profiles");
-    if (!read_profile(profiles, "facet", {{"SHIELD_HP", &t.facet.SHIELD_HP}}, label) ||
-        !read_profile(profiles, "minelayer", {{"RACK_HP", &t.minelayer.RACK_HP}}, label) ||
-        !read_profile(profiles, "fang", {{"PLATE_HP", &t.fang.PLATE_HP}}, label) ||
-        !read_profile(profiles, "chimera",
-                      {{"SHARDS", &t.chimera.SHARDS},
-                       {"SHARD_HP_MILLI", &t.chimera.SHARD_HP_MILLI},
-                       {"SHARD_SPREAD", &t.chimera.SHARD_SPREAD}},
-                      label))
-        return false;
+    if (!read_tuning_blocks(c, e, t, label)) return false;
+    label = "enemy::read_enemy";
+    // The copies the posing and portal code reads.
+    if (t.lien) t.lien_arms = ArmShapes{t.lien->ARM_PIVOTS, t.lien->SHAPES};
+    if (t.regent) t.regent_arms = ArmShapes{t.regent->PIVOTS, t.regent->SHAPES};
+    t.crystal_radius = t.crystal.RADIUS;
+    t.warp_cooldown_ticks = t.gravity.WARP_COOLDOWN_TICKS;
+    t.eject_speed_min = t.gravity.EJECT_SPEED_MIN;
 
     const NativeValue* queries = field_of_kind(field(c, "queries"), "kinds", ValueKind::MAP);
     if (!queries) return false;
@@ -315,8 +293,12 @@ bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label) {
     EnemyKind wasp;
     if (!parse_enemy_kind("ember-wasp", wasp) || !t.queries[static_cast<size_t>(wasp)]) return false;
 
-    // HOLDOUT: the holdout preparation of the six holdout module ids is not
-    // read here yet.
+    if (read_holdout && holdout_module_id(tree)) {
+        std::shared_ptr<const holdout::HoldoutPrepared> holdout;
+        if (!read_holdout(tree, holdout, label)) return false;
+        t.holdout = std::move(holdout);
+        label = "enemy::read_enemy";
+    }
 
     out = std::move(t);
     return true;

@@ -2,24 +2,26 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "content/collapsar_tuning.h"
-#include "content/culverin_tuning.h"
 #include "content/hit_geometry.h"
-#include "content/profile_tuning.h"
-#include "content/push_tuning.h"
-#include "content/siege_tuning.h"
+#include "content/tuning_blocks.h"
 #include "math/vec.h"
 #include "records/enemy_kinds.h"
 #include "records/shape.h"
 
 namespace hv {
 struct NativeValue;
+}
+
+namespace hv::holdout {
+struct HoldoutPrepared;
 }
 
 namespace hv::enemy {
@@ -66,58 +68,14 @@ struct ContactRule {
 template <typename T>
 using KindTable = std::array<std::optional<T>, kKindSlots>;
 
-// The kind profiles, one block per kind in reading order.
-struct ProfileBlocks {
-    GlintTuning glint;
-    GritTuning grit;
-    WaspTuning wasp;
-    ArchivistTuning archivist;
-    BruteTuning brute;
-    MortarTuning mortar;
-    BurrTuning burr;
-    ChimeraTuning chimera;
-    ChrysalisTuning chrysalis;
-    CollapsarTuning collapsar;
-    CulverinTuning culverin;
-    DredgerTuning dredger;
-    DroneTuning drone;
-    ExecutionTuning execution;
-    FacetTuning facet;
-    FangTuning fang;
-    GeodeTuning geode;
-    GeodeShardTuning geode_shard;
-    GrapnelTuning grapnel;
-    HiveTuning hive;
-    ImpactorTuning impactor;
-    TollTuning toll;
-    LeechTuning leech;
-    MinelayerTuning minelayer;
-    MoteTuning mote;
-    PulsarTuning pulsar;
-    PulsarEjectaTuning pulsar_ejecta;
-    SapperTuning sapper;
-    SentryTuning sentry;
-    ShardTuning shard;
-    TorchTuning torch;
-    WardenTuning warden;
-};
-
-// The blocks shared by several kinds, read after the siege blocks.
-struct SharedBlocks {
-    GravityTuning gravity;
-    BastionTuning bastion;
-    UpgradeTuning upgrades;
-    CrystalTuning crystal;
-};
-
-// Every tuning block: the profiles, the siege blocks, then the shared ones.
-struct EnemyTuningBlocks : ProfileBlocks, SiegeTuning, SharedBlocks {};
-
 // The prepared enemy description, read once from the prepared tree and only
 // read while the ticks run.
 struct EnemyTuning : EnemyTuningBlocks {
     using Blocks = EnemyTuningBlocks;
 
+    // The holdout modes' prepared data, for the steps that buy boss support;
+    // null for every other module.
+    std::shared_ptr<const holdout::HoldoutPrepared> holdout;
     ArmShapes lien_arms;                 // the lien block's SHAPES and ARM_PIVOTS
     ArmShapes regent_arms;               // the regent block's SHAPES and PIVOTS
     int64_t crystal_radius = 0;          // the crystal block's RADIUS
@@ -161,8 +119,20 @@ struct EnemyTuning : EnemyTuningBlocks {
     const HitGeometry& hit_geometry(EnemyKind kind, std::string_view art) const;
 };
 
+// Reads the holdout prepared data of the whole tree; false names the fault in
+// label (its text begins "holdout::read_prepared: ").
+using HoldoutReader =
+    std::function<bool(const NativeValue& tree, std::shared_ptr<const holdout::HoldoutPrepared>& out, std::string& label)>;
+
+// True when tree."module"."id" is the text of one of the six holdout module
+// ids (the three wave-defence modes and their crossfire variants).
+[[nodiscard]] bool holdout_module_id(const NativeValue& tree);
+
 // Fills out from the prepared tree; false leaves out untouched and names the
-// failure in label.
-[[nodiscard]] bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label);
+// failure in label. For a holdout module id the holdout data is read with
+// read_holdout, whose failure fails the read; without one (a reader of a
+// lower layer) the holdout data stays null.
+[[nodiscard]] bool read_enemy(const NativeValue& tree, EnemyTuning& out, std::string& label,
+                              const HoldoutReader& read_holdout = nullptr);
 
 } // namespace hv::enemy

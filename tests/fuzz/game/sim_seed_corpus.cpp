@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "content/drydock_shell.h"
+#include "content/launch_values.h"
 #include "content/overcharge.h"
 #include "content/prepared.h"
 #include "content/prepared_source.h"
@@ -398,6 +400,28 @@ void content_seeds(Corpus& c) {
     holder.append_field("overcharge", std::move(overcharge));
     OverchargeTunables tunables;
     c.value("sim_combat_rules", "overcharge", holder, read_overcharge_tunables(holder, tunables));
+    // The optional siege blocks present: the lien block joins the regent's.
+    NativeValue siege = drydock;
+    sample::at(siege, "enemy.context.siege.lien") = sample::tuning_block_value(*sample::tuning_blocks().lien);
+    enemy::EnemyTuning tuning;
+    std::string label;
+    c.value("sim_enemy_tuning", "siege", siege, enemy::read_enemy(siege, tuning, label));
+}
+
+// Launch content: solids by outline and by radius, a drydock shell's numbers.
+void launch_seeds(Corpus& c) {
+    std::string error;
+    launch::SolidHull hull;
+    const NativeValue outline = sample::parse(
+        R"({"x": 10, "y": 20, "verts": [{"x": 9, "y": 19}, {"x": 11.5, "y": 19}, {"x": 11, "y": 21}]})");
+    c.value("sim_launch_values", "outline", outline, launch::solidHull(outline, 1, hull, error));
+    const NativeValue round = sample::parse(R"({"r": 6.5})");
+    c.value("sim_launch_values", "round", round, launch::solidHull(round, 2, hull, error));
+    const NativeValue shell = sample::parse(
+        R"({"r": 3, "drydock": {"SHELL": {"halfW": 1000, "bottom": 900, "sideGate": 100, "southGate": 150, "cx": 0, "cy": -500}}})");
+    launch::DrydockShell built;
+    c.value("sim_launch_values", "shell", shell,
+            launch::build_drydock_shell({1000, 900, 100, 150}, Vec{0, -500}, built, error));
 }
 
 // Arena content: bounds of every shape, a current, a gravity field, fixed solids.
@@ -534,6 +558,7 @@ int main(int argc, char** argv) {
     hv::Corpus corpus(argv[1]);
     hv::record_seeds(corpus);
     hv::content_seeds(corpus);
+    hv::launch_seeds(corpus);
     hv::arena_seeds(corpus);
     hv::value_seeds(corpus);
     return corpus.failed() ? 1 : 0;

@@ -53,7 +53,7 @@ TEST(ReadCombat, FillsTheRecordWithExactValues) {
     EXPECT_EQ(r.suture_exposed_mult, 62);
     EXPECT_EQ(r.bellows_shape_sides, (std::vector<int64_t>{3, 4}));
     EXPECT_EQ(r.kilnmaw_lunge_ticks, 67);
-    EXPECT_EQ(r.kilnmaw_jaw_pivots, (std::vector<Vec>{{1, 2}}));
+    EXPECT_EQ(r.kilnmaw_jaw_pivots, sample::tuning_blocks().kilnmaw.JAW_PIVOTS);
     EXPECT_FALSE(r.lien.has_value());
     ASSERT_TRUE(r.regent.has_value());
     EXPECT_EQ(r.regent->exposed_mult, 69);

@@ -14,8 +14,10 @@ using enemy::EnemyTuning;
 
 TEST(ReadEnemyProfiles, PoolAndShardValues) {
     NativeValue tree = sample::tree();
-    sample::at(tree, "enemy.context.profiles")
-        .append_field("chimera", sample::parse(R"({"SHARDS": 3, "SHARD_HP_MILLI": 450, "SHARD_SPREAD": 655360, "SPEED": 1})"));
+    NativeValue& chimera = sample::at(tree, "enemy.context.profiles.chimera");
+    sample::at(chimera, "SHARDS") = NativeValue::integer(3);
+    sample::at(chimera, "SHARD_HP_MILLI") = NativeValue::integer(450);
+    sample::at(chimera, "SHARD_SPREAD") = NativeValue::integer(655360);
     EnemyTuning t;
     std::string label;
     ASSERT_TRUE(enemy::read_enemy(tree, t, label)) << label;
@@ -26,19 +28,21 @@ TEST(ReadEnemyProfiles, PoolAndShardValues) {
     EXPECT_EQ(t.chimera.SHARD_HP_MILLI, 450);
     EXPECT_EQ(t.chimera.SHARD_SPREAD, 655360);
 
+    // Every profile is required: one left out refuses the read.
     sample::erase(tree, "enemy.context.profiles.facet");
-    sample::erase(tree, "enemy.context.profiles.chimera");
-    ASSERT_TRUE(enemy::read_enemy(tree, t, label)) << label;
-    EXPECT_EQ(t.facet.SHIELD_HP, 0);
-    EXPECT_EQ(t.chimera.SHARDS, 0);
+    const EnemyTuning before = t;
+    EXPECT_FALSE(enemy::read_enemy(tree, t, label));
+    EXPECT_EQ(label, "enemy tuning context.profiles.facet: missing");
+    EXPECT_EQ(t.chimera.SHARDS, before.chimera.SHARDS);
 }
 
 TEST(ReadEnemyProfiles, RefusalsNameTheKey) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({"facet": {"SHIELD_R": 1}})", "enemy tuning profiles.facet.SHIELD_HP: missing"},
-        {R"({"fang": {"PLATE_HP": 1.5}})", "enemy tuning profiles.fang.PLATE_HP: not INTEGER"},
-        {R"({"minelayer": [1]})", "enemy tuning profiles.minelayer: not a MAP"},
-        {R"({"chimera": {"SHARDS": 1, "SHARD_HP_MILLI": 2}})", "enemy tuning profiles.chimera.SHARD_SPREAD: missing"},
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"enemy.context.profiles.facet", R"({"SHIELD_R": 1})", "enemy tuning context.profiles.facet.BROOD_LEASH: missing"},
+        {"enemy.context.profiles.fang.PLATE_HP", "1.5", "enemy tuning context.profiles.fang.PLATE_HP: not INTEGER"},
+        {"enemy.context.profiles.minelayer", "[1]", "enemy tuning context.profiles.minelayer: not a MAP"},
+        {"enemy.context.profiles.chimera.SHARD_SPREAD", "null",
+         "enemy tuning context.profiles.chimera.SHARD_SPREAD: not INTEGER"},
     };
     const EnemyTuning before = [] {
         EnemyTuning t;
@@ -46,9 +50,8 @@ TEST(ReadEnemyProfiles, RefusalsNameTheKey) {
         EXPECT_TRUE(enemy::read_enemy(sample::tree(), t, label));
         return t;
     }();
-    for (const auto& [json, expected] : cases) {
-        NativeValue tree = sample::tree();
-        sample::at(tree, "enemy.context.profiles") = sample::parse(json);
+    for (const auto& [path, json, expected] : cases) {
+        const NativeValue tree = sample::tree_with(path, sample::parse(json));
         EnemyTuning t = before;
         std::string label;
         EXPECT_FALSE(enemy::read_enemy(tree, t, label)) << json;

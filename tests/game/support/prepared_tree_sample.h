@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/support/enemy_tuning_sample.h"
 #include "value/json.h"
 #include "value/native_value.h"
 
@@ -178,10 +179,9 @@ inline NativeValue enemy_map() {
                 "kilnborn": {"EXPOSED_MULT": 61},
                 "suture": {"EXPOSED_MULT": 62},
                 "bellows": {"EXPOSED_MULT": 63, "SHAPE_SIDES": [3, 4], "SHAPES": []},
-                "kilnmaw": {"JAW_OPEN": 64, "JAW_RECOIL": 65, "JAW_TICKS": 66, "LUNGE_TICKS": 67, "EXPOSED_MULT": 68,
-                            "JAW_PIVOTS": [{"$v": [1, 2]}], "SHAPES": []},
+                "kilnmaw": {"JAW_OPEN": 64, "JAW_RECOIL": 65, "JAW_TICKS": 66, "LUNGE_TICKS": 67, "EXPOSED_MULT": 68},
                 "lien": null,
-                "regent": {"EXPOSED_MULT": 69, "PIVOTS": [], "SHAPES": []}},
+                "regent": {"EXPOSED_MULT": 69}},
             "queries": {"kinds": {
                 "ember-wasp": {"radius": 655360, "ghost": true, "sight": false, "falls": true, "shoveable": true, "arrival": 30},
                 "glint": {"radius": 5, "ghost": 1, "sight": true, "falls": false, "shoveable": false, "arrival": 0}}},
@@ -211,6 +211,7 @@ inline NativeValue enemy_map() {
         "contactRebill": 45
     })");
     e.find("context")->append_field("hulls", enemy_hulls());
+    add_tuning_blocks(e);  // the tuning blocks, around the values above
     return e;
 }
 

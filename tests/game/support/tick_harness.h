@@ -102,6 +102,8 @@ inline NativeValue corridor_tree() {
         NativeValue& rows = sample::at(tree, table);
         rows.append_field(enemy_kind_name(kBenchKind), NativeValue(sample::at(rows, "glint")));
     }
+    // An all-zero profile keeps the bench kind still: it neither moves nor pulses.
+    sample::at(tree, "enemy.context.profiles.pulsar") = sample::tuning_block_value(enemy::PulsarTuning{});
     return tree;
 }
 
