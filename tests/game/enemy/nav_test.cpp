@@ -281,5 +281,28 @@ TEST(NavSteer, TheTimerHoldsAReplan) {
     EXPECT_EQ(e.navAt, 51);
 }
 
+TEST(NavSteer, AClearWayWithAPathReplansOnlyUnderHalfTheBudget) {
+    struct Case {
+        int64_t spent;
+        bool replans;
+    };
+    for (const Case c : {Case{500, false}, Case{499, true}}) {
+        SteerWorld world;
+        world.solids = {circle_solid(at(0, 0), 5 * kOne)};
+        world.begin(50);
+        world.context.nav.work = c.spent;  // of a budget of 1000
+        EnemyRecord e = SteerWorld::enemy_at(at(-30, 0));
+        e.navPath = std::vector<Vec>{at(-10, 10)};  // in direct reach; the goal is not
+        (void)enemy::nav_steer(e, world.context, at(30, 0));
+        EXPECT_EQ(e.navAt.has_value(), c.replans) << c.spent;
+        EXPECT_EQ(world.context.nav.work > c.spent, c.replans) << c.spent;
+        ASSERT_TRUE(e.navPath) << c.spent;
+        EXPECT_LE(e.navPath->size(), 3u);
+        if (!c.replans) {
+            EXPECT_EQ(*e.navPath, (std::vector<Vec>{at(-10, 10)}));
+        }
+    }
+}
+
 } // namespace
 } // namespace hv
