@@ -105,10 +105,13 @@ ShotPlans shot_plans_of(const std::vector<std::optional<GunUnits>>& gunSlots) {
     ShotPlans plans;
     plans.reserve(gunSlots.size());
     for (const auto& slot : gunSlots) {
-        if (slot)
-            plans.emplace_back(ShotPlan{*slot, nullptr, nullptr});
-        else
+        if (!slot) {
             plans.emplace_back(std::nullopt);
+            continue;
+        }
+        std::shared_ptr<const BeamShot> beam;
+        if (slot->sustained) beam = std::make_shared<const BeamShot>(BeamShot{slot->sustained->damagePerTick, slot->sustained->range});
+        plans.emplace_back(ShotPlan{*slot, slot->cards, std::move(beam)});
     }
     return plans;
 }

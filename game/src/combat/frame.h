@@ -26,22 +26,6 @@ struct CombatStepContext;
 }
 } // namespace hv
 
-namespace hv {
-
-// The cards a shot plan may carry; a present member overrides the bolt's card.
-struct BoltCards {
-    std::optional<int64_t> ricochet;
-    std::optional<bool> shove;
-    std::optional<bool> splinter;
-    std::optional<bool> homing;
-    std::optional<bool> dense;
-    std::optional<bool> tidal;
-    std::optional<bool> orbit;
-    std::shared_ptr<const BoltExplosive> explosive;
-};
-
-} // namespace hv
-
 namespace hv::combat {
 
 struct BeamShot {
@@ -173,7 +157,8 @@ void step_frame(CombatResult& result, CombatFrame& frame, CombatLists& lists);
 // the combat grid, bounds, gravity, rules, tick and random source. shotPlans
 // must outlive the context.
 CombatContext combat_context_of(const tick::CombatStepContext& step, const ShotPlans& shotPlans);
-// One plan per seat: a seat with a gun slot fires with that gun.
+// One plan per seat: a seat with a gun slot fires with that gun and the cards
+// it carries; a slot with a sustained gun fires that gun's beam instead.
 ShotPlans shot_plans_of(const std::vector<std::optional<GunUnits>>& gunSlots);
 
 } // namespace hv::combat

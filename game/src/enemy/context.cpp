@@ -130,6 +130,7 @@ bool EnemyContext::begin_tick(const EnemyTuning& tuning_in, const std::vector<En
     next_id = next_id_in;
     world_telegraphs = world_telegraphs_in;
     max_telegraphs = tuning_in.max_telegraphs;
+    chrysalis_shield_radius = tuning_in.chrysalis.SHIELD_R;
     return true;
 }
 
@@ -203,6 +204,8 @@ void EnemyContext::clear_keep_storage() {
     max_telegraphs = 0;
     prepared = false;
     nav_kept = false;
+    nav.reset();
+    chrysalis_shield_radius = 0;
     warp_cooldown_ticks = 0;
     eject_speed_min = 0;
     bounds_kind.clear();
@@ -239,6 +242,7 @@ uint64_t EnemyContext::footprint() const {
     bytes += room(deferred) + room(portal_wells) + grid_room(grid);
     bytes += room(objectives);
     bytes += map_room(vent_channellers) + map_room(body_radius);
+    bytes += nav.storage();
     return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "enemy/nav.h"
 #include "geometry/swarm_grid.h"
 #include "math/body_grid.h"
 #include "math/geometry.h"
@@ -124,6 +125,8 @@ struct EnemyContext {
     int64_t world_telegraphs = 0;
     int64_t max_telegraphs = 0;
     bool nav_kept = false;
+    NavState nav;  // cleared for every tick
+    int64_t chrysalis_shield_radius = 0;  // what the combat step's shield sweeps use
     int64_t warp_cooldown_ticks = 0;
     int64_t eject_speed_min = 0;
     std::vector<PortalWell> portal_wells;

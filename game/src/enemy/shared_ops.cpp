@@ -4,6 +4,7 @@
 
 #include "content/enemy_tuning.h"
 #include "enemy/arrive.h"
+#include "enemy/nav_steer.h"
 #include "math/fixed.h"
 #include "math/geometry.h"
 #include "pilot/environment/bounds_contact.h"
@@ -75,9 +76,9 @@ Vec separation_push(EnemyContext& context, int64_t self, Vec pos, EnemyKind kind
     return swarm_separation(context.grid, self, pos, static_cast<int32_t>(kind), radius, accel);
 }
 
-Vec nav_waypoint(const EnemyRecord& /*enemy*/, const EnemyContext& /*context*/, Vec goal) {
-    // The context keeps no blocking pieces yet, so the way to any goal is clear.
-    return goal;
+Vec nav_waypoint(EnemyRecord& enemy, EnemyContext& context, Vec goal) {
+    context.nav_kept = true;
+    return nav_steer(enemy, context, goal);
 }
 
 std::optional<Vec> edge_push(const ArenaBounds* bounds, Vec point, int64_t margin) {

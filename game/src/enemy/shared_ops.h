@@ -26,8 +26,9 @@ std::optional<int64_t> hull_mass(const EnemyTuning& tuning, std::string_view hul
 // tick) closer than radius, capped at accel.
 Vec separation_push(EnemyContext& context, int64_t self, Vec pos, EnemyKind kind, int64_t radius, int64_t accel);
 
-// The point the enemy steers at to reach goal.
-Vec nav_waypoint(const EnemyRecord& enemy, const EnemyContext& context, Vec goal);
+// The point the enemy steers at to reach goal: the goal when the way is clear,
+// else toward the next corner of the path it keeps (which marks it kept).
+Vec nav_waypoint(EnemyRecord& enemy, EnemyContext& context, Vec goal);
 // Inward unit vector when point lies within margin of the arena's edge;
 // nothing inside that band or without bounds.
 std::optional<Vec> edge_push(const ArenaBounds* bounds, Vec point, int64_t margin);

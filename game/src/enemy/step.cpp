@@ -19,6 +19,7 @@
 #include "enemy/hive.h"
 #include "enemy/kilnmaw.h"
 #include "enemy/lane_guns.h"
+#include "enemy/lane_step.h"
 #include "enemy/leech.h"
 #include "enemy/native_step.h"
 #include "enemy/posed_shapes.h"
@@ -315,13 +316,14 @@ EnemyStepResult step_enemies(const std::vector<EnemyRecord>& enemies, EnemyConte
         const std::size_t first_shot = context.shots.size();
         const std::size_t first_telegraph = context.telegraphs.size();
         if (lane_kind(e.kind)) {
-            // The lane simulation is not part of this build: the kind reaches the refusal.
+            // Swarm kinds move inside their own step.
             context.prepare_for(e);
-            no_step(e.kind);
+            lane_step(e, context, gravity);
+        } else {
+            dispatch(e, context);
+            label_outputs(e, context, first_shot, first_telegraph);
+            move_body(e, context, ghost(*context.tuning, e.kind) ? no_pieces : context.blocking_grid, gravity);
         }
-        dispatch(e, context);
-        label_outputs(e, context, first_shot, first_telegraph);
-        move_body(e, context, ghost(*context.tuning, e.kind) ? no_pieces : context.blocking_grid, gravity);
         if (!context.nav_kept) {
             e.navPath.reset();
             e.navAt.reset();

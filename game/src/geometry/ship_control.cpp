@@ -64,13 +64,42 @@ Vec turn_heading_steps(Vec heading, int64_t turn, const std::optional<Vec>& aim,
     std::optional<Vec> dir;
     if (turn == 0 && aim) dir = aim_direction(*aim);
     const TrigTable& table = trig_table();
-    const int64_t steps = std::min(ticks, kMaxHeadingSteps);
-    for (int64_t i = 0; i < steps; ++i) {
-        const Vec next = turn_heading(heading, turn, dir, turn_step, table);
-        if (next == heading) break;  // settled: every further step gives the same
-        heading = next;
+    const auto step = [&](Vec h) { return turn_heading(h, turn, dir, turn_step, table); };
+    const auto run = [&](Vec h, int64_t count) {
+        for (int64_t i = 0; i < count; ++i) {
+            const Vec next = step(h);
+            if (next == h) break;  // settled: every further step gives the same
+            h = next;
+        }
+        return h;
+    };
+    if (ticks <= kMaxHeadingSteps) return run(heading, ticks);
+    // Headings are finitely many, so the sequence runs into a cycle: find its
+    // length and where it starts (Brent), then take the count modulo the cycle.
+    int64_t power = 1;
+    int64_t period = 1;
+    Vec tortoise = heading;
+    Vec hare = step(heading);
+    while (tortoise != hare) {
+        if (power == period) {
+            tortoise = hare;
+            power *= 2;
+            period = 0;
+        }
+        hare = step(hare);
+        ++period;
     }
-    return heading;
+    tortoise = heading;
+    hare = heading;
+    for (int64_t i = 0; i < period; ++i) hare = step(hare);
+    int64_t start = 0;
+    while (tortoise != hare) {
+        tortoise = step(tortoise);
+        hare = step(hare);
+        ++start;
+    }
+    if (ticks <= start) return run(heading, ticks);
+    return run(heading, start + (ticks - start) % period);
 }
 
 Vec thrust_velocity(Vec velocity, Vec heading, const ControlAxes& axes, int64_t forward_accel, int64_t accel,

@@ -17,8 +17,8 @@ struct ControlAxes {
     int64_t lateral = 0;
 };
 
-// The most turn steps a heading preview runs; a preview is for drawing, and
-// each step costs a table look-up and a square root.
+// Up to this many turn steps a heading preview runs them one by one; longer
+// turns find the cycle the headings run into and reduce the count by it.
 inline constexpr int64_t kMaxHeadingSteps = int64_t{1} << 16;
 
 ControlAxes control_axes(int64_t thrust, int64_t reverse, int64_t strafe);
@@ -32,8 +32,8 @@ std::optional<Vec> aim_direction(Vec aim);
 Vec turn_heading(Vec heading, int64_t turn, const std::optional<Vec>& aim, int64_t turn_step,
                  const TrigTable& table);
 
-// turn_heading applied ticks times (at most kMaxHeadingSteps) with the built-in
-// table; the raw aim goes through aim_direction and counts only without a turn.
+// turn_heading applied ticks times with the built-in table, exactly for any
+// count; the raw aim goes through aim_direction and counts only without a turn.
 Vec turn_heading_steps(Vec heading, int64_t turn, const std::optional<Vec>& aim, int64_t turn_step, int64_t ticks);
 
 // Velocity after one tick of thrust; diagonal thrust is no stronger than the

@@ -285,7 +285,11 @@ void use_signature(PilotStepContext& c) {
         c.k = c.gr.gun;
     } else {
         c.k.chargeStartTick = c.gr.charge_start;
-        c.k.firedCharged = c.gr.fired && c.gr.charged;
+        bool charged = c.gr.fired && c.gr.charged;
+        // An override's charged flag (present, value) speaks for its shots.
+        const GunUnits* override_gun = c.frame.gun_override;
+        if (!charged && c.gr.fired && override_gun && override_gun->heraldFlags[0]) charged = override_gun->heraldFlags[1];
+        c.k.firedCharged = charged;
     }
 }
 

@@ -132,7 +132,7 @@ pilot::PilotFrame prepare_pilot_frame(const PilotEnvironment& env, const Prepare
 
     if (gun_slot) {
         frame.gun_override = &*gun_slot;
-        if (!gun_slot->PELLET_BASE.empty()) frame.beam_charge_ticks = gun_slot->PELLET_BASE.front();
+        if (gun_slot->sustained) frame.beam_charge_ticks = gun_slot->sustained->chargeTicks;
     }
 
     frame.interact_consumed = allowed;

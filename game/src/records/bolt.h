@@ -18,6 +18,18 @@ struct BoltExplosive {
     int64_t ticks = 0;
 };
 
+// The cards a gun may carry; a present member overrides the bolt's card.
+struct BoltCards {
+    std::optional<int64_t> ricochet;
+    std::optional<bool> shove;
+    std::optional<bool> splinter;
+    std::optional<bool> homing;
+    std::optional<bool> dense;
+    std::optional<bool> tidal;
+    std::optional<bool> orbit;
+    std::shared_ptr<const BoltExplosive> explosive;
+};
+
 // One projectile in flight. Members are named after their record keys; the
 // body's vel is always set.
 struct BoltRecord {

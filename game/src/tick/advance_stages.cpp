@@ -208,6 +208,7 @@ void step_enemies(TickContext& t) {
         context = t.own_enemy_context.get();
     }
     if (!context) fatal("enemy context: the arena bounds kind has no enemy BoundsView");
+    t.enemy_context = context;
     t.pass = enemy::step_world(*t.enemies, t.seats, *context, t.env.gravity_field.get(), *t.shapes_bit2);
 }
 
@@ -219,7 +220,8 @@ void step_combat(TickContext& t) {
     const CombatStepContext combat_step = make_combat_step_context(
         prepared, t.env.arena_bounds, t.env.gravity_field, &grid, t.fixed_solids(), t.gun_slots, t.tick, t.random);
     const combat::ShotPlans shot_plans = combat::shot_plans_of(t.gun_slots);
-    const combat::CombatContext combat_context = combat::combat_context_of(combat_step, shot_plans);
+    combat::CombatContext combat_context = combat::combat_context_of(combat_step, shot_plans);
+    if (t.enemy_context) combat_context.chrysalisShieldRadius = t.enemy_context->chrysalis_shield_radius;
     combat::CombatLists combat_lists;
     combat_lists.seats = std::move(t.pass.seats);
     combat_lists.enemies = std::move(t.pass.enemies);

@@ -89,6 +89,7 @@ struct TickContext {
     std::optional<std::vector<EnemyRecord>> scaled;
     const std::vector<EnemyRecord>* enemies = nullptr;  // the world's, overridden or scaled
     std::unique_ptr<enemy::EnemyContext> own_enemy_context;
+    const enemy::EnemyContext* enemy_context = nullptr;  // the one the enemy step used
     enemy::EnemyStepResult pass;
 
     // step_combat

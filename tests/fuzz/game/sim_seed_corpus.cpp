@@ -14,6 +14,7 @@
 
 #include "content/drydock_shell.h"
 #include "content/launch_values.h"
+#include "content/overcharge.h"
 #include "content/prepared.h"
 #include "content/prepared_source.h"
 #include "game/support/arena_values.h"
@@ -409,6 +410,18 @@ void content_seeds(Corpus& c) {
         tally::TallyUnits units;
         c.value("sim_combat_rules", name, *tree, combat::read_combat(*tree, rules) && tally::read_units(*tree, units));
     }
+    // The overcharge numbers of a holdout or crossfire module's data.
+    NativeValue overcharge = NativeValue::map();
+    int64_t n = 0;
+    for (const char* key : {"OC_FORKS", "OC_FORK_STEP", "OC_PULL_MILLI", "OC_RATE_MILLI", "OC_RATCHET_DMG_MILLI",
+                            "OC_RATCHET_RATE_MILLI", "OC_BEAM_CHARGE_TICKS", "OC_BEAM_PULL_MILLI",
+                            "OC_BEAM_RANGE_MILLI", "OC_BURST_R", "OC_BURST_DMG", "OC_BURST_TICKS",
+                            "OC_BURST_COOLDOWN_TICKS"})
+        overcharge.append_field(key, NativeValue::integer(++n * 7));
+    NativeValue holder = NativeValue::map();
+    holder.append_field("overcharge", std::move(overcharge));
+    OverchargeTunables tunables;
+    c.value("sim_combat_rules", "overcharge", holder, read_overcharge_tunables(holder, tunables));
     // The optional siege blocks present: the lien block joins the regent's.
     NativeValue siege = drydock;
     sample::at(siege, "enemy.context.siege.lien") = sample::tuning_block_value(*sample::tuning_blocks().lien);

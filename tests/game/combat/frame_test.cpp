@@ -224,5 +224,23 @@ TEST(CombatFrame, ShotPlansFollowTheGunSlots) {
     EXPECT_TRUE(plans[1].has_value());
 }
 
+TEST(CombatFrame, ShotPlansCarryTheCardsAndTheBeamOfTheGun) {
+    std::vector<std::optional<GunUnits>> slots(2);
+    auto cards = std::make_shared<BoltCards>();
+    cards->ricochet = 2;
+    slots[0] = GunUnits{};
+    slots[0]->cards = cards;
+    slots[1] = GunUnits{};
+    slots[1]->sustained = std::make_shared<const SustainedGun>(SustainedGun{4, 9, 30 * U});
+    const ShotPlans plans = shot_plans_of(slots);
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[0]->cards, cards);
+    EXPECT_EQ(plans[0]->beam, nullptr);
+    EXPECT_EQ(plans[1]->cards, nullptr);
+    ASSERT_NE(plans[1]->beam, nullptr);
+    EXPECT_EQ(plans[1]->beam->damage, 9);
+    EXPECT_EQ(plans[1]->beam->length, 30 * U);
+}
+
 } // namespace
 } // namespace hv::combat

@@ -133,7 +133,13 @@ TEST(NativeCoverage, RegistryModuleLists) {
     EXPECT_FALSE(has_native_handler(C::MODIFIER, "last-reserve", "impound-yard"));
     EXPECT_FALSE(has_native_handler(C::MODIFIER, "last-reserve", "slag"));
     EXPECT_FALSE(has_native_handler(C::MODIFIER, "last-reserve", ""));
-    EXPECT_TRUE(has_native_handler(C::MODIFIER, "dead-grid", "anything"));
+    // The wave modifiers belong to the holdout modules, as the reserve does.
+    for (const char* modifier : {"dead-grid", "aftershock", "last-laugh", "blood-hunt"}) {
+        for (const char* module : {"slagworks", "impound", "last-beacon", "drydock"})
+            EXPECT_TRUE(has_native_handler(C::MODIFIER, modifier, module)) << modifier << " " << module;
+        EXPECT_FALSE(has_native_handler(C::MODIFIER, modifier, "anything")) << modifier;
+        EXPECT_FALSE(has_native_handler(C::MODIFIER, modifier, "crossfire-impound")) << modifier;
+    }
     EXPECT_TRUE(has_native_handler(C::SOLID_STYLE, "scenery/ashfall-yard/tug", "ashfall-drift"));
     EXPECT_FALSE(has_native_handler(C::SOLID_STYLE, "scenery/ashfall-yard/tug", "ashfall"));
     EXPECT_TRUE(has_native_handler(C::SPAWNER_GROUP, "sockets", "helios-wake"));
@@ -203,10 +209,13 @@ TEST(NativeCoverage, VocabularyTestOnlyForKnownModules) {
                         "impound: spawn_kind \"glint\"" + kMissingTail,
                         "impound: modifier \"aftershock\"" + kMissingTail,
                         "impound: encounter \"elsewhere\" is a reference that must equal \"impound\" (module.id)"}));
-    // An unknown module skips only the vocabulary test.
+    // An unknown module skips only the vocabulary test; the wave modifiers are
+    // not its words.
     const NativeValue unknown = json(R"({"module": {"id": "kennel"}, )" + body + "}");
     EXPECT_EQ(check_native_coverage_with(unknown, nullptr, table),
-              (Messages{"kennel: encounter \"elsewhere\" is a reference that must equal \"kennel\" (module.id)"}));
+              (Messages{"kennel: modifier \"aftershock\" has no native handler (coverage/registry)",
+                        "kennel: modifier \"dead-grid\" has no native handler (coverage/registry)",
+                        "kennel: encounter \"elsewhere\" is a reference that must equal \"kennel\" (module.id)"}));
     // Listed in the table, yet spawned without a combat kind.
     const NativeValue spawned = json(R"({"module": {"id": "impound"}, "enemies": [{"kind": "warden"}]})");
     EXPECT_EQ(check_native_coverage_with(spawned, nullptr, table),

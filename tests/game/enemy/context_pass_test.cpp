@@ -107,6 +107,21 @@ TEST(EnemyContextBounds, BorrowedAndCopiedListsReadTheSame) {
     }
 }
 
+TEST(EnemyContextBounds, EachTickTakesTheChrysalisShieldAndClearsTheNavigation) {
+    Tick t;
+    t.tuning.chrysalis.SHIELD_R = 9 * kOne;
+    enemy::EnemyContext kept;
+    kept.nav.work = 40;
+    kept.nav.ready = true;
+    ASSERT_TRUE(kept.begin_tick(t.tuning, t.enemies, t.seats, t.zones, t.solids, t.blocking, t.sight, &t.bounds, 1,
+                                t.random, 10, 0, 1, true));
+    EXPECT_EQ(kept.chrysalis_shield_radius, 9 * kOne);
+    EXPECT_EQ(kept.nav.work, 0);
+    EXPECT_FALSE(kept.nav.ready);
+    kept.clear_keep_storage();
+    EXPECT_EQ(kept.chrysalis_shield_radius, 0);
+}
+
 TEST(EnemyContextSight, ASightBlockingPieceHidesTheShipsBehindIt) {
     Tick t;
     t.seats = {ship_at(1, {10 * kOne, 0}), std::nullopt, ship_at(2, {0, 10 * kOne})};

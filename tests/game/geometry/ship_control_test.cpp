@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "geometry/ship_control.h"
 #include "math/fixed.h"
@@ -103,12 +104,31 @@ TEST(TurnHeadingSteps, RawAimIsCheckedAndNormalised) {
     EXPECT_EQ(turn_heading_steps(east, 0, Vec{0, 5 * kOne}, step, 10), east);
 }
 
-TEST(TurnHeadingSteps, ManualTurnPreviewIsBounded) {
-    // A manual turn never settles; the preview stops after kMaxHeadingSteps.
-    const Vec east{kOne, 0};
-    const Vec a = turn_heading_steps(east, kOne, std::nullopt, 977, INT64_MAX);
-    const Vec b = turn_heading_steps(east, kOne, std::nullopt, 977, kMaxHeadingSteps);
-    EXPECT_EQ(a, b);
+TEST(TurnHeadingSteps, LongManualTurnsAreExact) {
+    // A manual turn never settles; past kMaxHeadingSteps the count is reduced
+    // by the cycle the headings run into, and must match the plain loop.
+    const TrigTable& table = trig_table();
+    const Vec start{46341, -46341};
+    struct Case {
+        int64_t turn;
+        int64_t turn_step;
+    };
+    for (const Case c : {Case{kOne, 977}, Case{-kOne / 3, 5003}, Case{kOne, int64_t{1} << 18}, Case{kOne / 2, 1}}) {
+        std::vector<int64_t> counts{kMaxHeadingSteps + 1, kMaxHeadingSteps + 12345, 3 * kMaxHeadingSteps + 7,
+                                    (int64_t{1} << 19) + 3};
+        Vec h = start;
+        int64_t done = 0;
+        for (const int64_t n : counts) {
+            for (; done < n; ++done) h = turn_heading(h, c.turn, std::nullopt, c.turn_step, table);
+            EXPECT_EQ(turn_heading_steps(start, c.turn, std::nullopt, c.turn_step, n), h)
+                << c.turn << " " << c.turn_step << " " << n;
+        }
+        // The largest counts stay one step apart.
+        const Vec before = turn_heading_steps(start, c.turn, std::nullopt, c.turn_step, INT64_MAX - 1);
+        EXPECT_EQ(turn_heading(before, c.turn, std::nullopt, c.turn_step, table),
+                  turn_heading_steps(start, c.turn, std::nullopt, c.turn_step, INT64_MAX))
+            << c.turn << " " << c.turn_step;
+    }
 }
 
 TEST(TurnHeading, HugeTurnStepDoesNotOverflow) {

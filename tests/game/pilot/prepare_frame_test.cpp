@@ -401,16 +401,22 @@ TEST(PilotFrame, ShipWithoutRunRecordIsOff) {
 TEST(PilotFrame, GunOverrideFillsTheSlot) {
     struct Case {
         std::optional<std::vector<int64_t>> values;  // none: no override
+        std::optional<int64_t> sustained;            // charge ticks of a beam gun
         std::optional<int64_t> beam;
     };
-    const Case cases[] = {{std::nullopt, std::nullopt}, {std::vector<int64_t>{}, std::nullopt},
-                          {std::vector<int64_t>{7, 9}, 7}};
+    // Pellet offsets never make a beam; only a sustained gun does.
+    const Case cases[] = {{std::nullopt, std::nullopt, std::nullopt},
+                          {std::vector<int64_t>{}, std::nullopt, std::nullopt},
+                          {std::vector<int64_t>{7, 9}, std::nullopt, std::nullopt},
+                          {std::vector<int64_t>{7, 9}, 4, 4},
+                          {std::vector<int64_t>{}, 0, 0}};
     for (const Case& c : cases) {
         Fixture f;
         if (c.values) {
             GunUnits gun;
             gun.DMG = 5;
             gun.PELLET_BASE = *c.values;
+            if (c.sustained) gun.sustained = std::make_shared<const SustainedGun>(SustainedGun{*c.sustained, 2, 3});
             f.m().gun = gun;
         }
         Built b;
