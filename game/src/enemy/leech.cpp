@@ -42,7 +42,7 @@ void end_leech(EnemyRecord& e, LeechState& s, int64_t now) {
 }
 
 // Points straight at the way point toward goal, when it is not here.
-void face_way(EnemyRecord& e, const EnemyContext& context, Vec goal) {
+void face_way(EnemyRecord& e, EnemyContext& context, Vec goal) {
     const Vec w = nav_waypoint(e, context, goal);
     const Vec d = vec_sub(w, e.pos);
     if (vec_length(d) > 0) e.facing = vec_direction(d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/enemy_tuning.h"
+#include "enemy/boss_support.h"
 #include "enemy/context.h"
 #include "enemy/lien_coupler.h"
 #include "enemy/native_step.h"
@@ -155,6 +156,7 @@ void lien(EnemyRecord& e, EnemyContext& context) {
         sway(state.starboardBearing, state.armStarboard, t, true);
     }
     e.vel = {};
+    boss_support(e, context, support_ring(t), std::nullopt, 0);
 
     switch (e.phase) {
     case kWindup:

@@ -261,13 +261,13 @@ int64_t choose_vent(const EnemyRecord& e, const RepairDroneState& s, const Enemy
 }
 
 // Facing the way point toward goal (kept when it is here), then thrust.
-void head_for(EnemyRecord& e, const EnemyContext& context, const DroneTuning& t, Vec goal) {
+void head_for(EnemyRecord& e, EnemyContext& context, const DroneTuning& t, Vec goal) {
     const Vec d = vec_sub(nav_waypoint(e, context, goal), e.pos);
     if (d != Vec{}) e.facing = vec_direction(d);
     e.vel = thrust(e, t);
 }
 
-void patrol(EnemyRecord& e, RepairDroneState& s, const EnemyContext& context, const DroneTuning& t) {
+void patrol(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const DroneTuning& t) {
     e.phase = ENEMY_REPAIR_DRONE_IDLE;
     s.targetVent = -1;
     if (e.wp < 0 || e.wp > 3) {
