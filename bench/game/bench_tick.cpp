@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -129,10 +130,49 @@ void spread_solids(WorldState& world, std::size_t count) {
     }
 }
 
+// The corridor tree with pulsars tuned as a game would tune them: they seek
+// the ships, keep apart, pulse and throw ejecta (the test tree keeps them still).
+std::unique_ptr<Prepared> bench_prepared() {
+    NativeValue tree = corridor_tree();
+    enemy::PulsarTuning pulsar;
+    pulsar.ACCEL = kOne / 16;
+    pulsar.SPEED = kOne + kOne / 4;
+    pulsar.PULSE_TICKS = 180;
+    pulsar.PUSH_ACCEL = kOne / 4;
+    pulsar.PUSH_R = 40 * kOne;
+    pulsar.RADIUS = 6 * kOne;
+    pulsar.SEEK_RANGE = 300 * kOne;
+    pulsar.SEP_ACCEL = kOne / 20;
+    pulsar.SEP_RADIUS = 24 * kOne;
+    pulsar.STANDOFF = 60 * kOne;
+    pulsar.EJECTA_MIN = 2;
+    pulsar.EJECTA_MAX = 4;
+    sample::at(tree, "enemy.context.profiles.pulsar") = sample::tuning_block_value(pulsar);
+    enemy::PulsarEjectaTuning ejecta;
+    ejecta.RADIUS = 2 * kOne;
+    ejecta.SPEED = 2 * kOne;
+    ejecta.TRAVEL = 80 * kOne;
+    sample::at(tree, "enemy.context.profiles.pulsarEjecta") = sample::tuning_block_value(ejecta);
+    // The ejecta are enemies of their own kind: register them as the pulsar is.
+    const std::string name = enemy_kind_name(EnemyKind::PULSAR_EJECTA);
+    for (const char* table : {"enemy.context.queries.kinds", "enemy.geometry.ordinary", "enemy.combat.kinds",
+                              "module.director.STEP", "module.director.HP_MILLI"}) {
+        NativeValue& rows = sample::at(tree, table);
+        rows.append_field(name, NativeValue(sample::at(rows, enemy_kind_name(kBenchKind))));
+    }
+    auto prepared = std::make_unique<Prepared>();
+    const ReadResult read = read_prepared_tree(tree, *prepared);
+    if (!read) {
+        std::fprintf(stderr, "bench tree refused: %s\n", std::string(read.reason()).c_str());
+        std::abort();
+    }
+    return prepared;
+}
+
 // The corridor with the bench's enemies and solids, ticked until the scratch
 // is warm so that the loop measures the steady state.
 struct TickBench {
-    const std::unique_ptr<Prepared> prepared = collimator_prepared();
+    const std::unique_ptr<Prepared> prepared = bench_prepared();
     WorldState start = corridor_world(4);
     WorldState world;
     Random random{11};
