@@ -9,6 +9,7 @@
 #include "coverage/coverage_registry.h"
 #include "math/fixed.h"
 #include "pilot/environment/bounds.h"
+#include "records/birth_overrides.h"
 #include "records/field_readers.h"
 
 namespace hv::holdout {
@@ -200,6 +201,10 @@ constexpr IntKey kSharedKeys[] = {
     for (const SpawnerNode& node : out.nodes)
         if (!kind_ok(node.kind, true)) return fail(error, "node rows for " + enemy_kind_name(node.kind));
     if (!kind_ok(out.finale_kind, false)) return fail(error, "node rows for " + enemy_kind_name(out.finale_kind));
+    // The finale's birth values: a kind that cannot take them would stop the tick.
+    BirthOverrides finale;
+    finale.siegeTicket = finale.finaleCycle = finale.mark = finale.markX = finale.markY = 0;
+    if (!birth_fields_fit(finale, out.finale_kind)) return fail(error, "id/finale_kind");
     return true;
 }
 

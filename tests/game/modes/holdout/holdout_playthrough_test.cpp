@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/opening_layout.h"
+#include "game/support/holdout_sample.h"
+#include "holdout/round_step.h"
+#include "holdout/slagworks_state.h"
+
+namespace hv::tick {
+namespace {
+
+using namespace advance_test;
+
+struct Played {
+    std::vector<std::string> digests;
+    std::vector<int64_t> phases;
+    std::vector<int64_t> rounds;
+    int64_t most_enemies = 0;
+    WorldState world;
+};
+
+// The mode's opening and `ticks` ticks of two idle ships.
+Played play(const std::string& id, int64_t ticks) {
+    std::unique_ptr<Prepared> prepared = collimator_prepared();
+    prepared->module = holdout_sample::build(holdout_sample::root(id));
+    OpeningLayout layout;
+    Random launch(11);
+    EXPECT_TRUE(prepared->module->fill_layout(2, 500, launch, layout));
+    Played run;
+    run.world = corridor_world(2, layout.state);
+    run.world.solids = layout.bodies;
+    run.world.nextEntityId = layout.next_entity_id;
+    Random random(5);
+    for (int64_t t = 1; t <= ticks; ++t) {
+        TickInput input;
+        input.tick = t;
+        input.inputs.assign(run.world.crew.size(), ShipInput{});
+        advance(run.world, *prepared, input, random, nullptr);
+        run.digests.push_back(world_digest(run.world));
+        run.phases.push_back(run.world.encounter->phase);
+        run.rounds.push_back(dynamic_cast<const YardState&>(*run.world.encounter).round);
+        const auto alive = std::count_if(run.world.enemies.begin(), run.world.enemies.end(),
+                                         [](const EnemyRecord& e) { return !e.gone; });
+        run.most_enemies = std::max<int64_t>(run.most_enemies, alive);
+    }
+    return run;
+}
+
+class HoldoutPlaythrough : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HoldoutPlaythrough, RoundsRunFromTheOpeningAndRepeatExactly) {
+    const Played a = play(GetParam(), 300);
+    const Played b = play(GetParam(), 300);
+    EXPECT_EQ(a.digests, b.digests);
+
+    // READY for the stage ticks, then the first live round.
+    const int64_t stage = holdout_sample::kStageTicks;
+    for (int64_t t = 0; t + 1 < stage; ++t) EXPECT_EQ(a.phases[static_cast<size_t>(t)], 3) << t;
+    EXPECT_EQ(a.phases[static_cast<size_t>(stage - 1)], 0);
+    EXPECT_GT(a.most_enemies, 0);
+    // Rounds clear on their tail enemies, break and start again.
+    EXPECT_NE(std::find(a.phases.begin(), a.phases.end(), 1), a.phases.end());
+    EXPECT_GE(a.rounds.back(), 3);
+    EXPECT_TRUE(std::is_sorted(a.rounds.begin(), a.rounds.end()));
+    const auto& s = dynamic_cast<const YardState&>(*a.world.encounter);
+    EXPECT_EQ(s.id, GetParam());
+    EXPECT_EQ(s.objs.size(), 3u);
+    EXPECT_EQ(s.squadSize, 2);
+}
+
+TEST_P(HoldoutPlaythrough, FallenObjectivesLoseAndARestartOpensAFreshRun) {
+    std::unique_ptr<Prepared> prepared = collimator_prepared();
+    prepared->module = holdout_sample::build(holdout_sample::root(GetParam()));
+    Played r = play(GetParam(), 40);
+    std::shared_ptr<EncounterState> fallen = r.world.encounter->clone();
+    for (ObjectiveRecord& o : static_cast<YardState&>(*fallen).objs) o.hp = 0;
+    r.world.encounter = fallen;
+    Random random(9);
+    TickInput input;
+    input.tick = 41;
+    input.inputs.assign(2, ShipInput{});
+    advance(r.world, *prepared, input, random, nullptr);
+    EXPECT_EQ(r.world.encounter->phase, 2);
+    EXPECT_TRUE(prepared->module->is_clear(*r.world.encounter));
+    EXPECT_TRUE(prepared->module->can_interact(r.world, *r.world.crew[0], 1));
+
+    // The board settles before anyone may restart; the round machine itself
+    // restarts on the first request of a present seat.
+    const auto& module = dynamic_cast<const HoldoutModule&>(*prepared->module);
+    holdout::HoldoutTickInput in;
+    in.state = std::dynamic_pointer_cast<const YardState>(std::shared_ptr<const EncounterState>(r.world.encounter));
+    in.ships = &r.world.crew;
+    in.enemies = &r.world.enemies;
+    in.telegraphs = &r.world.telegraphs;
+    in.restart = {true, false};
+    in.sent.assign(module.prepared.nodes.size(), 0);
+    in.tick = 42;
+    in.random = &random;
+    in.prepared = &module.prepared;
+    const holdout::HoldoutFrame frame = holdout::step_round(in);
+    EXPECT_EQ(frame.restarted, 1);
+    const YardState& s = *frame.state;
+    EXPECT_EQ(s.phase, 3);
+    EXPECT_EQ(s.round, 1);
+    EXPECT_EQ(s.epoch, 1);
+    EXPECT_EQ(s.respawnsLeft, 2);
+    EXPECT_TRUE(std::all_of(s.objs.begin(), s.objs.end(), [](const ObjectiveRecord& o) { return o.hp == o.hpMax; }));
+    EXPECT_EQ(r.world.encounter->phase, 2);  // the world's state is untouched
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HoldoutPlaythrough, ::testing::Values("slagworks", "impound"));
+
+} // namespace
+} // namespace hv::tick
