@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "content/opening_layout.h"
 #include "content/prepared.h"
 #include "content/prepared_source.h"
 #include "game/support/arena_values.h"
 #include "game/support/collimator_fixture.h"
 #include "game/support/current_values.h"
 #include "game/support/event_samples.h"
+#include "game/support/holdout_sample.h"
 #include "game/support/prepared_tree_sample.h"
 #include "holdout/slagworks_state.h"
 #include "modes/collimator/collimator_state.h"
@@ -311,6 +313,17 @@ void record_seeds(Corpus& c) {
         const NativeValue v = state->write();
         c.value("sim_encounter_state", state->id, v, read_encounter_state(v) != nullptr);
     }
+    // Opened yards: objectives, focus, seat slots and a vessel.
+    for (const char* id : {"slagworks", "impound"}) {
+        std::string error;
+        const std::unique_ptr<tick::Module> module = tick::make_holdout_module(holdout_sample::root(id), error);
+        if (!module) continue;
+        OpeningLayout layout;
+        Random random(3);
+        if (!module->fill_layout(2, 100, random, layout) || !layout.state) continue;
+        const NativeValue v = layout.state->write();
+        c.value("sim_encounter_state", std::string(id) + "-opened", v, read_encounter_state(v) != nullptr);
+    }
 }
 
 // A value in the content source form: integers as {"$int": "<digits>"},
@@ -362,6 +375,12 @@ void content_seeds(Corpus& c) {
     units.append_field("units", source_form(sample::operations_map()));
     units.append_field("revision", NativeValue::integer(3));  // outside the schema's members: left raw
     ingress_seed(c, "units-schema", units, nullptr);
+
+    for (const char* id : {"slagworks", "impound"}) {
+        const NativeValue root = holdout_sample::root(id);
+        std::string error;
+        c.value("sim_module_factory", id, root, tick::make_module(root, error) != nullptr);
+    }
 
     NativeValue drydock = sample::tree();
     for (NativeValue& run : sample::at(drydock, "starting_runs").items) sample::at(run, "upgrades").items.clear();
