@@ -4,6 +4,7 @@
 
 #include "holdout/slagworks_state.h"
 #include "modes/collimator/collimator_state.h"
+#include "modes/panopticon/panopticon_state.h"
 
 namespace hv {
 
@@ -19,6 +20,9 @@ using StateReader = std::shared_ptr<EncounterState> (*)(const NativeValue&);
 }
 [[nodiscard]] std::shared_ptr<EncounterState> read_collimator(const NativeValue& value) {
     return collimator::read_collimator_state(value);
+}
+[[nodiscard]] std::shared_ptr<EncounterState> read_panopticon(const NativeValue& value) {
+    return panopticon::read_panopticon_state(value);
 }
 
 struct StateRow {
@@ -49,7 +53,7 @@ constexpr StateRow kStateRows[] = {
     {"stacks", nullptr},
     {"kennel", nullptr},
     {"ascent", nullptr},
-    {"panopticon", nullptr},
+    {"panopticon", read_panopticon},
     {"wreckfields", nullptr},
     {"recoil", nullptr},
     {"last-fall", nullptr},

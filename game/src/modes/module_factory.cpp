@@ -4,6 +4,7 @@
 
 #include "modes/collimator/collimator_module.h"
 #include "modes/holdout/holdout_module.h"
+#include "modes/panopticon/panopticon_module.h"
 
 namespace hv::tick {
 
@@ -30,7 +31,6 @@ constexpr char kArchive[] = "archive module";
 constexpr char kStacks[] = "stacks module";
 constexpr char kKennel[] = "kennel module";
 constexpr char kAscent[] = "ascent module";
-constexpr char kPanopticon[] = "panopticon module";
 constexpr char kWreckfields[] = "wreckfields module";
 constexpr char kRecoil[] = "recoil module";
 constexpr char kLastFall[] = "last-fall module";
@@ -63,7 +63,7 @@ constexpr std::array<ModuleEntry, 34> kModules{{
     {"stacks", false, not_built<kStacks>},
     {"kennel", false, not_built<kKennel>},
     {"ascent", false, not_built<kAscent>},
-    {"panopticon", false, not_built<kPanopticon>},
+    {"panopticon", false, panopticon::make_panopticon_module},
     {"wreckfields", false, not_built<kWreckfields>},
     {"recoil", false, not_built<kRecoil>},
     {"last-fall", false, not_built<kLastFall>},

@@ -60,7 +60,6 @@ TEST(ModuleFactory, EachIdReachesItsBuilder) {
         {"razorwake", "racing module"},
         {"zarudozo", "racing module"},
         {"drydock", "drydock module"},
-        {"panopticon", "panopticon module"},
         {"", "no native module for "},
     };
     for (const auto& c : cases) {
