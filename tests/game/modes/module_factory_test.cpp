@@ -49,7 +49,7 @@ TEST(ModuleFactory, EachIdReachesItsBuilder) {
     } cases[] = {
         {"slagworks", "holdout::read_prepared: module.shared"},
         {"impound", "module.prepared"},
-        {"last-beacon", "no native module for last-beacon"},
+        {"last-beacon", "module.prepared"},
         {"shear", "shear module"},
         {"Shear", "no native module for Shear"},
         {"crossfire-", "crossfire module"},

@@ -92,6 +92,27 @@ inline NativeValue shared(int64_t finale_every = 1000) {
     return s;
 }
 
+// A square polygon of half size h.
+inline std::string poly_json(int64_t h) { return R"({"kind": "poly", )" + sample::shape_json(h).substr(1); }
+
+// Two panels circling the core, a wide slow cone.
+inline NativeValue beacon_prepared() {
+    return sample::parse(R"({
+        "regent": {"SHAPES": [)" + poly_json(65536) + "," + poly_json(131072) + R"(],
+                   "PIVOTS": [{"$v": [0, 0]}]},
+        "panels": [{"center": {"$v": [0, 0]}, "radius": 3276800, "angle": 0, "step": 4096,
+                    "shape": )" + sample::shape_json(327680) + R"(},
+                   {"center": {"$v": [0, 0]}, "radius": 3276800, "angle": 524288, "step": 4096,
+                    "shape": )" + sample::shape_json(327680) + R"(}],
+        "gaze_step": 2048, "gaze_reach": 39321600, "gaze_half": 6553600, "gaze_fill": 8,
+        "gaze_units": {"DMG_PER_TICK": 65536, "MARK_TICKS": 4},
+        "sweep_units": {"GAZE_SWEEP_MIN": 20, "GAZE_SWEEP_MAX": 40, "GAZE_PAUSE_MIN": 5, "GAZE_PAUSE_MAX": 10,
+                        "GAZE_FAST_PCT": 30},
+        "core_at": {"$v": [0, 0]}, "core_radius": 655360, "light_angle": 0, "emitter_radius": 327680,
+        "core_shape": )" + sample::shape_json(327680) + R"(,
+        "cyan_points": [{"$v": [6553600, 6553600]}], "magenta_points": [{"$v": [-6553600, 6553600]}]})");
+}
+
 // The prepared root of a mode: "module" with id, shared and the mode's own keys.
 inline NativeValue root(const std::string& id, int64_t finale_every = 1000) {
     NativeValue module = NativeValue::map();
@@ -104,6 +125,7 @@ inline NativeValue root(const std::string& id, int64_t finale_every = 1000) {
             "gravity": {"kind": "none", "accClamp": 0, "wells": [], "shadows": []}})"));
         module.append_field("chunks", NativeValue::array());
     }
+    if (id == "last-beacon") module.append_field("prepared", beacon_prepared());
     NativeValue r = NativeValue::map();
     r.append_field("module", std::move(module));
     return r;

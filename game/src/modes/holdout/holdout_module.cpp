@@ -5,9 +5,11 @@
 
 #include "base/fatal.h"
 #include "base/random.h"
+#include "combat/gaze_mechanics.h"
 #include "combat/ship_damage.h"
 #include "content/builder_helpers.h"
 #include "content/opening_layout.h"
+#include "holdout/beacon_state.h"
 #include "holdout/round_step.h"
 #include "holdout/slagworks_state.h"
 #include "holdout/spawn_schedule.h"
@@ -216,7 +218,7 @@ void HoldoutModule::open_holdout_state(YardState& s, int64_t seats, int64_t firs
     layout.next_entity_id = id;
 }
 
-void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& context) const {
+holdout::HoldoutFrame HoldoutModule::round_frame(const ModeStepContext& context) const {
     const StepContext& tc = context.tick;
     const size_t n = prepared.nodes.size();
     holdout::HoldoutTickInput in;
@@ -237,7 +239,12 @@ void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& con
     in.hold_break = tc.reward_pending;
     in.random = &tc.random;
     in.prepared = &prepared;
-    holdout::HoldoutFrame frame = holdout::step_round(in);
+    return holdout::step_round(in);
+}
+
+void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& context) const {
+    const StepContext& tc = context.tick;
+    holdout::HoldoutFrame frame = round_frame(context);
     const YardState& s = *frame.state;
 
     uint64_t hot = 0;
@@ -324,6 +331,183 @@ bool ImpoundModule::fill_layout(int64_t seats, int64_t first_id, Random& random,
     return true;
 }
 
+void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const {
+    const StepContext& tc = context.tick;
+    if (!dynamic_cast<const beacon_rows::BeaconState*>(context.state.get())) fatal("Last Beacon step on a non-Beacon state");
+    holdout::HoldoutFrame frame = round_frame(context);
+    std::shared_ptr<EncounterState> cloned = frame.state->clone();
+    auto* S = dynamic_cast<beacon_rows::BeaconState*>(cloned.get());
+    if (!S) fatal("Last Beacon phase lost the Beacon state");
+    const holdout::BeaconPrepared& B = *rows;
+    const int64_t t = tc.tick;
+
+    // Panels: a state whose panel count differs from the content gets fresh panel solids.
+    std::vector<SolidRecord> solids = tc.world.solids;
+    int64_t next_id = tc.next_id;
+    const bool rebuilt = S->panelIds.size() != B.panels.size();
+    if (rebuilt) {
+        std::erase_if(solids, [&](const SolidRecord& solid) {
+            return std::find(S->panelIds.begin(), S->panelIds.end(), solid.body.id) != S->panelIds.end();
+        });
+        S->panelIds.clear();
+        S->panelAngles.clear();
+        for (const holdout::BeaconPanel& panel : B.panels) {
+            const int64_t id = next_id;
+            next_id = wrap_add(next_id, 1);
+            S->panelIds.push_back(id);
+            S->panelAngles.push_back(panel.angle);
+            solids.push_back(holdout::panel_solid(panel, id, panel.angle));
+        }
+    }
+    std::vector<int64_t> angles;
+    for (size_t i = 0; i < S->panelAngles.size(); ++i) {
+        if (i >= B.panels.size()) fatal("Last Beacon panel angle without a prepared panel");
+        angles.push_back(angle_wrap(wrap_add(B.panels[i].step, S->panelAngles[i])));
+    }
+    std::vector<PlacedShape> blockers;
+    std::vector<SolidRecord> moved;
+    for (const SolidRecord& solid : solids) {
+        const auto it = std::find(S->panelIds.begin(), S->panelIds.end(), solid.body.id);
+        const size_t i = static_cast<size_t>(it - S->panelIds.begin());
+        if (it == S->panelIds.end() || i >= angles.size()) {
+            moved.push_back(solid);
+            continue;
+        }
+        SolidRecord m = holdout::panel_solid_moved(solid, B.panels[i], angles[i]);
+        for (PlacedShape& p : place_shapes(m.body.pos, m.body.facing.value_or(Vec{kFixedOne, 0}), {B.panels[i].shape}))
+            blockers.push_back(std::move(p));
+        moved.push_back(std::move(m));
+    }
+    uint64_t hot = 0;
+    for (size_t i = 0; i < S->objs.size() && i < 63; ++i)
+        if (((static_cast<uint64_t>(S->hot) >> i) & 1u) && S->objs[i].hp > 0) hot |= uint64_t{1} << i;
+    answer.solids = holdout::objective_solids(moved, S->objs, hot, prepared.objective_r);
+
+    for (const EnemyRecord& e : frame.enemies) {
+        if (e.gone || e.kind != EnemyKind::UMBRA_REGENT) continue;
+        for (PlacedShape& p : place_shapes(e.pos, e.facing, holdout::regent_blockers(e, B)))
+            blockers.push_back(std::move(p));
+    }
+
+    if (S->gazes.empty()) fatal("Last Beacon state without a gaze row");
+    const Gaze& g0 = S->gazes[0];
+    const bool armed = S->phase == static_cast<int64_t>(HoldoutPhase::live) ||
+                       S->phase == static_cast<int64_t>(HoldoutPhase::ready);
+    const bool rearm = armed && (g0.state == 0 || S->gazeRound != S->round);
+    GazeSweep sweep;
+    const bool hold_first = false;  // the tick gives no first hold flag yet
+    if (hold_first)
+        sweep = GazeSweep{1, 0, 0};
+    else if (armed && S->gazeRound != S->round)
+        sweep = holdout::sweep_start(t, tc.random, B);
+    else
+        sweep = holdout::sweep_advance(S->gazeSweep, t, tc.random, B);
+    Gaze g = g0;
+    g.angVel = wrap_mul(sweep.drive, B.gaze_step);
+    g.len = B.gaze_reach;
+    g.half = B.gaze_half;
+    g.fillTotal = B.gaze_fill;
+    std::vector<Gaze> passed;
+    if (armed) {
+        if (rearm) {
+            g.state = 1;
+            g.stateFor = B.gaze_fill;
+            g.stateTick = t;
+        }
+        passed.push_back(g);
+    } else {
+        g.state = 0;
+        g.stateFor = B.gaze_fill;
+    }
+    GazeHits hits = gaze_hits(passed, tc.seats, B.DMG_PER_TICK, B.MARK_TICKS, t, blockers);
+    if (!armed) g.ang = angle_wrap(wrap_add(g.angVel, g.ang));
+    S->panelAngles = std::move(angles);
+    if (armed) {
+        S->gazes = std::move(hits.gazes);
+        S->gazeSweep = sweep;
+        S->gazeRound = S->round;
+    } else {
+        S->gazes = {g};
+        S->gazeSweep = sweep;
+    }
+    if (frame.refill == 1)
+        for (std::optional<ShipRecord>& ship : hits.seats)
+            if (ship && !ship->downed)
+                for (const auto& [hull, hp] : prepared.hull_hp)
+                    if (hull == ship->hullId) {
+                        ship->hp = hp;
+                        break;
+                    }
+
+    answer.state = std::move(cloned);
+    answer.crew = std::move(hits.seats);
+    answer.enemies = std::move(frame.enemies);
+    answer.zones = tc.zones;
+    answer.cells = tc.cells;
+    answer.bolts = tc.enemy_bolts;
+    answer.flags[0] = frame.restarted == 1;
+    answer.flags[1] = frame.restarted == 1;
+    answer.flags[2] = frame.reset == 1;
+    answer.flags[3] = frame.reward == 1;
+    if (frame.spawns) answer.spawn_rows = std::move(*frame.spawns);
+    if (rebuilt) answer.next_entity_id = next_id;
+}
+
+bool BeaconModule::fill_layout(int64_t seats, int64_t first_id, Random& random, OpeningLayout& layout) const {
+    auto state = std::make_shared<beacon_rows::BeaconState>();
+    open_holdout_state(*state, seats, first_id, layout);
+    const int64_t count = static_cast<int64_t>(state->objs.size());
+    const uint64_t hot = holdout::pick_hot(count, 0, prepared.hot_live, 0, random);
+    int64_t g = layout.next_entity_id;
+    for (const holdout::BeaconPanel& panel : rows->panels) {
+        state->panelIds.push_back(g);
+        state->panelAngles.push_back(panel.angle);
+        layout.bodies.push_back(holdout::panel_solid(panel, g, panel.angle));
+        g = wrap_add(g, 1);
+    }
+    SolidRecord core;
+    core.body.id = g;
+    core.body.pos = core_at;
+    core.body.r = core_radius;
+    core.body.shapes = core_shape;
+    core.style = "lighthouse-core";
+    layout.bodies.push_back(std::move(core));
+    g = wrap_add(g, 1);
+    state->hot = static_cast<int64_t>(hot);
+    reset_yard_focus(*state, holdout::focus_order(hot, count, random, -1));
+    Gaze gaze;
+    gaze.shape = "cone";
+    gaze.state = 0;
+    gaze.stateFor = rows->gaze_fill;
+    gaze.pos = core_at;
+    gaze.ang = light_angle;
+    gaze.angVel = rows->gaze_step;
+    gaze.len = rows->gaze_reach;
+    gaze.half = rows->gaze_half;
+    gaze.fillTotal = rows->gaze_fill;
+    gaze.liveTotal = 1;
+    state->gazes = {gaze};
+    state->gazeRound = state->round;
+    state->gazeSweep = GazeSweep{1, 0, 0};
+    holdout::add_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
+    layout.bodies = holdout::objective_solids(layout.bodies, state->objs, hot, prepared.objective_r);
+    for (const auto* points : {&cyan_points, &magenta_points}) {
+        for (const Vec& p : *points) {
+            FieldRecord f;
+            f.body.id = g;
+            g = wrap_add(g, 1);
+            f.body.pos = p;
+            f.body.r = emitter_radius;
+            f.color = points == &cyan_points ? 1 : 2;
+            f.field = "emitter";
+            layout.fields.push_back(std::move(f));
+        }
+    }
+    layout.state = std::move(state);
+    layout.next_entity_id = g;
+    return true;
+}
+
 void reset_yard_focus(YardState& state, std::vector<int64_t> focus) {
     state.focus = std::move(focus);
     state.site = -1;
@@ -363,6 +547,48 @@ namespace {
     return true;
 }
 
+struct BeaconOpening {
+    std::shared_ptr<const holdout::BeaconPrepared> rows;
+    Vec core_at;
+    int64_t core_radius = 0;
+    int64_t light_angle = 0;
+    int64_t emitter_radius = 0;
+    ShapeList core_shape;
+    std::vector<Vec> cyan_points;
+    std::vector<Vec> magenta_points;
+};
+
+[[nodiscard]] bool read_beacon_opening(const NativeValue& root, BeaconOpening& out, std::string& error) {
+    out.rows = holdout::read_beacon_prepared(root, error);
+    if (!out.rows) return false;
+    const NativeValue* prepared = find_map_field(*root.find("module"), "prepared");
+    const NativeValue* shape = prepared ? find_map_field(*prepared, "core_shape") : nullptr;
+    const NativeValue* cyan = prepared ? find_array_field(*prepared, "cyan_points") : nullptr;
+    const NativeValue* magenta = prepared ? find_array_field(*prepared, "magenta_points") : nullptr;
+    if (!prepared || !read_vec(*prepared, "core_at", out.core_at) ||
+        !read_integer(*prepared, "core_radius", out.core_radius) ||
+        !read_integer(*prepared, "light_angle", out.light_angle) ||
+        !read_integer(*prepared, "emitter_radius", out.emitter_radius) || !shape || !cyan || !magenta) {
+        error = "last-beacon opening";
+        return false;
+    }
+    NativeValue one = NativeValue::array();
+    one.items.push_back(*shape);
+    if (!read_shape_list(one, out.core_shape)) {
+        error = "last-beacon core shape";
+        return false;
+    }
+    if (!read_vec_items(*cyan, out.cyan_points)) {
+        error = "last-beacon cyan point";
+        return false;
+    }
+    if (!read_vec_items(*magenta, out.magenta_points)) {
+        error = "last-beacon magenta point";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<Module> make_holdout_module(const NativeValue& root, std::string& error) {
@@ -375,6 +601,7 @@ std::unique_ptr<Module> make_holdout_module(const NativeValue& root, std::string
     ImpoundFields impound;
     std::vector<SolidRecord> walls;
     std::vector<SolidRecord> fixed;
+    BeaconOpening beacon;
     if (mode == "impound") {
         if (!read_impound(*module, impound, error)) return nullptr;
         const NativeValue* chunks = module->find("chunks");
@@ -383,8 +610,9 @@ std::unique_ptr<Module> make_holdout_module(const NativeValue& root, std::string
     } else if (mode == "slagworks") {
         if (const NativeValue* solids = module->find("fixed_solids"))
             if (!read_fixed_solids(solids, fixed)) return refuse(error, "invalid Slagworks enclosure");
+    } else if (mode == "last-beacon") {
+        if (!read_beacon_opening(root, beacon, error)) return nullptr;
     } else {
-        // The Last Beacon waits for its gaze rows.
         return refuse(error, "no native module for " + mode);
     }
 
@@ -398,9 +626,20 @@ std::unique_ptr<Module> make_holdout_module(const NativeValue& root, std::string
                                   prepared.fade_r))
                             : std::shared_ptr<const CurrentField>(make_still_current());
     std::unique_ptr<HoldoutModule> built;
-    if (mode == "impound")
+    if (mode == "impound") {
         built = std::make_unique<ImpoundModule>(mode, std::move(prepared), std::move(impound), std::move(walls));
-    else
+    } else if (mode == "last-beacon") {
+        auto b = std::make_unique<BeaconModule>(mode, std::move(prepared));
+        b->rows = std::move(beacon.rows);
+        b->core_at = beacon.core_at;
+        b->core_radius = beacon.core_radius;
+        b->light_angle = beacon.light_angle;
+        b->emitter_radius = beacon.emitter_radius;
+        b->core_shape = std::move(beacon.core_shape);
+        b->cyan_points = std::move(beacon.cyan_points);
+        b->magenta_points = std::move(beacon.magenta_points);
+        built = std::move(b);
+    } else
         built = std::make_unique<SlagworksModule>(mode, std::move(prepared));
     built->current_field = std::move(current);
     built->gravity_field = gravity;

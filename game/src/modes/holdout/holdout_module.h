@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "holdout/beacon_prepared.h"
 #include "holdout/prepared.h"
+#include "holdout/round_step.h"
 #include "holdout/yard_state.h"
 #include "module_api/module.h"
 #include "records/solid_record.h"
@@ -87,6 +89,8 @@ public:
     std::vector<DamageWell> wells;
 
 protected:
+    // The round machine on the tick's seats, enemies and telegraphs.
+    holdout::HoldoutFrame round_frame(const ModeStepContext& context) const;
     // The round machine and the parts every mode shares: ships (with the
     // yard core's hazard when has_core), objectives as solids, enemies, flags.
     void yard_step(ModeStepAnswer& answer, const ModeStepContext& context) const;
@@ -116,6 +120,23 @@ public:
 
     const ImpoundFields impound;
     const std::vector<SolidRecord> walls;
+};
+
+class BeaconModule final : public HoldoutModule {
+public:
+    using HoldoutModule::HoldoutModule;
+    [[nodiscard]] bool fill_layout(int64_t seats, int64_t first_id, Random& random,
+                                   OpeningLayout& layout) const override;
+    void step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const override;
+
+    std::shared_ptr<const holdout::BeaconPrepared> rows;
+    Vec core_at;
+    int64_t core_radius = 0;
+    int64_t light_angle = 0;
+    int64_t emitter_radius = 0;
+    ShapeList core_shape;
+    std::vector<Vec> cyan_points;
+    std::vector<Vec> magenta_points;
 };
 
 // Fills the yard's focus; no site, empty overcharge slots for 16 seats, no

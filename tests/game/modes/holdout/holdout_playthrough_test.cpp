@@ -112,7 +112,7 @@ TEST_P(HoldoutPlaythrough, FallenObjectivesLoseAndARestartOpensAFreshRun) {
     EXPECT_EQ(r.world.encounter->phase, 2);  // the world's state is untouched
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, HoldoutPlaythrough, ::testing::Values("slagworks", "impound"));
+INSTANTIATE_TEST_SUITE_P(Modes, HoldoutPlaythrough, ::testing::Values("slagworks", "impound", "last-beacon"));
 
 } // namespace
 } // namespace hv::tick
