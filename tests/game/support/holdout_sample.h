@@ -9,6 +9,7 @@
 
 #include "game/support/prepared_tree_sample.h"
 #include "game/support/tick_harness.h"
+#include "holdout/slagworks_state.h"
 #include "modes/holdout/holdout_module.h"
 
 namespace hv::holdout_sample {
@@ -129,6 +130,12 @@ inline NativeValue root(const std::string& id, int64_t finale_every = 1000) {
     NativeValue r = NativeValue::map();
     r.append_field("module", std::move(module));
     return r;
+}
+
+// A yard of no mode in particular, for the answers that ignore the state.
+inline const YardState& shared_state() {
+    static const SlagworksState state;
+    return state;
 }
 
 inline std::shared_ptr<tick::Module> build(const NativeValue& root_value) {

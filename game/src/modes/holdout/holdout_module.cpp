@@ -19,6 +19,7 @@
 #include "pilot/environment/current.h"
 #include "pilot/environment/fixed_solids.h"
 #include "pilot/environment/gravity.h"
+#include "records/birth_overrides.h"
 #include "records/respawn_rule.h"
 #include "world/step_records.h"
 #include "world/world_state.h"
@@ -506,6 +507,50 @@ bool BeaconModule::fill_layout(int64_t seats, int64_t first_id, Random& random, 
     layout.state = std::move(state);
     layout.next_entity_id = g;
     return true;
+}
+
+ReadResult HoldoutModule::state_fits(const EncounterState& state, const SpawnerColumns& columns) const {
+    const auto* s = dynamic_cast<const YardState*>(&state);
+    if (!s) return refuse("not a holdout yard");
+    if ((name == "slagworks") != (dynamic_cast<const SlagworksState*>(s) != nullptr) ||
+        (name == "impound") != (dynamic_cast<const ImpoundState*>(s) != nullptr))
+        return refuse("a state of another mode");
+    const size_t n = prepared.nodes.size();
+    if (s->objs.size() != prepared.objective_points.size()) return refuse("objectives differ from the content");
+    if (s->site < -1 || s->site >= static_cast<int64_t>(s->objs.size())) return refuse("site past the objectives");
+    if (s->plan.size() > n) return refuse("plan longer than the roster");
+    if (s->spawnRows.size() != s->spawnTicks.size()) return refuse("spawn rows and ticks differ");
+    for (const int64_t row : s->spawnRows)
+        if (row < 0 || static_cast<size_t>(row) >= n) return refuse("spawn row outside the roster");
+    BirthOverrides elite;
+    elite.siegeTicket = elite.finaleCycle = elite.mark = elite.markX = elite.markY = 0;
+    for (const EnemyKind kind : s->siegeQueue) {
+        const size_t k = static_cast<size_t>(kind);
+        const bool rows_ok = k < DirectorTable::kKindSlots && prepared.director.hp_milli_rows[k] &&
+                             prepared.director.hp_milli_rows[k]->size() >= 2 && prepared.roles[k];
+        if (!rows_ok || !birth_fields_fit(elite, kind)) return refuse("siege kind without its rows: ", enemy_kind_name(kind));
+    }
+    const auto fits = [n](const std::vector<int64_t>& column) { return column.size() == n; };
+    if (!fits(columns.lastTick) || !fits(columns.liveSince) || !fits(columns.fired) || !fits(columns.port) ||
+        !fits(columns.aliveWas) || !fits(columns.dropTick) ||
+        !(columns.spawnRetryUntil.empty() || fits(columns.spawnRetryUntil)))
+        return refuse("spawner columns differ from the roster");
+    return {};
+}
+
+ReadResult BeaconModule::state_fits(const EncounterState& state, const SpawnerColumns& columns) const {
+    const auto* s = dynamic_cast<const beacon_rows::BeaconState*>(&state);
+    if (!s) return refuse("a state of another mode");
+    if (ReadResult yard = HoldoutModule::state_fits(state, columns); !yard) return yard;
+    if (s->gazes.empty()) return refuse("no gaze row");
+    if (s->panelAngles.size() != s->panelIds.size()) return refuse("panel angles and ids differ");
+    return {};
+}
+
+ReadResult holdout_state_fits(const Module& module, const EncounterState& state, const SpawnerColumns& columns) {
+    const auto* holdout = dynamic_cast<const HoldoutModule*>(&module);
+    if (!holdout) return {};
+    return holdout->state_fits(state, columns).within("holdout state");
 }
 
 void reset_yard_focus(YardState& state, std::vector<int64_t> focus) {

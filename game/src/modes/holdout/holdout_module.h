@@ -10,6 +10,8 @@
 #include "holdout/prepared.h"
 #include "holdout/round_step.h"
 #include "holdout/yard_state.h"
+#include "base/read_result.h"
+#include "records/spawner_columns.h"
 #include "module_api/module.h"
 #include "records/solid_record.h"
 #include "records/step_output.h"
@@ -79,6 +81,11 @@ public:
 
     virtual void step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const = 0;
 
+    // Whether a yard read from outside (a snapshot) fits this module's content,
+    // so that no tick on it can index past a list or miss a row; the
+    // spawner columns belong to the same world.
+    [[nodiscard]] virtual ReadResult state_fits(const EncounterState& state, const SpawnerColumns& columns) const;
+
     // The common opening: objectives, their solids and the round-1 yard.
     void open_holdout_state(YardState& state, int64_t seats, int64_t first_id, OpeningLayout& layout) const;
 
@@ -128,6 +135,7 @@ public:
     [[nodiscard]] bool fill_layout(int64_t seats, int64_t first_id, Random& random,
                                    OpeningLayout& layout) const override;
     void step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const override;
+    [[nodiscard]] ReadResult state_fits(const EncounterState& state, const SpawnerColumns& columns) const override;
 
     std::shared_ptr<const holdout::BeaconPrepared> rows;
     Vec core_at;
@@ -142,6 +150,10 @@ public:
 // Fills the yard's focus; no site, empty overcharge slots for 16 seats, no
 // bloom, no vessels. focusTick is left as it is.
 void reset_yard_focus(YardState& state, std::vector<int64_t> focus);
+
+// For a holdout module, its state_fits; every other module accepts the state.
+[[nodiscard]] ReadResult holdout_state_fits(const Module& module, const EncounterState& state,
+                                            const SpawnerColumns& columns);
 
 // slagworks, impound or last-beacon; any other id is refused with
 // "no native module for <id>".
