@@ -7,6 +7,7 @@
 
 #include "content/opening_layout.h"
 #include "game/support/holdout_sample.h"
+#include "holdout/beacon_state.h"
 #include "holdout/round_step.h"
 #include "holdout/slagworks_state.h"
 
@@ -110,6 +111,87 @@ TEST_P(HoldoutPlaythrough, FallenObjectivesLoseAndARestartOpensAFreshRun) {
     EXPECT_EQ(s.respawnsLeft, 2);
     EXPECT_TRUE(std::all_of(s.objs.begin(), s.objs.end(), [](const ObjectiveRecord& o) { return o.hp == o.hpMax; }));
     EXPECT_EQ(r.world.encounter->phase, 2);  // the world's state is untouched
+}
+
+// One tick of the beacon from a given state on the opening's world.
+struct BeaconWorld {
+    std::unique_ptr<Prepared> prepared = collimator_prepared();
+    WorldState world;
+    Random random{3};
+
+    BeaconWorld() {
+        prepared->module = holdout_sample::build(holdout_sample::root("last-beacon"));
+        OpeningLayout layout;
+        Random launch(11);
+        EXPECT_TRUE(prepared->module->fill_layout(2, 500, launch, layout));
+        world = corridor_world(2, layout.state);
+        world.solids = layout.bodies;
+        world.nextEntityId = layout.next_entity_id;
+    }
+    const beacon_rows::BeaconState& state() const {
+        return dynamic_cast<const beacon_rows::BeaconState&>(*world.encounter);
+    }
+    void tick(int64_t t) {
+        TickInput input;
+        input.tick = t;
+        input.inputs.assign(world.crew.size(), ShipInput{});
+        advance(world, *prepared, input, random, nullptr);
+    }
+    const SolidRecord* solid(int64_t id) const {
+        for (const SolidRecord& s : world.solids)
+            if (s.body.id == id) return &s;
+        return nullptr;
+    }
+};
+
+TEST(BeaconPlaythrough, PanelsKeepTheirIdsAndTurnEachTick) {
+    BeaconWorld b;
+    const std::vector<int64_t> ids = b.state().panelIds;
+    ASSERT_EQ(ids.size(), 2u);
+    for (int64_t t = 1; t <= 10; ++t) b.tick(t);
+    EXPECT_EQ(b.state().panelIds, ids);
+    EXPECT_EQ(b.state().panelAngles, (std::vector<int64_t>{10 * 4096, 524288 + 10 * 4096}));
+    for (size_t i = 0; i < 2; ++i) {
+        const SolidRecord* panel = b.solid(ids[i]);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->body.facing, unit_vector_at(trig_table(), b.state().panelAngles[i]));
+    }
+}
+
+TEST(BeaconPlaythrough, AStateWithoutPanelsGetsFreshOnes) {
+    BeaconWorld b;
+    const std::vector<int64_t> old_ids = b.state().panelIds;
+    auto bare = std::make_shared<beacon_rows::BeaconState>(b.state());
+    bare->panelIds.clear();
+    bare->panelAngles.clear();
+    b.world.encounter = bare;
+    const int64_t next = b.world.nextEntityId;
+    b.tick(1);
+    const std::vector<int64_t> ids = b.state().panelIds;
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_GE(ids[0], next);
+    EXPECT_EQ(ids[1], ids[0] + 1);
+    EXPECT_GE(b.world.nextEntityId, ids[1] + 1);
+    EXPECT_NE(b.solid(ids[0]), nullptr);
+    // The panels are new and already turned once.
+    EXPECT_EQ(b.state().panelAngles, (std::vector<int64_t>{4096, 524288 + 4096}));
+}
+
+TEST(BeaconPlaythrough, TheGazeRestsBetweenRounds) {
+    BeaconWorld b;
+    auto resting = std::make_shared<beacon_rows::BeaconState>(b.state());
+    resting->phase = 1;
+    resting->gazes[0].state = 2;
+    resting->gazeSweep = GazeSweep{1, 100, 1};
+    b.world.encounter = resting;
+    const int64_t hp = b.world.crew[0]->hp;
+    b.tick(1);
+    const Gaze& g = b.state().gazes.at(0);
+    EXPECT_EQ(g.state, 0);
+    EXPECT_EQ(g.stateFor, 8);
+    EXPECT_EQ(g.ang, angle_wrap(resting->gazes[0].ang + 2048));
+    EXPECT_EQ(b.world.crew[0]->hp, hp);
+    EXPECT_EQ(b.state().gazeRound, resting->gazeRound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HoldoutPlaythrough, ::testing::Values("slagworks", "impound", "last-beacon"));
