@@ -21,6 +21,7 @@
 #include "pilot/environment/gravity.h"
 #include "records/birth_overrides.h"
 #include "records/respawn_rule.h"
+#include "tick/publication_seed.h"
 #include "world/step_records.h"
 #include "world/world_state.h"
 
@@ -545,6 +546,11 @@ ReadResult BeaconModule::state_fits(const EncounterState& state, const SpawnerCo
     if (s->gazes.empty()) return refuse("no gaze row");
     if (s->panelAngles.size() != s->panelIds.size()) return refuse("panel angles and ids differ");
     return {};
+}
+
+const std::vector<std::string>* holdout_publication_texts(const Module& module) {
+    const auto* holdout = dynamic_cast<const HoldoutModule*>(&module);
+    return holdout ? &holdout->prepared.modifiers : nullptr;
 }
 
 ReadResult holdout_state_fits(const Module& module, const EncounterState& state, const SpawnerColumns& columns) {

@@ -11,6 +11,7 @@
 #include "holdout/beacon_state.h"
 #include "holdout/slagworks_state.h"
 #include "records/respawn_rule.h"
+#include "tick/publication_seed.h"
 #include "world/world_state.h"
 
 namespace hv::tick {
@@ -312,6 +313,25 @@ TEST(HoldoutStateFit, SnapshotsThatDoNotFitTheContentAreRefused) {
     EXPECT_EQ(holdout_state_fits(*beacon, b, columns).reason(), "holdout state: no gaze row");
     // Other modules take any state.
     EXPECT_TRUE(holdout_state_fits(advance_test::ScriptedModule(), b, columns));
+}
+
+} // namespace
+} // namespace hv::tick
+
+namespace hv::tick {
+namespace {
+
+TEST(HoldoutPublication, TheSeedCarriesTheModifiersOfAHoldoutModule) {
+    for (const char* id : {"slagworks", "impound", "last-beacon"}) {
+        Prepared prepared;
+        prepared.module_id = id;
+        prepared.module = holdout_sample::build(holdout_sample::root(id));
+        EXPECT_EQ(build_publication_seed(prepared).holdout_texts, (std::vector<std::string>{"dead-grid"})) << id;
+        ASSERT_NE(holdout_publication_texts(*prepared.module), nullptr);
+        // Under another id the seed does not ask.
+        prepared.module_id = "tutorial";
+        EXPECT_TRUE(build_publication_seed(prepared).holdout_texts.empty());
+    }
 }
 
 } // namespace
