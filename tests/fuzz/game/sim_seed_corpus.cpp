@@ -314,7 +314,7 @@ void record_seeds(Corpus& c) {
         c.value("sim_encounter_state", state->id, v, read_encounter_state(v) != nullptr);
     }
     // Opened yards: objectives, focus, seat slots and a vessel.
-    for (const char* id : {"slagworks", "impound"}) {
+    for (const char* id : {"slagworks", "impound", "last-beacon"}) {
         std::string error;
         const std::unique_ptr<tick::Module> module = tick::make_holdout_module(holdout_sample::root(id), error);
         if (!module) continue;
@@ -376,7 +376,7 @@ void content_seeds(Corpus& c) {
     units.append_field("revision", NativeValue::integer(3));  // outside the schema's members: left raw
     ingress_seed(c, "units-schema", units, nullptr);
 
-    for (const char* id : {"slagworks", "impound"}) {
+    for (const char* id : {"slagworks", "impound", "last-beacon"}) {
         const NativeValue root = holdout_sample::root(id);
         std::string error;
         c.value("sim_module_factory", id, root, tick::make_module(root, error) != nullptr);
