@@ -132,6 +132,11 @@ GazeSweep sweep_advance(const GazeSweep& s, int64_t tick, Random& random, const 
     return GazeSweep{drive, wrap_add(tick, Random::range(random, p.GAZE_SWEEP_MIN, p.GAZE_SWEEP_MAX)), drive};
 }
 
+GazeHits beacon_gaze_hits(const std::vector<Gaze>& gazes, const std::vector<std::optional<ShipRecord>>& seats,
+                          const BeaconPrepared& prepared, int64_t tick, const std::vector<PlacedShape>& blockers) {
+    return gaze_hits(gazes, seats, prepared.DMG_PER_TICK, prepared.MARK_TICKS, tick, blockers);
+}
+
 std::vector<Shape> regent_blockers(const EnemyRecord&, const BeaconPrepared& prepared) {
     // The regent's parts are taken in their rest pose: its pose state is not
     // part of this build.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/gaze_mechanics.h"
 #include "geometry/placed_shape.h"
 #include "math/vec.h"
 #include "records/enemy_record.h"
@@ -59,6 +60,10 @@ SolidRecord panel_solid_moved(const SolidRecord& old, const BeaconPanel& panel, 
 
 GazeSweep sweep_start(int64_t tick, Random& random, const BeaconPrepared& prepared);
 GazeSweep sweep_advance(const GazeSweep& sweep, int64_t tick, Random& random, const BeaconPrepared& prepared);
+
+// One tick of gazes with the beacon's damage and mark time.
+GazeHits beacon_gaze_hits(const std::vector<Gaze>& gazes, const std::vector<std::optional<ShipRecord>>& seats,
+                          const BeaconPrepared& prepared, int64_t tick, const std::vector<PlacedShape>& blockers);
 
 // The regent's outline without its first shape, which never blocks the gaze.
 std::vector<Shape> regent_blockers(const EnemyRecord& enemy, const BeaconPrepared& prepared);

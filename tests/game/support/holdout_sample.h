@@ -93,8 +93,13 @@ inline NativeValue shared(int64_t finale_every = 1000) {
     return s;
 }
 
-// A square polygon of half size h.
-inline std::string poly_json(int64_t h) { return R"({"kind": "poly", )" + sample::shape_json(h).substr(1); }
+// A square polygon of half size h (16.16).
+inline std::string poly_json(int64_t h) {
+    const std::string s = std::to_string(h), n = std::to_string(-h);
+    return R"({"kind": "poly", "boundR": )" + std::to_string(h * 2) + R"(, "verts": [{"$v": [)" + n + "," + n +
+           R"(]}, {"$v": [)" + s + "," + n + R"(]}, {"$v": [)" + s + "," + s + R"(]}, {"$v": [)" + n + "," + s +
+           R"(]}], "normals": [{"$v": [0, -65536]}, {"$v": [65536, 0]}, {"$v": [0, 65536]}, {"$v": [-65536, 0]}]})";
+}
 
 // Two panels circling the core, a wide slow cone.
 inline NativeValue beacon_prepared() {
@@ -102,9 +107,9 @@ inline NativeValue beacon_prepared() {
         "regent": {"SHAPES": [)" + poly_json(65536) + "," + poly_json(131072) + R"(],
                    "PIVOTS": [{"$v": [0, 0]}]},
         "panels": [{"center": {"$v": [0, 0]}, "radius": 3276800, "angle": 0, "step": 4096,
-                    "shape": )" + sample::shape_json(327680) + R"(},
+                    "shape": )" + poly_json(327680) + R"(},
                    {"center": {"$v": [0, 0]}, "radius": 3276800, "angle": 524288, "step": 4096,
-                    "shape": )" + sample::shape_json(327680) + R"(}],
+                    "shape": )" + poly_json(327680) + R"(}],
         "gaze_step": 2048, "gaze_reach": 39321600, "gaze_half": 6553600, "gaze_fill": 8,
         "gaze_units": {"DMG_PER_TICK": 65536, "MARK_TICKS": 4},
         "sweep_units": {"GAZE_SWEEP_MIN": 20, "GAZE_SWEEP_MAX": 40, "GAZE_PAUSE_MIN": 5, "GAZE_PAUSE_MAX": 10,

@@ -237,7 +237,9 @@ holdout::HoldoutFrame HoldoutModule::round_frame(const ModeStepContext& context)
     const std::vector<int64_t>& fired = tc.world.spawners.fired;
     in.sent = fired.size() == n ? fired : std::vector<int64_t>(n, 0);
     in.tick = tc.tick;
-    in.hold_ready = false;
+    // The first hold flag is the input's arrival flag (ships still arriving
+    // keep the opening's clock still); the second the pending reward.
+    in.hold_ready = tc.input_flag != 0;
     in.hold_break = tc.reward_pending;
     in.random = &tc.random;
     in.prepared = &prepared;
@@ -397,7 +399,7 @@ void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& cont
                        S->phase == static_cast<int64_t>(HoldoutPhase::ready);
     const bool rearm = armed && (g0.state == 0 || S->gazeRound != S->round);
     GazeSweep sweep;
-    const bool hold_first = false;  // the tick gives no first hold flag yet
+    const bool hold_first = tc.input_flag != 0;
     if (hold_first)
         sweep = GazeSweep{1, 0, 0};
     else if (armed && S->gazeRound != S->round)
@@ -421,7 +423,7 @@ void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& cont
         g.state = 0;
         g.stateFor = B.gaze_fill;
     }
-    GazeHits hits = gaze_hits(passed, tc.seats, B.DMG_PER_TICK, B.MARK_TICKS, t, blockers);
+    GazeHits hits = holdout::beacon_gaze_hits(passed, tc.seats, B, t, blockers);
     if (!armed) g.ang = angle_wrap(wrap_add(g.angVel, g.ang));
     S->panelAngles = std::move(angles);
     if (armed) {

@@ -119,8 +119,8 @@ struct BeaconWorld {
     WorldState world;
     Random random{3};
 
-    BeaconWorld() {
-        prepared->module = holdout_sample::build(holdout_sample::root("last-beacon"));
+    explicit BeaconWorld(const NativeValue& tree = holdout_sample::root("last-beacon")) {
+        prepared->module = holdout_sample::build(tree);
         OpeningLayout layout;
         Random launch(11);
         EXPECT_TRUE(prepared->module->fill_layout(2, 500, launch, layout));
@@ -192,6 +192,27 @@ TEST(BeaconPlaythrough, TheGazeRestsBetweenRounds) {
     EXPECT_EQ(g.ang, angle_wrap(resting->gazes[0].ang + 2048));
     EXPECT_EQ(b.world.crew[0]->hp, hp);
     EXPECT_EQ(b.state().gazeRound, resting->gazeRound);
+}
+
+TEST(BeaconPlaythrough, ALiveGazeBurnsWhatItSeesAndPanelsShadeTheRest) {
+    NativeValue tree = holdout_sample::root("last-beacon");
+    sample::at(tree, "module.prepared.gaze_step") = NativeValue::integer(0);  // a still beam
+    sample::at(tree, "module.prepared.gaze_units.DMG_PER_TICK") = NativeValue::integer(10);
+    BeaconWorld b(tree);
+    auto live = std::make_shared<beacon_rows::BeaconState>(b.state());
+    live->phase = 0;
+    live->gazes[0].state = 2;
+    live->gazes[0].stateFor = 100;
+    live->gazes[0].liveTotal = 100;
+    live->gazeSweep = GazeSweep{1, 1000, 1};
+    b.world.encounter = live;
+    // The beam points along +x; the panel at angle 0 stands 50 units out on that line.
+    b.world.crew[0]->pos = units(200, 0);
+    b.world.crew[1]->pos = units(200, 30);
+    // The shields take the burn first.
+    const auto health = [&b](size_t seat) { return b.world.crew[seat]->hp + b.world.crew[seat]->shield; };
+    b.tick(1);
+    EXPECT_EQ(health(0) - health(1), 10);  // the first behind the panel, the second in the open
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HoldoutPlaythrough, ::testing::Values("slagworks", "impound", "last-beacon"));
