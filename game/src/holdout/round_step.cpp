@@ -80,7 +80,7 @@ void restart_yard(YardState& t, const HoldoutPrepared& p) {
     row.exact = true;
     row.emerge = ExactNumber{true, p.siege_emerge_ticks, 0};
     row.seats = k;
-    const int64_t cycle = finale ? std::max<int64_t>(0, floor_div(s.round, p.finale_every) - 1) : 0;
+    const int64_t cycle = finale ? std::max<int64_t>(0, wrap_sub(floor_div(s.round, p.finale_every), 1)) : 0;
     row.hpMilli = round_div(
         wrap_mul(director_hp_milli(p.director, c, k), wrap_add(wrap_mul(cycle, p.finale_health_step), 1000)), 1000);
     BirthOverrides fields;
@@ -123,13 +123,14 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
     YardState& s = *frame.state;
 
     // 1. Phase clock.
+    // Clocks of a stored state may sit anywhere: they wrap, never overflow.
     if (s.phase == kReady) {
-        if (!in.hold_ready) ++s.phaseTick;
+        if (!in.hold_ready) s.phaseTick = wrap_add(s.phaseTick, 1);
     } else if (s.phase == kBreak) {
-        if (!in.hold_break) ++s.phaseTick;
+        if (!in.hold_break) s.phaseTick = wrap_add(s.phaseTick, 1);
     } else {
-        ++s.phaseTick;
-        if (s.phase == kLive && now < s.spawnPauseUntil) ++s.spawnPausedTicks;
+        s.phaseTick = wrap_add(s.phaseTick, 1);
+        if (s.phase == kLive && now < s.spawnPauseUntil) s.spawnPausedTicks = wrap_add(s.spawnPausedTicks, 1);
     }
 
     // 2. A boss reward is consumed first.

@@ -81,7 +81,7 @@ RoundPlan build_round_plan(const HoldoutPrepared& prepared, int64_t round, Rando
     RoundPlan out;
     const size_t n = prepared.nodes.size();
     out.plan.assign(n, 0);
-    const int64_t done = std::max<int64_t>(0, round - 1);
+    const int64_t done = std::max<int64_t>(0, wrap_sub(round, 1));
     int64_t budget = wrap_add(wrap_add(prepared.support_budget_base, wrap_mul(done, prepared.support_budget_step)),
                               budget_bonus);
     // Bounded: content with tiny costs and a huge budget still plans quickly.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -242,6 +243,34 @@ TEST(HoldoutRoundStep, TailEnemiesVanishOnAMilestoneAndTheRoundEnds) {
     EXPECT_EQ(frame.state->phase, 1);
     EXPECT_EQ(frame.state->completed, 3);
     EXPECT_EQ(frame.reward, 1);  // a milestone round's reward
+}
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+TEST(HoldoutRoundStep, ExtremeStoredClocksWrapInsteadOfOverflowing) {
+    const struct {
+        int64_t phase;
+        void (*change)(SlagworksState&);
+    } cases[] = {
+        {0, [](SlagworksState& s) { s.phaseTick = kMax; }},
+        {3, [](SlagworksState& s) { s.phaseTick = kMax; }},
+        {0, [](SlagworksState& s) { s.spawnPauseUntil = kMax; s.spawnPausedTicks = kMax; }},
+        {0, [](SlagworksState& s) { s.round = kMin; s.plan.clear(); }},
+        {0, [](SlagworksState& s) { s.sentTick = kMin; s.plan = {0, 0}; }},
+        {0, [](SlagworksState& s) { s.clearTick = kMin; s.plan = {0, 0}; }},
+        {0, [](SlagworksState& s) { s.round = kMin; s.siegeQueue = {EnemyKind::BELLOWS}; s.plan = {0, 0}; }},
+        {1, [](SlagworksState& s) { s.round = kMax; s.phaseTick = kMax; }},
+        {2, [](SlagworksState& s) { s.epoch = kMax; }},
+    };
+    for (const auto& c : cases) {
+        RoundFixture f;
+        f.restart = {true, false};
+        auto s = f.yard(c.phase);
+        c.change(*s);
+        const HoldoutFrame frame = f.step(s, kMax);
+        EXPECT_NE(frame.state, nullptr);
+    }
 }
 
 TEST(HoldoutRoundStepDeathTest, SentColumnsMustMatchTheRoster) {

@@ -202,7 +202,7 @@ void HoldoutModule::open_holdout_state(YardState& s, int64_t seats, int64_t firs
         layout.bodies.push_back(std::move(solid));
         s.objs.push_back(holdout::fresh_objective(id, p.x, p.y, hp, shield));
         s.threat.attackers.push_back(0);
-        ++id;
+        id = wrap_add(id, 1);
     }
     s.id = prepared.id;
     s.phase = static_cast<int64_t>(HoldoutPhase::ready);
