@@ -672,6 +672,9 @@ std::unique_ptr<Module> make_holdout_module(const NativeValue& root, std::string
     holdout::HoldoutPrepared prepared;
     std::string reason;
     if (!holdout::read_prepared(root, prepared, reason)) return refuse(error, "holdout::read_prepared: " + reason);
+    // The yard takes the shared id as its state id: it must be the mode's, or
+    // a stored state could never be read back.
+    if (prepared.id != mode) return refuse(error, "holdout::read_prepared: id/finale_kind");
 
     std::shared_ptr<const CurrentField> current =
         mode == "slagworks" ? std::shared_ptr<const CurrentField>(make_whirlpool_current(

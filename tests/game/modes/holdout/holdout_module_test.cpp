@@ -34,6 +34,8 @@ TEST(HoldoutBuilder, RefusalsNameTheirPart) {
     } cases[] = {
         {"slagworks", "module.fixed_solids", sample::parse(R"([{"r": 3}])"), "invalid Slagworks enclosure"},
         {"slagworks", "module.shared.row", sample::parse("{}"), "holdout::read_prepared: row"},
+        // The state takes this id; a state named after another mode could not be read back.
+        {"slagworks", "module.shared.id", NativeValue::text("impound"), "holdout::read_prepared: id/finale_kind"},
         {"impound", "module.prepared", NativeValue::integer(1), "module.prepared"},
         {"impound", "module.prepared.horizon", NativeValue::integer(1), "impound prepared fields"},
         {"impound", "module.prepared.gravity", sample::parse(R"({"kind": "wells"})"), "impound gravity"},
