@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fatal.h"
 #include "math/fixed.h"
 
 namespace hv {
@@ -100,6 +101,25 @@ void make_field_records(const std::vector<ColoredPoint>& points, const std::stri
         f.field = field;
         out.push_back(std::move(f));
     }
+}
+
+SolidRecord make_solid(const Shape& outline, int64_t id, Vec pos, Vec facing, const std::string& style,
+                       std::string_view extras_key, int64_t extras_value) {
+    SolidRecord s;
+    s.body.id = id;
+    s.body.pos = pos;
+    s.body.facing = facing;
+    s.body.r = outline.boundR;
+    s.body.shapes = make_shape_list(std::vector<Shape>{outline});
+    s.contact = 0;
+    s.blocks = 3;
+    s.style = style;
+    NativeValue extras = NativeValue::map();
+    extras.append_field(std::string(extras_key), NativeValue::integer(extras_value));
+    SolidExtras k;
+    if (!read_solid_extras(extras, k)) fatal((style + " k").c_str());
+    s.k = std::move(k);
+    return s;
 }
 
 } // namespace hv

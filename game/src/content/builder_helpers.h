@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,5 +45,12 @@ void split_plain_solids(std::vector<SolidRecord>& kept, std::vector<SolidRecord>
 // One field per point, ids from the counter.
 void make_field_records(const std::vector<ColoredPoint>& points, const std::string& field, int64_t radius,
                         int64_t& counter, std::vector<FieldRecord>& out);
+
+// A module-made solid from a template outline: r is the outline's boundR,
+// contact 0, blocks 3, and extras holding the one INTEGER field key = value.
+// Extras the solid reader refuses are fatal ("<style> k"): the keys are the
+// module's own.
+SolidRecord make_solid(const Shape& outline, int64_t id, Vec pos, Vec facing, const std::string& style,
+                       std::string_view extras_key, int64_t extras_value);
 
 } // namespace hv
