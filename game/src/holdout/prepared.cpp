@@ -184,6 +184,8 @@ constexpr IntKey kSharedKeys[] = {
     return true;
 }
 
+constexpr int64_t kMaxNodeStep = 64;
+
 [[nodiscard]] bool usable_row(const std::optional<std::vector<int64_t>>& row) { return row && row->size() >= 2; }
 
 // What the running yard looks up without a way to refuse: refused here.
@@ -198,8 +200,16 @@ constexpr IntKey kSharedKeys[] = {
         if (step && !usable_row(out.director.step_rows[k])) return false;
         return usable_row(out.director.hp_milli_rows[k]) && out.roles[k].has_value();
     };
+    // A node sends STEP enemies per planned unit in one tick: a step in the
+    // thousands would flood a tick with rows.
+    const auto step_bounded = [&](EnemyKind kind) {
+        for (const int64_t v : *out.director.step_rows[static_cast<size_t>(kind)])
+            if (v > kMaxNodeStep) return false;
+        return true;
+    };
     for (const SpawnerNode& node : out.nodes)
-        if (!kind_ok(node.kind, true)) return fail(error, "node rows for " + enemy_kind_name(node.kind));
+        if (!kind_ok(node.kind, true) || !step_bounded(node.kind))
+            return fail(error, "node rows for " + enemy_kind_name(node.kind));
     if (!kind_ok(out.finale_kind, false)) return fail(error, "node rows for " + enemy_kind_name(out.finale_kind));
     // The finale's birth values: a kind that cannot take them would stop the tick.
     BirthOverrides finale;

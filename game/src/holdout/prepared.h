@@ -148,7 +148,8 @@ struct HoldoutPrepared {
 // format, content the running yard would divide by, index past or find no
 // row for is refused here: a zero milestone, rearm or finale period, a seat
 // table shorter than 2, a node or finale kind without its director rows or
-// role, more than 63 objectives.
+// role, a node STEP above 64 (one tick's rows of a node), more than 63
+// objectives.
 [[nodiscard]] bool read_prepared(const NativeValue& prepared, HoldoutPrepared& out, std::string& error);
 
 // Row lookups while running; a missing row is fatal (the reader refuses

@@ -63,6 +63,7 @@ TEST(HoldoutPrepared, RefusalsNameTheirPart) {
         {"module.shared.finale_every", NativeValue::integer(0), "finale_every"},
         {"module.shared.director.BOSS_HP_MILLI", sample::parse("[1000]"), "director"},
         {"module.shared.director.STEP", sample::parse(R"({")" + kind + R"(": [5]})"), "node rows for " + kind},
+        {"module.shared.director.STEP", sample::parse(R"({")" + kind + R"(": [0, 1, 65]})"), "node rows for " + kind},
         {"module.shared.roles", sample::parse(R"({"bellows": {"role": "siege-elite", "attackObject": true}})"),
          "node rows for " + kind},
         {"module.shared.finale_kind", NativeValue::text(kind), "id/finale_kind"},  // takes no siege ticket
