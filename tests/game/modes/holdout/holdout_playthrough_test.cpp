@@ -113,6 +113,39 @@ TEST_P(HoldoutPlaythrough, FallenObjectivesLoseAndARestartOpensAFreshRun) {
     EXPECT_EQ(r.world.encounter->phase, 2);  // the world's state is untouched
 }
 
+TEST_P(HoldoutPlaythrough, AClearedFinaleRoundWinsTheYard) {
+    std::unique_ptr<Prepared> prepared = collimator_prepared();
+    prepared->module = holdout_sample::build(holdout_sample::root(GetParam(), 2));  // every second round a finale
+    OpeningLayout layout;
+    Random launch(11);
+    ASSERT_TRUE(prepared->module->fill_layout(2, 500, launch, layout));
+    WorldState world = corridor_world(2, layout.state);
+    world.solids = layout.bodies;
+    world.nextEntityId = layout.next_entity_id;
+    // Round 2 under way with its finale already fought: nothing left to send.
+    std::shared_ptr<EncounterState> late = layout.state->clone();
+    auto& s = static_cast<YardState&>(*late);
+    s.phase = 0;
+    s.round = 2;
+    s.plan = {0, 0};
+    world.encounter = late;
+    Random random(5);
+    int64_t t = 1;
+    for (; t < 40 && world.encounter->phase == 0; ++t) {
+        TickInput input;
+        input.tick = t;
+        input.inputs.assign(2, ShipInput{});
+        advance(world, *prepared, input, random, nullptr);
+    }
+    const auto& won = dynamic_cast<const YardState&>(*world.encounter);
+    EXPECT_EQ(won.phase, 1);
+    EXPECT_EQ(won.victory, true);
+    EXPECT_EQ(won.bossWon, 2);
+    EXPECT_EQ(won.completed, 2);
+    EXPECT_EQ(t - 1, 1 + holdout_sample::kClearTicks);  // cleared on the first tick, then the clear wait
+    EXPECT_TRUE(prepared->module->is_cleared(won));
+}
+
 // One tick of the beacon from a given state on the opening's world.
 struct BeaconWorld {
     std::unique_ptr<Prepared> prepared = collimator_prepared();
