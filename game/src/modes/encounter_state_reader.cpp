@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "holdout/beacon_state.h"
 #include "holdout/slagworks_state.h"
 #include "modes/collimator/collimator_state.h"
 #include "modes/panopticon/panopticon_state.h"
@@ -17,6 +18,9 @@ using StateReader = std::shared_ptr<EncounterState> (*)(const NativeValue&);
 }
 [[nodiscard]] std::shared_ptr<EncounterState> read_impound(const NativeValue& value) {
     return ImpoundState::read(value);
+}
+[[nodiscard]] std::shared_ptr<EncounterState> read_beacon(const NativeValue& value) {
+    return beacon_rows::read_beacon_state(value);
 }
 [[nodiscard]] std::shared_ptr<EncounterState> read_collimator(const NativeValue& value) {
     return collimator::read_collimator_state(value);
@@ -36,7 +40,7 @@ struct StateRow {
 constexpr StateRow kStateRows[] = {
     {"impound", read_impound},
     {"slagworks", read_slagworks},
-    {"last-beacon", nullptr},
+    {"last-beacon", read_beacon},
     {"crossfire-slagworks", nullptr},
     {"crossfire-impound", nullptr},
     {"crossfire-last-beacon", nullptr},

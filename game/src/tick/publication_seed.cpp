@@ -33,9 +33,7 @@ namespace drydock {
 const DrydockFacts* drydock_facts(const tick::Module&) { return nullptr; }
 }  // namespace drydock
 
-namespace tick {
-const std::vector<std::string>* holdout_publication_texts(const Module&) { return nullptr; }
-}  // namespace tick
+// tick::holdout_publication_texts lives with the holdout modules.
 
 PublicationSeed build_publication_seed(const tick::Prepared& prepared) {
     PublicationSeed seed;

@@ -96,7 +96,8 @@ const DrydockFacts* drydock_facts(const tick::Module& module);
 }  // namespace drydock
 
 namespace tick {
-// The holdout module's published texts; null for a module of any other class.
+// The holdout module's published texts (its content's modifiers); null for a
+// module of any other class. Defined with the holdout modules.
 const std::vector<std::string>* holdout_publication_texts(const Module& module);
 }
 

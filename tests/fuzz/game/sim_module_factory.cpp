@@ -1,8 +1,11 @@
 // Encounter module factory: each module's builder reads its part of the tree
 // (arena, spawners, walls, ...); read on its own, without the coverage check.
 // A panopticon module built from the input then opens and plays a few ticks
-// in every phase: accepted content must never reach a fault of the step.
+// in every phase, and a holdout yard's opening must fit its own content and
+// survive its schedule and a few ticks of its round machine: accepted content
+// must never reach a fault of the step.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,47 @@
 #include "world/step_records.h"
 #include "world/world_state.h"
 #include "fuzz/game/sim_fuzz.h"
+#include "holdout/round_step.h"
+#include "modes/encounter_state_reader.h"
+#include "modes/holdout/holdout_module.h"
+#include "module_api/spawner_step.h"
+
+namespace {
+
+void run_yard(const hv::tick::HoldoutModule& module, const hv::EncounterState& opened) {
+    const hv::SpawnerColumns columns = hv::SpawnerColumns::make(module.prepared.nodes.size());
+    FUZZ_CHECK(hv::tick::holdout_state_fits(module, opened, columns).ok());
+    // The stored form reads back and still fits.
+    const std::shared_ptr<hv::EncounterState> back = hv::read_encounter_state(opened.write());
+    FUZZ_CHECK(back && hv::tick::holdout_state_fits(module, *back, columns).ok());
+    (void)module.schedule(columns, opened, {}, 1, 1);
+
+    // A few live ticks: the round plan, the site and the schedule on fuzzed tuning.
+    std::shared_ptr<hv::EncounterState> live = opened.clone();
+    live->phase = 0;
+    std::shared_ptr<const hv::YardState> state = std::dynamic_pointer_cast<const hv::YardState>(
+        std::shared_ptr<const hv::EncounterState>(live));
+    const std::vector<std::optional<hv::ShipRecord>> ships(1);
+    const std::vector<hv::EnemyRecord> enemies;
+    const std::vector<hv::TelegraphRecord> telegraphs;
+    hv::Random random(1);
+    hv::SpawnerColumns c = columns;
+    for (int64_t tick = 1; tick <= 4; ++tick) {
+        hv::holdout::HoldoutTickInput in;
+        in.state = state;
+        in.ships = &ships;
+        in.enemies = &enemies;
+        in.telegraphs = &telegraphs;
+        in.sent = c.fired;
+        in.tick = tick;
+        in.random = &random;
+        in.prepared = &module.prepared;
+        state = hv::holdout::step_round(in).state;
+        c = module.schedule(c, *state, enemies, tick, 1).columns;
+    }
+}
+
+} // namespace
 
 namespace {
 
@@ -112,8 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const std::unique_ptr<hv::tick::Module> module = hv::tick::make_module(input, error);
     FUZZ_CHECK(module || !error.empty());
-    if (module) {
-        if (const auto facts = hv::panopticon::panopticon_facts(*module)) play_panopticon(*module, *facts);
-    }
+    if (!module) return 0;
+    if (const auto facts = hv::panopticon::panopticon_facts(*module)) play_panopticon(*module, *facts);
+    const auto* holdout = dynamic_cast<const hv::tick::HoldoutModule*>(module.get());
+    if (!holdout) return 0;
+    hv::OpeningLayout layout;
+    hv::Random random(size);
+    FUZZ_CHECK(module->fill_layout(2, 100, random, layout));
+    FUZZ_CHECK(layout.state != nullptr);
+    run_yard(*holdout, *layout.state);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "content/drydock_shell.h"
 #include "content/launch_values.h"
 #include "content/overcharge.h"
+#include "content/opening_layout.h"
 #include "content/prepared.h"
 #include "content/prepared_source.h"
 #include "game/support/arena_values.h"
@@ -22,6 +23,7 @@
 #include "game/support/current_values.h"
 #include "game/support/event_samples.h"
 #include "game/support/panopticon_fixture.h"
+#include "game/support/holdout_sample.h"
 #include "game/support/prepared_tree_sample.h"
 #include "holdout/slagworks_state.h"
 #include "modes/collimator/collimator_state.h"
@@ -334,6 +336,17 @@ void record_seeds(Corpus& c) {
         const NativeValue v = state->write();
         c.value("sim_encounter_state", state->id, v, read_encounter_state(v) != nullptr);
     }
+    // Opened yards: objectives, focus, seat slots and a vessel.
+    for (const char* id : {"slagworks", "impound", "last-beacon"}) {
+        std::string error;
+        const std::unique_ptr<tick::Module> module = tick::make_holdout_module(holdout_sample::root(id), error);
+        if (!module) continue;
+        OpeningLayout layout;
+        Random random(3);
+        if (!module->fill_layout(2, 100, random, layout) || !layout.state) continue;
+        const NativeValue v = layout.state->write();
+        c.value("sim_encounter_state", std::string(id) + "-opened", v, read_encounter_state(v) != nullptr);
+    }
 }
 
 // A value in the content source form: integers as {"$int": "<digits>"},
@@ -385,6 +398,12 @@ void content_seeds(Corpus& c) {
     units.append_field("units", source_form(sample::operations_map()));
     units.append_field("revision", NativeValue::integer(3));  // outside the schema's members: left raw
     ingress_seed(c, "units-schema", units, nullptr);
+
+    for (const char* id : {"slagworks", "impound", "last-beacon"}) {
+        const NativeValue root = holdout_sample::root(id);
+        std::string error;
+        c.value("sim_module_factory", id, root, tick::make_module(root, error) != nullptr);
+    }
 
     NativeValue drydock = sample::tree();
     for (NativeValue& run : sample::at(drydock, "starting_runs").items) sample::at(run, "upgrades").items.clear();

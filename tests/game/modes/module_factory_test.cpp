@@ -40,12 +40,32 @@ TEST(ModuleFactory, MissingOrMistypedIdIsRefused) {
     }
 }
 
-TEST(ModuleFactory, NoModuleIsBuiltNativelyYet) {
-    for (const char* id : {"slagworks", "impound", "last-beacon", "shear", "Shear", "crossfire-", "crossfire-duel",
-                           "crossfire", "ashfall-drift", "slingshot-run", "razorwake", "drydock", ""}) {
+TEST(ModuleFactory, EachIdReachesItsBuilder) {
+    // Modes not in this build refuse with their own label; the holdout
+    // builder takes every other id and reads its content.
+    const struct {
+        const char* id;
+        const char* error;
+    } cases[] = {
+        {"slagworks", "holdout::read_prepared: module.shared"},
+        {"impound", "module.prepared"},
+        {"last-beacon", "module.prepared"},
+        {"shear", "shear module"},
+        {"Shear", "no native module for Shear"},
+        {"crossfire-", "crossfire module"},
+        {"crossfire-duel", "crossfire module"},
+        {"crossfire", "no native module for crossfire"},
+        {"ashfall-drift", "ashfall module"},
+        {"slingshot-run", "slingshot module"},
+        {"razorwake", "racing module"},
+        {"zarudozo", "racing module"},
+        {"drydock", "drydock module"},
+        {"", "no native module for "},
+    };
+    for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(make_module(tree_with_id(id), error), nullptr) << id;
-        EXPECT_EQ(error, std::string("no native module for ") + id);
+        EXPECT_EQ(make_module(tree_with_id(c.id), error), nullptr) << c.id;
+        EXPECT_EQ(error, c.error) << c.id;
     }
 }
 

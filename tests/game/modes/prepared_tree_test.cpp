@@ -76,7 +76,7 @@ TEST(PreparedTree, TreeWithoutModuleIdStopsAtTheCoverageCheck) {
 TEST(PreparedTree, ReadsEveryPartThenFailsWithTheFactoryText) {
     // No module is built natively yet, so the factory refuses last of all.
     Prepared p;
-    EXPECT_EQ(read_error(covered_tree(), &p), "no native module for drydock");
+    EXPECT_EQ(read_error(covered_tree(), &p), "drydock module");
     EXPECT_EQ(p.flight.BOOST_MULT, 1);
     EXPECT_EQ(p.enemy.contact_rebill, 45);
     EXPECT_EQ(p.combat.beam_charge_ticks, 40);
