@@ -19,6 +19,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "content/opening_layout.h"
+#include "modes/holdout/holdout_module.h"
+#include "game/support/holdout_sample.h"
+#include "game/support/panopticon_fixture.h"
 #include "game/support/tick_harness.h"
 #include "tick/advance_stages.h"
 
@@ -132,7 +136,7 @@ void spread_solids(WorldState& world, std::size_t count) {
 
 // The corridor tree with pulsars tuned as a game would tune them: they seek
 // the ships, keep apart, pulse and throw ejecta (the test tree keeps them still).
-std::unique_ptr<Prepared> bench_prepared() {
+NativeValue bench_tree() {
     NativeValue tree = corridor_tree();
     enemy::PulsarTuning pulsar;
     pulsar.ACCEL = kOne / 16;
@@ -160,6 +164,10 @@ std::unique_ptr<Prepared> bench_prepared() {
         NativeValue& rows = sample::at(tree, table);
         rows.append_field(name, NativeValue(sample::at(rows, enemy_kind_name(kBenchKind))));
     }
+    return tree;
+}
+
+std::unique_ptr<Prepared> read_bench_tree(const NativeValue& tree) {
     auto prepared = std::make_unique<Prepared>();
     const ReadResult read = read_prepared_tree(tree, *prepared);
     if (!read) {
@@ -168,6 +176,8 @@ std::unique_ptr<Prepared> bench_prepared() {
     }
     return prepared;
 }
+
+std::unique_ptr<Prepared> bench_prepared() { return read_bench_tree(bench_tree()); }
 
 // The corridor with the bench's enemies and solids, ticked until the scratch
 // is warm so that the loop measures the steady state.
@@ -284,6 +294,72 @@ void BM_Rooms(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Rooms)->Threads(1)->ThreadPerCpu()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Each encounter module at 4 seats on its own content, from its opening: the
+// module's own spawns, waves and hazards, the same pulsar tuning as above and
+// 32 of the bench's solids. Ships circle firing; the world starts over every
+// 600 ticks, outside the timing.
+enum class BenchModule { COLLIMATOR, PANOPTICON, SLAGWORKS, LAST_BEACON };
+
+std::unique_ptr<Prepared> module_prepared(BenchModule which) {
+    NativeValue tree = bench_tree();
+    if (which == BenchModule::PANOPTICON) {
+        *tree.find("module") = panopticon_fixture::module(enemy_kind_name(kBenchKind).c_str());
+        NativeValue& poses = sample::at(tree, "poses");
+        poses.items.clear();
+        for (const Vec at : {units(200, 0), units(-200, 0), units(0, 200), units(0, -200)}) {
+            poses.items.push_back(collimator_fixture::field_map(
+                {{"pos", NativeValue::vector(at)}, {"facing", NativeValue::vector(Vec{kOne, 0})}}));
+        }
+    }
+    std::unique_ptr<Prepared> prepared = read_bench_tree(tree);
+    if (which == BenchModule::SLAGWORKS) prepared->module = holdout_sample::build(holdout_sample::root("slagworks"));
+    if (which == BenchModule::LAST_BEACON) prepared->module = holdout_sample::build(holdout_sample::root("last-beacon"));
+    return prepared;
+}
+
+void BM_Module(benchmark::State& state, BenchModule which) {
+    const std::unique_ptr<Prepared> prepared = module_prepared(which);
+    OpeningLayout layout;
+    Random launch(11);
+    if (!prepared->module->fill_layout(4, 1000, launch, layout)) {
+        state.SkipWithError("the module refused to open");
+        return;
+    }
+    WorldState start = corridor_world(4, layout.state);
+    start.solids = layout.bodies;
+    start.nextEntityId = layout.next_entity_id;
+    if (which == BenchModule::PANOPTICON) start.spawners = SpawnerColumns::make(1);
+    if (const auto* yard = dynamic_cast<const HoldoutModule*>(prepared->module.get()))
+        start.spawners = SpawnerColumns::make(yard->prepared.nodes.size());
+    spread_solids(start, 32);
+    WorldState world = start;
+    Random random(5);
+    Scratch scratch;
+    int64_t tick = 1;
+    int64_t ticks = 0;
+    std::size_t enemies = 0;
+    for (auto _ : state) {
+        const TickInput input = circling_inputs(world, tick);
+        TickResult result = advance(world, *prepared, input, random, &scratch);
+        benchmark::DoNotOptimize(result);
+        enemies += world.enemies.size();
+        ++ticks;
+        if (++tick % 600 == 0) {
+            state.PauseTiming();
+            world = start;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(ticks);
+    state.counters["enemies"] =
+        benchmark::Counter(static_cast<double>(enemies) / static_cast<double>(ticks > 0 ? ticks : 1));
+}
+
+BENCHMARK_CAPTURE(BM_Module, collimator, BenchModule::COLLIMATOR)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Module, panopticon, BenchModule::PANOPTICON)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Module, slagworks, BenchModule::SLAGWORKS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Module, last_beacon, BenchModule::LAST_BEACON)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_TickAdvance)
     ->ArgNames({"enemies", "solids", "scratch"})
