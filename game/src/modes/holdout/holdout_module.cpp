@@ -14,6 +14,7 @@
 #include "holdout/slagworks_state.h"
 #include "holdout/spawn_schedule.h"
 #include "holdout/yard_ops.h"
+#include "holdout/yard_upkeep.h"
 #include "math/fixed.h"
 #include "phases/respawn.h"
 #include "pilot/environment/current.h"
@@ -48,6 +49,24 @@ const YardState& yard_of(const EncounterState& state) { return state_as<YardStat
         out.push_back(d);
     }
     return out;
+}
+
+// Units sent this round: the schedule's fired column (fresh columns, or
+// ones of another roster, count as none sent).
+[[nodiscard]] std::vector<int64_t> sent_this_round(const StepContext& tc, size_t nodes) {
+    const std::vector<int64_t>& fired = tc.world.spawners.fired;
+    return fired.size() == nodes ? fired : std::vector<int64_t>(nodes, 0);
+}
+
+// The yard's own upkeep on the state the round machine built: hot set and
+// site, then vessels and overcharge slots.
+void yard_upkeep(YardState& s, const ModeStepContext& context, const std::vector<EnemyRecord>& enemies,
+                 std::vector<BoltRecord>& bolts) {
+    const StepContext& tc = context.tick;
+    holdout::yard_objectives_update(s, *context.state, context.prepared, tc.tick, tc.random);
+    holdout::yard_bookkeeping_update(s, *context.state, context.prepared, tc.seats,
+                                     sent_this_round(tc, context.prepared.nodes.size()), bolts, tc.world.bolts,
+                                     enemies, tc.tick, tc.random);
 }
 
 } // namespace
@@ -200,7 +219,7 @@ void HoldoutModule::open_holdout_state(YardState& s, int64_t seats, int64_t firs
         solid.body.r = prepared.objective_r;
         solid.style = "objective";
         layout.bodies.push_back(std::move(solid));
-        s.objs.push_back(holdout::fresh_objective(id, p.x, p.y, hp, shield));
+        s.objs.push_back(holdout::objective_make(id, p, hp, shield));
         s.threat.attackers.push_back(0);
         id = wrap_add(id, 1);
     }
@@ -232,10 +251,7 @@ holdout::HoldoutFrame HoldoutModule::round_frame(const ModeStepContext& context)
         in.respawned.push_back(tc.respawn_extras && tc.respawn_extras->respawned(seat));
         in.restart.push_back(set_bit(tc.restart, seat));
     }
-    // Units sent this round: the schedule's fired column (fresh columns, or
-    // ones of another roster, count as none sent).
-    const std::vector<int64_t>& fired = tc.world.spawners.fired;
-    in.sent = fired.size() == n ? fired : std::vector<int64_t>(n, 0);
+    in.sent = sent_this_round(tc, n);
     in.tick = tc.tick;
     // The first hold flag is the input's arrival flag (ships still arriving
     // keep the opening's clock still); the second the pending reward.
@@ -249,6 +265,8 @@ holdout::HoldoutFrame HoldoutModule::round_frame(const ModeStepContext& context)
 void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& context) const {
     const StepContext& tc = context.tick;
     holdout::HoldoutFrame frame = round_frame(context);
+    answer.bolts = tc.enemy_bolts;
+    yard_upkeep(*frame.state, context, frame.enemies, answer.bolts);
     const YardState& s = *frame.state;
 
     uint64_t hot = 0;
@@ -278,7 +296,6 @@ void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& con
     if (frame.spawns) answer.spawn_rows = std::move(*frame.spawns);
     answer.zones = tc.zones;
     answer.cells = tc.cells;
-    answer.bolts = tc.enemy_bolts;
     answer.state = std::move(frame.state);
 }
 
@@ -342,6 +359,8 @@ void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& cont
     std::shared_ptr<EncounterState> cloned = frame.state->clone();
     auto* S = dynamic_cast<beacon_rows::BeaconState*>(cloned.get());
     if (!S) fatal("Last Beacon phase lost the Beacon state");
+    std::vector<BoltRecord> bolts = tc.enemy_bolts;
+    yard_upkeep(*S, context, frame.enemies, bolts);
     const holdout::BeaconPrepared& B = *rows;
     const int64_t t = tc.tick;
 
@@ -448,7 +467,7 @@ void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& cont
     answer.enemies = std::move(frame.enemies);
     answer.zones = tc.zones;
     answer.cells = tc.cells;
-    answer.bolts = tc.enemy_bolts;
+    answer.bolts = std::move(bolts);
     answer.flags[0] = frame.restarted == 1;
     answer.flags[1] = frame.restarted == 1;
     answer.flags[2] = frame.reset == 1;
