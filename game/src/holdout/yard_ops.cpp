@@ -318,7 +318,11 @@ void steer_site(YardState& s, const HoldoutPrepared& prepared, const std::vector
                 const std::vector<EnemyRecord>& enemies, Random& random, int64_t tick) {
     if (s.phase != 0) return;
     for (const EnemyRecord& e : enemies) {
-        if (e.gone || e.id != s.siegeOwner || holdout_role_row(prepared, e.kind).role != "siege-elite") continue;
+        // A stored enemy list may hold kinds without a role row: those are no elites.
+        const auto k = static_cast<size_t>(e.kind);
+        if (e.gone || e.id != s.siegeOwner || k >= prepared.roles.size() || !prepared.roles[k] ||
+            prepared.roles[k]->role != "siege-elite")
+            continue;
         // An elite without a mark (a stored record) aims at nothing: the next one is tried.
         const int64_t target = get_state_mark(e).value_or(-1);
         for (size_t i = 0; i < s.objs.size(); ++i)
@@ -334,15 +338,19 @@ void steer_site(YardState& s, const HoldoutPrepared& prepared, const std::vector
     if (wrap_sub(tick, s.focusTick) < pace) return;
     const int64_t window = spawn_window_ticks(prepared, s.round);
     if ((pace + 1) / 2 >= wrap_sub(window, holdout_active_ticks(s))) return;
+    // Stored plans and content costs may be anything: the terms saturate far
+    // above any tuned yard, so the products below stay in range.
+    constexpr __int128 kTerm = __int128{1} << 40, kSum = __int128{1} << 60;
+    const auto sat = [](__int128 v, __int128 cap) { return std::clamp<__int128>(v, -cap, cap); };
     __int128 owed = 0, full = 0;
     for (size_t i = 0; i < prepared.nodes.size() && i < s.plan.size(); ++i) {
         const SpawnerNode& node = prepared.nodes[i];
         if (holdout_role_row(prepared, node.kind).role != "siege") continue;
-        const __int128 due = static_cast<__int128>(s.plan[i]) * director_step(prepared.director, node.kind, s.squadSize);
-        const int64_t done = i < sent.size() ? sent[i] : 0;
-        const __int128 cost = node_cost(prepared, i);
-        owed += std::max<__int128>(0, due - done) * cost;
-        full += due * cost;
+        const __int128 due = sat(sat(s.plan[i], kTerm) * director_step(prepared.director, node.kind, s.squadSize), kTerm);
+        const __int128 done = sat(i < sent.size() ? sent[i] : 0, kTerm);
+        const __int128 cost = sat(node_cost(prepared, i), kTerm);
+        owed = sat(owed + std::max<__int128>(0, due - done) * cost, kSum);
+        full = sat(full + due * cost, kSum);
     }
     if (owed <= 0 || 2 * owed * window < static_cast<__int128>(pace) * full) return;
     const int64_t before = s.site;
