@@ -7,7 +7,6 @@
 
 #include "base/random.h"
 #include "holdout/prepared.h"
-#include "holdout/yard_overcharge.h"
 #include "math/fixed.h"
 #include "records/enemy_state_access.h"
 
@@ -248,10 +247,6 @@ uint64_t pick_hot_mask(int64_t n, uint64_t old, int64_t want, int64_t keep, Rand
     return all_objectives(static_cast<size_t>(want));
 }
 
-uint64_t pick_hot(int64_t count, uint64_t preset, int64_t want, int64_t seed, Random& random) {
-    return pick_hot_mask(count, preset, want, seed, random);
-}
-
 std::vector<ObjectiveRecord> objectives_with_hot(const std::vector<ObjectiveRecord>& objs, uint64_t mask, int64_t tick) {
     std::vector<const ObjectiveRecord*> live;
     for (const ObjectiveRecord& o : objs)
@@ -323,8 +318,7 @@ void steer_site(YardState& s, const HoldoutPrepared& prepared, const std::vector
         if (e.gone || e.id != s.siegeOwner || k >= prepared.roles.size() || !prepared.roles[k] ||
             prepared.roles[k]->role != "siege-elite")
             continue;
-        // An elite without a mark (a stored record) aims at nothing: the next one is tried.
-        const int64_t target = get_state_mark(e).value_or(-1);
+        const int64_t target = siege_elite_target(e);
         for (size_t i = 0; i < s.objs.size(); ++i)
             if (s.objs[i].id == target && s.objs[i].hp > 0) {
                 if (static_cast<int64_t>(i) != s.site) s.focusTick = std::max(s.spawnPauseUntil, tick);
@@ -362,6 +356,12 @@ void steer_site(YardState& s, const HoldoutPrepared& prepared, const std::vector
     }
 }
 
+int64_t siege_elite_target(const EnemyRecord& enemy) {
+    // Content may give any kind the elite role: only true elites carry a mark.
+    if (!enemy_kind_has_flag(enemy.kind, 1)) return -1;
+    return get_state_mark(enemy).value_or(-1);
+}
+
 int64_t current_site(const YardState& s) {
     if (s.phase != 0 || s.site < 0 || static_cast<size_t>(s.site) >= objective_count(s)) return -1;
     const auto i = static_cast<size_t>(s.site);
@@ -383,10 +383,6 @@ uint64_t balance_hot(uint64_t hot, uint64_t all, uint64_t low, uint64_t high, Ra
     const int64_t out = members[static_cast<size_t>(Random::range(random, 0, static_cast<int64_t>(members.size()) - 1))];
     const int64_t in = cold[static_cast<size_t>(Random::range(random, 0, static_cast<int64_t>(cold.size()) - 1))];
     return (hot & ~(uint64_t{1} << out)) | (uint64_t{1} << in);
-}
-
-void add_vessel(YardState& state, const HoldoutPrepared& prepared, int64_t id, int64_t kind) {
-    spawn_vessel(state, prepared, id, kind);
 }
 
 std::vector<SolidRecord> objective_solids(const std::vector<SolidRecord>& solids,

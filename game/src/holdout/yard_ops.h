@@ -16,6 +16,10 @@ namespace hv::holdout {
 
 struct HoldoutPrepared;
 
+// The yard's objective and vessel rows under the names the round rules use.
+using HoldoutObjective = ObjectiveRecord;
+using HoldoutVessel = VesselRecord;
+
 // A round's plan: spawns per roster node, the single spawns (node, tick
 // offset into the round's spawn window) in plan order, and the siege queue.
 struct HoldoutRoundPlan {
@@ -51,6 +55,8 @@ void choose_site(YardState& state, Random& random, int64_t tick, bool force);
 // falls behind its window.
 void steer_site(YardState& state, const HoldoutPrepared& prepared, const std::vector<int64_t>& sent,
                 const std::vector<EnemyRecord>& enemies, Random& random, int64_t tick);
+// The objective id a siege elite aims at; -1 for a kind that is no elite.
+[[nodiscard]] int64_t siege_elite_target(const EnemyRecord& enemy);
 // The site while a round runs and it is a live hot objective, else -1.
 [[nodiscard]] int64_t current_site(const YardState& state);
 [[nodiscard]] int64_t holdout_active_ticks(const HoldoutState& state);
@@ -60,7 +66,6 @@ void steer_site(YardState& state, const HoldoutPrepared& prepared, const std::ve
 // want of n objectives, up to keep of them drawn from old, never one
 // unbroken run of three or more; objectives 0 to want - 1 after 24 tries.
 uint64_t pick_hot_mask(int64_t n, uint64_t old, int64_t want, int64_t keep, Random& random);
-uint64_t pick_hot(int64_t count, uint64_t preset, int64_t want, int64_t seed, Random& random);
 // The live hull and shield values moved, in order, onto the hot objectives;
 // the others dormant.
 std::vector<ObjectiveRecord> objectives_with_hot(const std::vector<ObjectiveRecord>& objs, uint64_t mask, int64_t tick);
@@ -72,8 +77,6 @@ void update_hot_objectives(YardState& state, const HoldoutState& previous, const
                            int64_t tick, Random& random);
 // One more hot objective on the other side when the set lies on one side only.
 uint64_t balance_hot(uint64_t hot, uint64_t all, uint64_t low, uint64_t high, Random& random);
-// One charge vessel toward the living cold objective farthest from the hot ones.
-void add_vessel(YardState& state, const HoldoutPrepared& prepared, int64_t id, int64_t kind);
 // One "objective" solid per hot objective, then every other solid of the list.
 std::vector<SolidRecord> objective_solids(const std::vector<SolidRecord>& solids,
                                           const std::vector<ObjectiveRecord>& objs, uint64_t hot, int64_t radius);

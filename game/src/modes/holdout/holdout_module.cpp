@@ -14,6 +14,7 @@
 #include "holdout/slagworks_state.h"
 #include "holdout/spawn_schedule.h"
 #include "holdout/yard_ops.h"
+#include "holdout/yard_overcharge.h"
 #include "holdout/yard_upkeep.h"
 #include "math/fixed.h"
 #include "phases/respawn.h"
@@ -312,10 +313,10 @@ bool SlagworksModule::fill_layout(int64_t seats, int64_t first_id, Random& rando
         layout.bodies.push_back(std::move(chunk));
     }
     const int64_t count = static_cast<int64_t>(state->objs.size());
-    const uint64_t hot = holdout::pick_hot(count, 0, prepared.hot_live, 0, random);
+    const uint64_t hot = holdout::pick_hot_mask(count, 0, prepared.hot_live, 0, random);
     state->hot = static_cast<int64_t>(hot);
     reset_yard_focus(*state, holdout::focus_order(hot, count, random, -1));
-    holdout::add_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
+    holdout::spawn_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
     layout.bodies = holdout::objective_solids(layout.bodies, state->objs, hot, prepared.objective_r);
     layout.state = std::move(state);
     layout.next_entity_id = next;
@@ -339,11 +340,11 @@ bool ImpoundModule::fill_layout(int64_t seats, int64_t first_id, Random& random,
     uint64_t low = 0;
     for (size_t i = 0; i < state->objs.size() && i < 63; ++i)
         if (state->objs[i].y < impound.horizon.y) low |= uint64_t{1} << i;
-    const uint64_t picked = holdout::pick_hot(count, 0, prepared.hot_live, 0, random);
+    const uint64_t picked = holdout::pick_hot_mask(count, 0, prepared.hot_live, 0, random);
     const uint64_t hot = holdout::balance_hot(picked, all, low, all & ~low, random);
     state->hot = static_cast<int64_t>(hot);
     reset_yard_focus(*state, holdout::focus_order(hot, count, random, -1));
-    holdout::add_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
+    holdout::spawn_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
     layout.bodies = holdout::objective_solids(layout.bodies, state->objs, hot, prepared.objective_r);
     int64_t next = layout.next_entity_id;
     for (SolidRecord& wall : number_solids(walls, next)) layout.bodies.push_back(std::move(wall));
@@ -480,7 +481,7 @@ bool BeaconModule::fill_layout(int64_t seats, int64_t first_id, Random& random, 
     auto state = std::make_shared<beacon_rows::BeaconState>();
     open_holdout_state(*state, seats, first_id, layout);
     const int64_t count = static_cast<int64_t>(state->objs.size());
-    const uint64_t hot = holdout::pick_hot(count, 0, prepared.hot_live, 0, random);
+    const uint64_t hot = holdout::pick_hot_mask(count, 0, prepared.hot_live, 0, random);
     int64_t g = layout.next_entity_id;
     for (const holdout::BeaconPanel& panel : rows->panels) {
         state->panelIds.push_back(g);
@@ -512,7 +513,7 @@ bool BeaconModule::fill_layout(int64_t seats, int64_t first_id, Random& random, 
     state->gazes = {gaze};
     state->gazeRound = state->round;
     state->gazeSweep = GazeSweep{1, 0, 0};
-    holdout::add_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
+    holdout::spawn_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
     layout.bodies = holdout::objective_solids(layout.bodies, state->objs, hot, prepared.objective_r);
     for (const auto* points : {&cyan_points, &magenta_points}) {
         for (const Vec& p : *points) {
