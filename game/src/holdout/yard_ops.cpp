@@ -331,7 +331,7 @@ void steer_site(YardState& s, const HoldoutPrepared& prepared, const std::vector
     const int64_t pace = std::max<int64_t>(prepared.focus_ticks, 1);
     if (wrap_sub(tick, s.focusTick) < pace) return;
     const int64_t window = spawn_window_ticks(prepared, s.round);
-    if ((pace + 1) / 2 >= wrap_sub(window, holdout_active_ticks(s))) return;
+    if (pace / 2 + (pace & 1) >= wrap_sub(window, holdout_active_ticks(s))) return;  // half the pace, rounded up
     // Stored plans and content costs may be anything: the terms saturate far
     // above any tuned yard, so the products below stay in range.
     constexpr __int128 kTerm = __int128{1} << 40, kSum = __int128{1} << 60;
