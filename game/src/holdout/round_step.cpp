@@ -256,16 +256,10 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
         const bool rearm = s.milestone || (q == 0 && !P.has_modifier("dead-grid"));
         for (ObjectiveRecord& o : s.objs) {
             if (o.hp <= 0) continue;
-            if (s.milestone) {
-                if (o.hp != o.hpMax || o.shield != o.shieldMax) {
-                    o.hp = o.hpMax;
-                    o.shield = o.shieldMax;
-                    o.refillTick = now;
-                }
-            } else if (rearm && o.shield != o.shieldMax) {
-                o.shield = o.shieldMax;
-                o.refillTick = now;
-            }
+            if (s.milestone)
+                o = objective_restore(o, now);
+            else if (rearm)
+                o = objective_refill_shield(o, now);
         }
         frame.refill = (q == 0 || s.milestone) ? 1 : 0;
         s.phase = kLive;
