@@ -54,7 +54,7 @@ void restart_yard(YardState& t, const HoldoutPrepared& p) {
     t.milestone = 1 % p.milestone_every == 0;
     const int64_t hp = p.boss_hp_scaled(p.objective_hp, t.squadSize);
     const int64_t shield = p.boss_hp_scaled(p.objective_shield, t.squadSize);
-    for (ObjectiveRecord& o : t.objs) o = fresh_objective(o.id, o.x, o.y, hp, shield);
+    for (ObjectiveRecord& o : t.objs) o = objective_make(o.id, Vec{o.x, o.y}, hp, shield);
     t.plan.clear();
     t.spawnRows.clear();
     t.spawnTicks.clear();
@@ -180,10 +180,10 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
 
     // 6. New round.
     if (s.phase == kLive && s.plan.empty()) {
-        RoundPlan plan = build_round_plan(P, s.round, *in.random, s.budgetBonus);
-        s.plan = std::move(plan.plan);
-        s.spawnRows = std::move(plan.spawnRows);
-        s.spawnTicks = std::move(plan.spawnTicks);
+        HoldoutRoundPlan plan = plan_round(P, s.round, *in.random, s.budgetBonus);
+        s.plan = std::move(plan.counts);
+        s.spawnRows = std::move(plan.rows);
+        s.spawnTicks = std::move(plan.ticks);
         choose_site(s, *in.random, now, true);
         s.siegeQueue = std::move(plan.siegeQueue);
         s.escorts = std::move(plan.escorts);
@@ -193,7 +193,7 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
     // 7. Squad.
     if (k != s.squadSize) {
         const int64_t H = P.boss_hp_scaled(P.objective_hp, k), S = P.boss_hp_scaled(P.objective_shield, k);
-        for (ObjectiveRecord& o : s.objs) rescale_objective(o, H, S);
+        for (ObjectiveRecord& o : s.objs) o = objective_rescale(o, H, S);
         s.squadSize = k;
     }
 
@@ -256,16 +256,10 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
         const bool rearm = s.milestone || (q == 0 && !P.has_modifier("dead-grid"));
         for (ObjectiveRecord& o : s.objs) {
             if (o.hp <= 0) continue;
-            if (s.milestone) {
-                if (o.hp != o.hpMax || o.shield != o.shieldMax) {
-                    o.hp = o.hpMax;
-                    o.shield = o.shieldMax;
-                    o.refillTick = now;
-                }
-            } else if (rearm && o.shield != o.shieldMax) {
-                o.shield = o.shieldMax;
-                o.refillTick = now;
-            }
+            if (s.milestone)
+                o = objective_restore(o, now);
+            else if (rearm)
+                o = objective_refill_shield(o, now);
         }
         frame.refill = (q == 0 || s.milestone) ? 1 : 0;
         s.phase = kLive;

@@ -2,8 +2,8 @@
 // (arena, spawners, walls, ...); read on its own, without the coverage check.
 // A panopticon module built from the input then opens and plays a few ticks
 // in every phase, and a holdout yard's opening must fit its own content and
-// survive its schedule and a few ticks of its round machine: accepted content
-// must never reach a fault of the step.
+// survive its schedule and a few ticks of its round machine and yard upkeep:
+// accepted content must never reach a fault of the step.
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +22,7 @@
 #include "world/world_state.h"
 #include "fuzz/game/sim_fuzz.h"
 #include "holdout/round_step.h"
+#include "holdout/yard_upkeep.h"
 #include "modes/encounter_state_reader.h"
 #include "modes/holdout/holdout_module.h"
 #include "module_api/spawner_step.h"
@@ -56,7 +57,13 @@ void run_yard(const hv::tick::HoldoutModule& module, const hv::EncounterState& o
         in.tick = tick;
         in.random = &random;
         in.prepared = &module.prepared;
-        state = hv::holdout::step_round(in).state;
+        std::shared_ptr<hv::YardState> next = hv::holdout::step_round(in).state;
+        // The yard's own upkeep: hot set, site, vessels and overcharge slots.
+        hv::holdout::yard_objectives_update(*next, *state, module.prepared, tick, random);
+        std::vector<hv::BoltRecord> bolts;
+        hv::holdout::yard_bookkeeping_update(*next, *state, module.prepared, ships, c.fired, bolts, {}, enemies, tick,
+                                             random);
+        state = next;
         c = module.schedule(c, *state, enemies, tick, 1).columns;
     }
 }

@@ -38,7 +38,7 @@ struct RoundFixture {
         s->squadSize = 2;
         const int64_t hp = prepared.boss_hp_scaled(prepared.objective_hp, 2);
         const int64_t shield = prepared.boss_hp_scaled(prepared.objective_shield, 2);
-        for (int64_t i = 0; i < 3; ++i) s->objs.push_back(fresh_objective(10 + i, i, 0, hp, shield));
+        for (int64_t i = 0; i < 3; ++i) s->objs.push_back(objective_make(10 + i, Vec{i, 0}, hp, shield));
         s->hot = 7;
         s->site = -1;
         s->siegeOwner = s->siegeTicket = s->siegeReadyTick = s->lostTick = -1;

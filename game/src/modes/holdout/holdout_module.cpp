@@ -14,6 +14,8 @@
 #include "holdout/slagworks_state.h"
 #include "holdout/spawn_schedule.h"
 #include "holdout/yard_ops.h"
+#include "holdout/yard_overcharge.h"
+#include "holdout/yard_upkeep.h"
 #include "math/fixed.h"
 #include "phases/respawn.h"
 #include "pilot/environment/current.h"
@@ -48,6 +50,24 @@ const YardState& yard_of(const EncounterState& state) { return state_as<YardStat
         out.push_back(d);
     }
     return out;
+}
+
+// Units sent this round: the schedule's fired column (fresh columns, or
+// ones of another roster, count as none sent).
+[[nodiscard]] std::vector<int64_t> sent_this_round(const StepContext& tc, size_t nodes) {
+    const std::vector<int64_t>& fired = tc.world.spawners.fired;
+    return fired.size() == nodes ? fired : std::vector<int64_t>(nodes, 0);
+}
+
+// The yard's own upkeep on the state the round machine built: hot set and
+// site, then vessels and overcharge slots.
+void yard_upkeep(YardState& s, const ModeStepContext& context, const std::vector<EnemyRecord>& enemies,
+                 std::vector<BoltRecord>& bolts) {
+    const StepContext& tc = context.tick;
+    holdout::yard_objectives_update(s, *context.state, context.prepared, tc.tick, tc.random);
+    holdout::yard_bookkeeping_update(s, *context.state, context.prepared, tc.seats,
+                                     sent_this_round(tc, context.prepared.nodes.size()), bolts, tc.world.bolts,
+                                     enemies, tc.tick, tc.random);
 }
 
 } // namespace
@@ -200,7 +220,7 @@ void HoldoutModule::open_holdout_state(YardState& s, int64_t seats, int64_t firs
         solid.body.r = prepared.objective_r;
         solid.style = "objective";
         layout.bodies.push_back(std::move(solid));
-        s.objs.push_back(holdout::fresh_objective(id, p.x, p.y, hp, shield));
+        s.objs.push_back(holdout::objective_make(id, p, hp, shield));
         s.threat.attackers.push_back(0);
         id = wrap_add(id, 1);
     }
@@ -232,10 +252,7 @@ holdout::HoldoutFrame HoldoutModule::round_frame(const ModeStepContext& context)
         in.respawned.push_back(tc.respawn_extras && tc.respawn_extras->respawned(seat));
         in.restart.push_back(set_bit(tc.restart, seat));
     }
-    // Units sent this round: the schedule's fired column (fresh columns, or
-    // ones of another roster, count as none sent).
-    const std::vector<int64_t>& fired = tc.world.spawners.fired;
-    in.sent = fired.size() == n ? fired : std::vector<int64_t>(n, 0);
+    in.sent = sent_this_round(tc, n);
     in.tick = tc.tick;
     // The first hold flag is the input's arrival flag (ships still arriving
     // keep the opening's clock still); the second the pending reward.
@@ -249,6 +266,8 @@ holdout::HoldoutFrame HoldoutModule::round_frame(const ModeStepContext& context)
 void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& context) const {
     const StepContext& tc = context.tick;
     holdout::HoldoutFrame frame = round_frame(context);
+    answer.bolts = tc.enemy_bolts;
+    yard_upkeep(*frame.state, context, frame.enemies, answer.bolts);
     const YardState& s = *frame.state;
 
     uint64_t hot = 0;
@@ -278,7 +297,6 @@ void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& con
     if (frame.spawns) answer.spawn_rows = std::move(*frame.spawns);
     answer.zones = tc.zones;
     answer.cells = tc.cells;
-    answer.bolts = tc.enemy_bolts;
     answer.state = std::move(frame.state);
 }
 
@@ -295,10 +313,10 @@ bool SlagworksModule::fill_layout(int64_t seats, int64_t first_id, Random& rando
         layout.bodies.push_back(std::move(chunk));
     }
     const int64_t count = static_cast<int64_t>(state->objs.size());
-    const uint64_t hot = holdout::pick_hot(count, 0, prepared.hot_live, 0, random);
+    const uint64_t hot = holdout::pick_hot_mask(count, 0, prepared.hot_live, 0, random);
     state->hot = static_cast<int64_t>(hot);
     reset_yard_focus(*state, holdout::focus_order(hot, count, random, -1));
-    holdout::add_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
+    holdout::spawn_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
     layout.bodies = holdout::objective_solids(layout.bodies, state->objs, hot, prepared.objective_r);
     layout.state = std::move(state);
     layout.next_entity_id = next;
@@ -322,11 +340,11 @@ bool ImpoundModule::fill_layout(int64_t seats, int64_t first_id, Random& random,
     uint64_t low = 0;
     for (size_t i = 0; i < state->objs.size() && i < 63; ++i)
         if (state->objs[i].y < impound.horizon.y) low |= uint64_t{1} << i;
-    const uint64_t picked = holdout::pick_hot(count, 0, prepared.hot_live, 0, random);
+    const uint64_t picked = holdout::pick_hot_mask(count, 0, prepared.hot_live, 0, random);
     const uint64_t hot = holdout::balance_hot(picked, all, low, all & ~low, random);
     state->hot = static_cast<int64_t>(hot);
     reset_yard_focus(*state, holdout::focus_order(hot, count, random, -1));
-    holdout::add_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
+    holdout::spawn_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
     layout.bodies = holdout::objective_solids(layout.bodies, state->objs, hot, prepared.objective_r);
     int64_t next = layout.next_entity_id;
     for (SolidRecord& wall : number_solids(walls, next)) layout.bodies.push_back(std::move(wall));
@@ -342,6 +360,8 @@ void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& cont
     std::shared_ptr<EncounterState> cloned = frame.state->clone();
     auto* S = dynamic_cast<beacon_rows::BeaconState*>(cloned.get());
     if (!S) fatal("Last Beacon phase lost the Beacon state");
+    std::vector<BoltRecord> bolts = tc.enemy_bolts;
+    yard_upkeep(*S, context, frame.enemies, bolts);
     const holdout::BeaconPrepared& B = *rows;
     const int64_t t = tc.tick;
 
@@ -448,7 +468,7 @@ void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& cont
     answer.enemies = std::move(frame.enemies);
     answer.zones = tc.zones;
     answer.cells = tc.cells;
-    answer.bolts = tc.enemy_bolts;
+    answer.bolts = std::move(bolts);
     answer.flags[0] = frame.restarted == 1;
     answer.flags[1] = frame.restarted == 1;
     answer.flags[2] = frame.reset == 1;
@@ -461,7 +481,7 @@ bool BeaconModule::fill_layout(int64_t seats, int64_t first_id, Random& random, 
     auto state = std::make_shared<beacon_rows::BeaconState>();
     open_holdout_state(*state, seats, first_id, layout);
     const int64_t count = static_cast<int64_t>(state->objs.size());
-    const uint64_t hot = holdout::pick_hot(count, 0, prepared.hot_live, 0, random);
+    const uint64_t hot = holdout::pick_hot_mask(count, 0, prepared.hot_live, 0, random);
     int64_t g = layout.next_entity_id;
     for (const holdout::BeaconPanel& panel : rows->panels) {
         state->panelIds.push_back(g);
@@ -493,7 +513,7 @@ bool BeaconModule::fill_layout(int64_t seats, int64_t first_id, Random& random, 
     state->gazes = {gaze};
     state->gazeRound = state->round;
     state->gazeSweep = GazeSweep{1, 0, 0};
-    holdout::add_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
+    holdout::spawn_vessel(*state, prepared, 0, Random::range(random, 0, 3) + 1);
     layout.bodies = holdout::objective_solids(layout.bodies, state->objs, hot, prepared.objective_r);
     for (const auto* points : {&cyan_points, &magenta_points}) {
         for (const Vec& p : *points) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "holdout/beacon_state.h"
 #include "holdout/round_step.h"
 #include "holdout/slagworks_state.h"
+#include "holdout/yard_ops.h"
 
 namespace hv::tick {
 namespace {
@@ -144,6 +146,98 @@ TEST_P(HoldoutPlaythrough, AClearedFinaleRoundWinsTheYard) {
     EXPECT_EQ(won.completed, 2);
     EXPECT_EQ(t - 1, 1 + holdout_sample::kClearTicks);  // cleared on the first tick, then the clear wait
     EXPECT_TRUE(prepared->module->is_cleared(won));
+}
+
+// The opening of a mode from a tuned tree and the world around it.
+WorldState opened(const Prepared& prepared) {
+    OpeningLayout layout;
+    Random launch(11);
+    EXPECT_TRUE(prepared.module->fill_layout(2, 500, launch, layout));
+    WorldState world = corridor_world(2, layout.state);
+    world.solids = layout.bodies;
+    world.nextEntityId = layout.next_entity_id;
+    return world;
+}
+
+TEST_P(HoldoutPlaythrough, TheYardKeepsItsHotSetSiteAndVesselWhileRoundsRun) {
+    NativeValue tree = holdout_sample::root(GetParam());
+    sample::at(tree, "module.shared.yard.OC_TAP_STEP") = NativeValue::integer(4096);
+    std::unique_ptr<Prepared> prepared = collimator_prepared();
+    prepared->module = holdout_sample::build(tree);
+    const auto& module = dynamic_cast<const HoldoutModule&>(*prepared->module);
+    WorldState world = opened(*prepared);
+    Random random(5);
+    int64_t live_ticks = 0, plans = 0;
+    for (int64_t t = 1; t <= 200; ++t) {
+        const auto before = std::dynamic_pointer_cast<const YardState>(world.encounter);
+        TickInput input;
+        input.tick = t;
+        input.inputs.assign(world.crew.size(), ShipInput{});
+        advance(world, *prepared, input, random, nullptr);
+        const auto& s = dynamic_cast<const YardState&>(*world.encounter);
+        // Only hot objectives stand, never more than HOT_LIVE of them.
+        EXPECT_LE(holdout::bit_count(s.hot), module.prepared.hot_live) << t;
+        for (size_t i = 0; i < s.objs.size(); ++i)
+            if (!((s.hot >> i) & 1)) {
+                EXPECT_EQ(s.objs[i].hp, 0) << t << " " << i;
+            }
+        // The vessel turns on its orbit every tick.
+        ASSERT_EQ(s.vessels.size(), 1u) << t;
+        ASSERT_EQ(before->vessels.size(), 1u) << t;
+        EXPECT_EQ(s.vessels[0].ang, angle_wrap(before->vessels[0].ang + 4096)) << t;
+        if (s.phase != 0) continue;
+        ++live_ticks;
+        EXPECT_GE(holdout::current_site(s), 0) << t;
+        // A fresh plan spends the whole support budget (every node costs 1).
+        if (before->plan.empty() && !s.plan.empty()) {
+            ++plans;
+            EXPECT_EQ(std::accumulate(s.plan.begin(), s.plan.end(), int64_t{0}),
+                      holdout::role_budget(module.prepared, 0, s.round))
+                << t;
+            EXPECT_EQ(s.spawnRows.size(), s.spawnTicks.size());
+        }
+    }
+    EXPECT_GT(live_ticks, 50);
+    EXPECT_GE(plans, 3);
+}
+
+TEST_P(HoldoutPlaythrough, AShotVesselBloomsIntoAnOvercharge) {
+    NativeValue tree = holdout_sample::root(GetParam());
+    sample::at(tree, "module.shared.yard.OC_TAP_R") = NativeValue::integer(120 * kOne);  // clear of the beacon's core
+    sample::at(tree, "module.shared.yard.OC_TICKS") = NativeValue::integer(40);
+    sample::at(tree, "module.shared.yard.OC_CAP_TICKS") = NativeValue::integer(60);
+    sample::at(tree, "module.shared.yard.OC_VESSEL_R") = NativeValue::integer(5 * kOne);
+    sample::at(tree, "module.shared.yard.OC_RESPAWN_TICKS") = NativeValue::integer(30);
+    std::unique_ptr<Prepared> prepared = collimator_prepared();
+    prepared->module = holdout_sample::build(tree);
+    WorldState world = opened(*prepared);
+    const auto& yard = dynamic_cast<const YardState&>(*world.encounter);
+    ASSERT_EQ(yard.vessels.size(), 1u);
+    const Vec at{yard.vessels[0].x, yard.vessels[0].y};
+    // A bolt of the first ship about to cross the vessel.
+    BoltRecord b;
+    b.body.id = 900;
+    b.body.pos = Vec{at.x - 12 * kOne, at.y};
+    b.body.vel = Vec{8 * kOne, 0};
+    b.dmg = kGunDamage;
+    b.owner = world.crew[0]->id;
+    b.dieTick = 100;
+    b.hullId = "bastion";
+    world.bolts.push_back(b);
+    Random random(5);
+    for (int64_t t = 1; t <= 3; ++t) {
+        TickInput input;
+        input.tick = t;
+        input.inputs.assign(world.crew.size(), ShipInput{});
+        advance(world, *prepared, input, random, nullptr);
+    }
+    const auto& s = dynamic_cast<const YardState&>(*world.encounter);
+    EXPECT_TRUE(s.vessels.empty());
+    EXPECT_GE(s.bloomTick, 1);
+    EXPECT_NE(s.ocKind[0], 0);  // the shooter, wherever it flies
+    EXPECT_EQ(s.ocFrom[0], s.bloomTick);
+    EXPECT_EQ(s.ocUntil[0], s.bloomTick + 40);
+    EXPECT_TRUE(std::none_of(world.bolts.begin(), world.bolts.end(), [](const BoltRecord& x) { return x.body.id == 900; }));
 }
 
 // One tick of the beacon from a given state on the opening's world.
