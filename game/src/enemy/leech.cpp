@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 #include "content/enemy_tuning.h"
+#include "enemy/berth_slots.h"
 #include "enemy/context.h"
 #include "enemy/shared_ops.h"
 #include "enemy/support_ops.h"
@@ -48,28 +48,9 @@ void face_way(EnemyRecord& e, EnemyContext& context, Vec goal) {
     if (vec_length(d) > 0) e.facing = vec_direction(d);
 }
 
-Vec slot_point(const SolidBody& body, Vec dir, const LeechTuning& t) {
-    return vec_add(body.pos, scale_by(dir, wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), body.r)));
-}
-
-// The slot nearest a point, the lower index on ties; -1 without slots.
-int64_t nearest_slot(const std::vector<Vec>& slots, Vec point) {
-    int64_t best = -1;
-    int64_t best_distance = 0;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const int64_t d = vec_length(vec_sub(slots[i], point));
-        if (best == -1 || d < best_distance) {
-            best = static_cast<int64_t>(i);
-            best_distance = d;
-        }
-    }
-    return best;
-}
-
 void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t, const SolidBody& body) {
-    std::vector<Vec> slots;
-    slots.reserve(t.BERTH_DIRS.size());
-    for (const Vec& dir : t.BERTH_DIRS) slots.push_back(slot_point(body, dir, t));
+    const std::vector<Vec> slots =
+        berth_points(body.pos, t.BERTH_DIRS, wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), body.r));
     std::vector<bool> taken(slots.size(), false);
     std::vector<BerthSeeker> seekers{{e.id, e.pos}};
     for (const EnemyRecord& other : *context.enemies) {
@@ -83,19 +64,13 @@ void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuni
             if (slot >= 0) taken[static_cast<std::size_t>(slot)] = true;
         }
     }
-    const int64_t slot = assign_berth_slot(e.id, slots, std::move(taken), seekers);
+    const int64_t slot = assign_berth_slot(e.id, slots, taken, seekers);
     if (slot < 0) {
         e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL));
         return;
     }
     const Vec target = slots[static_cast<std::size_t>(slot)];
-    const int64_t d = vec_length(vec_sub(target, e.pos));
-    const Vec g = d > t.RADIUS ? nav_waypoint(e, context, target) : target;
-    if (vec_length(vec_sub(g, e.pos)) > 0) e.facing = vec_direction(vec_sub(g, e.pos));
-    if (d > t.RADIUS) {
-        e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
-        return;
-    }
+    if (!approach_berth(e, context, target, t.RADIUS, t.ACCEL)) return;
     e.phase = ENEMY_LEECH_LATCH;
     e.phaseTick = context.tick;
     e.pos = target;
@@ -151,36 +126,6 @@ int64_t leech_choose(const EnemyRecord& enemy, const EnemyContext& context, cons
         }
     }
     return best;
-}
-
-int64_t assign_berth_slot(int64_t self, const std::vector<Vec>& slots, std::vector<bool> taken,
-                          const std::vector<BerthSeeker>& seekers) {
-    if (seekers.empty()) return -1;
-    struct Pair {
-        int64_t distance;
-        int64_t id;
-        std::size_t slot;
-        std::size_t seeker;
-    };
-    std::vector<Pair> pairs;
-    pairs.reserve(seekers.size() * slots.size());
-    for (std::size_t k = 0; k < seekers.size(); ++k) {
-        for (std::size_t j = 0; j < slots.size(); ++j) {
-            if (taken[j]) continue;
-            pairs.push_back({vec_length(vec_sub(seekers[k].pos, slots[j])), seekers[k].id, j, k});
-        }
-    }
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-        return std::tie(a.distance, a.id, a.slot) < std::tie(b.distance, b.id, b.slot);
-    });
-    std::vector<bool> assigned(seekers.size(), false);
-    for (const Pair& p : pairs) {
-        if (assigned[p.seeker] || taken[p.slot]) continue;
-        if (p.id == self) return static_cast<int64_t>(p.slot);
-        assigned[p.seeker] = true;
-        taken[p.slot] = true;
-    }
-    return -1;
 }
 
 void leech_dive(EnemyRecord& e, EnemyContext& context, const LeechTuning& t) {

@@ -57,25 +57,9 @@ int64_t choose_mark(const EnemyRecord& e, const SapperState& state, const EnemyC
     return choice;
 }
 
-// The berth point nearest to p; the first of equally near ones.
-std::size_t nearest_point(const std::vector<Vec>& points, Vec p) {
-    std::size_t best = 0;
-    int64_t best_d = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const int64_t d = vec_length(vec_sub(points[i], p));
-        if (i == 0 || d < best_d) {
-            best = i;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
 void berth(EnemyRecord& e, SapperState& state, EnemyContext& context, const SapperTuning& t, const SolidBody& mark) {
     const int64_t reach = wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), mark.r);
-    std::vector<Vec> points;
-    points.reserve(t.BERTH_DIRS.size());
-    for (const Vec& b : t.BERTH_DIRS) points.push_back(vec_add(mark.pos, scaled(b, reach)));
+    const std::vector<Vec> points = berth_points(mark.pos, t.BERTH_DIRS, reach);
 
     // This sapper first, then the others berthing on the same mark; the latched
     // ones hold the point nearest their latch.
@@ -88,8 +72,9 @@ void berth(EnemyRecord& e, SapperState& state, EnemyContext& context, const Sapp
             if (!s || s->bite != state.bite) continue;
             if (other.phase == kBerth) {
                 claimants.push_back({other.id, other.pos});
-            } else if (other.phase == kLatch && !points.empty()) {
-                taken[nearest_point(points, Vec{s->latchX, s->latchY})] = true;
+            } else if (other.phase == kLatch) {
+                const int64_t held = nearest_slot(points, Vec{s->latchX, s->latchY});
+                if (held >= 0) taken[static_cast<std::size_t>(held)] = true;
             }
         }
     }
@@ -99,13 +84,7 @@ void berth(EnemyRecord& e, SapperState& state, EnemyContext& context, const Sapp
         return;
     }
     const Vec p = points[static_cast<std::size_t>(slot)];
-    const int64_t d = vec_length(vec_sub(p, e.pos));
-    const Vec aim = d > t.RADIUS ? vec_sub(nav_waypoint(e, context, p), e.pos) : vec_sub(p, e.pos);
-    if (aim != Vec{}) e.facing = vec_direction(aim);
-    if (d > t.RADIUS) {
-        e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
-        return;
-    }
+    if (!approach_berth(e, context, p, t.RADIUS, t.ACCEL)) return;
     e.phase = kLatch;
     e.phaseTick = context.tick;
     e.pos = p;
