@@ -55,7 +55,7 @@ void channel(EnemyRecord& e, ArchivistState& s, const EnemyRecord& ward, EnemyCo
         return;
     }
     if (d > 0) e.facing = limit_turn(e.facing, vec_direction(to_ward), t.TURN_ROTOR);
-    e.vel = d > t.CHANNEL_R ? scale_by(vec_direction(to_ward), std::min(wrap_sub(d, t.CHANNEL_R), t.SPEED)) : Vec{};
+    e.vel = d > t.CHANNEL_R ? scaled(vec_direction(to_ward), std::min(wrap_sub(d, t.CHANNEL_R), t.SPEED)) : Vec{};
     const int64_t elapsed = wrap_sub(now, wrap_add(e.phaseTick, t.WINDUP_TICKS));
     if (elapsed < 1) return;
 
@@ -114,7 +114,7 @@ void search_or_idle(EnemyRecord& e, ArchivistState& s, EnemyContext& context) {
     }
     if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
         const Vec dir = vec_direction(vec_sub(nav_waypoint(e, context, e.home), e.pos));
-        e.vel = vec_add(e.vel, scale_by(dir, t.IDLE_DRIFT));
+        e.vel = vec_add(e.vel, scaled(dir, t.IDLE_DRIFT));
         e.facing = limit_turn(e.facing, dir, t.TURN_ROTOR);
     }
     e.phase = ENEMY_ARCHIVIST_IDLE;
@@ -132,7 +132,7 @@ void brood(EnemyRecord& e, FacetState& s, EnemyContext& context) {
     const int64_t angle = angle_wrap(wrap_add(vec_angle(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
     SpawnRequest glint;
     glint.kind = EnemyKind::GLINT;
-    glint.pos = vec_add(e.pos, scale_by(unit_vector_at(trig_table(), angle), t.VENT_R));
+    glint.pos = vec_add(e.pos, scaled(unit_vector_at(trig_table(), angle), t.VENT_R));
     glint.parent = e.id;
     glint.hpMilli = milli;
     glint.seats = context.seats;
@@ -224,7 +224,7 @@ void archivist(EnemyRecord& e, EnemyContext& context) {
     }
     const Vec dir = vec_direction(vec_sub(nav_waypoint(e, context, ward->pos), e.pos));
     e.facing = limit_turn(e.facing, dir, t.TURN_ROTOR);
-    e.vel = scale_by(dir, t.SPEED);
+    e.vel = scaled(dir, t.SPEED);
     e.phase = ENEMY_ARCHIVIST_APPROACH;
 }
 
@@ -242,7 +242,7 @@ void facet(EnemyRecord& e, EnemyContext& context) {
     }
     if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
         const Vec w = nav_waypoint(e, context, e.home);
-        e.vel = vec_add(e.vel, scale_by(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
+        e.vel = vec_add(e.vel, scaled(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
     }
     e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::FACET, t.SEP_RADIUS, t.SEP_ACCEL));
     brood(e, s, context);
@@ -285,8 +285,8 @@ void facet(EnemyRecord& e, EnemyContext& context) {
     const int64_t debt = wrap_sub(acc, t.FIRE_INTERVAL_TICKS);
     s.fireDebt = debt < kFixedOne ? debt : 0;
     EnemyShot shot;
-    shot.pos = vec_add(e.pos, scale_by(e.facing, t.RADIUS));
-    shot.vel = scale_by(e.facing, t.SHOT_SPEED);
+    shot.pos = vec_add(e.pos, scaled(e.facing, t.RADIUS));
+    shot.vel = scaled(e.facing, t.SHOT_SPEED);
     shot.damage = t.SHOT_DMG;
     shot.life = t.SHOT_LIFE_TICKS;
     shot.name = "facet-bolt";

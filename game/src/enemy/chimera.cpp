@@ -15,7 +15,6 @@ namespace {
 constexpr int64_t kHold = 64;
 constexpr int64_t kShardIdle = 0;
 constexpr int64_t kShardHunt = 66;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 constexpr const char* kRound = "chimera-round";
 
 } // namespace

@@ -21,13 +21,6 @@ constexpr int64_t kHauling = 34;
 constexpr int64_t kDelivering = 35;
 constexpr int64_t kVolley = 6;
 constexpr int64_t kBetween = 7;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
-
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
 
 struct Site {
     Vec pos;

@@ -16,12 +16,6 @@ constexpr int64_t kStalk = 60;
 constexpr int64_t kTell = 61;
 constexpr int64_t kRun = 62;
 constexpr int64_t kRecover = 63;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
-
-void set_phase(EnemyRecord& e, int64_t phase, int64_t tick) {
-    e.phase = phase;
-    e.phaseTick = tick;
-}
 
 } // namespace
 

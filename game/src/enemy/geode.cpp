@@ -21,10 +21,6 @@ constexpr int64_t kTelegraph = 1;
 constexpr int64_t kFlying = 2;
 constexpr Vec kUp{0, -kFixedOne};
 
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
-
 // Where slot k of a ring of base angle spin stands at tick, around centre.
 Vec slot_point(const GeodeTuning& t, Vec centre, int64_t spin, int64_t tick, int64_t k) {
     const int64_t angle = angle_wrap(wrap_add(wrap_add(std::max<int64_t>(spin, 0), wrap_mul(angle_wrap(tick), t.ORBIT_TURN)),

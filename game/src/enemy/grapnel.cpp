@@ -20,7 +20,6 @@ constexpr int64_t kMark = 38;
 constexpr int64_t kCast = 39;
 constexpr int64_t kHaul = 40;
 constexpr int64_t kRecover = 41;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 // A ship or quarry body the line can reach.
 struct Hookable {
@@ -55,11 +54,6 @@ std::optional<Hookable> grapnel_locate(const GrapnelState& state, const EnemyCon
 
 [[nodiscard]] bool is_ship(const EnemyContext& context, int64_t id) {
     return ship_by_id(context.ships_visible, id) != nullptr;
-}
-
-void set_phase(EnemyRecord& e, int64_t phase, int64_t tick) {
-    e.phase = phase;
-    e.phaseTick = tick;
 }
 
 void grapnel_patrol(EnemyRecord& e, const EnemyContext& context, const GrapnelTuning& t) {

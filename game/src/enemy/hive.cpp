@@ -28,7 +28,7 @@ void hive(EnemyRecord& e, EnemyContext& context) {
     }
     if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
         const Vec w = nav_waypoint(e, context, e.home);
-        e.vel = vec_add(e.vel, scale_by(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
+        e.vel = vec_add(e.vel, scaled(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
     }
     e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::HIVE, t.SEP_RADIUS, t.SEP_ACCEL));
 
@@ -47,7 +47,7 @@ void hive(EnemyRecord& e, EnemyContext& context) {
     const int64_t angle = angle_wrap(wrap_add(vec_angle(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
     SpawnRequest wasp;
     wasp.kind = EnemyKind::EMBER_WASP;
-    wasp.pos = vec_add(e.pos, scale_by(unit_vector_at(trig_table(), angle), t.VENT_R));
+    wasp.pos = vec_add(e.pos, scaled(unit_vector_at(trig_table(), angle), t.VENT_R));
     wasp.parent = e.id;
     wasp.hpMilli = milli;
     wasp.seats = context.seats;

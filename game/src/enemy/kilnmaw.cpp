@@ -8,6 +8,7 @@
 #include "enemy/boss_support.h"
 #include "enemy/context.h"
 #include "enemy/kilnmaw_pose.h"
+#include "enemy/shared_ops.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
 #include "records/birth_overrides.h"
@@ -22,8 +23,6 @@ constexpr int64_t kRemoved = 3;
 
 constexpr uint8_t kSegmentFields = 2;
 constexpr uint8_t kCrystalFields = 3;
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
 
 KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw) {
     auto* state = kilnmaw.state.get_if<KilnmawState>();

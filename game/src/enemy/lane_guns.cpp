@@ -40,8 +40,6 @@ struct Round {
     bool heavy = false;
 };
 
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
 // Fires one round along the facing, spread by a random angle; at the
 // projectile cap nothing is made and nothing is drawn.
 void fire_round(const EnemyRecord& e, EnemyContext& context, const Round& round) {

@@ -16,7 +16,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 LeechState& leech_state(EnemyRecord& e) {
     auto* state = e.kind == EnemyKind::LEECH ? e.state.get_if<LeechState>() : nullptr;
@@ -97,7 +96,7 @@ void idle(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTunin
     s.latchTicks = 0;
     Vec push = separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL);
     if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        push = vec_add(push, scale_by(*in, t.ACCEL));
+        push = vec_add(push, scaled(*in, t.ACCEL));
     }
     e.vel = vec_add(e.vel, push);
     if (vec_length(e.vel) > 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
@@ -141,7 +140,7 @@ void leech_dive(EnemyRecord& e, EnemyContext& context, const LeechTuning& t) {
     }
     face_way(e, context, body->pos);
     if (vec_length(vec_sub(e.pos, body->pos)) > wrap_add(t.RADIUS, body->r)) {
-        e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
+        e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
         return;
     }
     s.blast = body->id;
@@ -162,7 +161,7 @@ void leech(EnemyRecord& e, EnemyContext& context) {
             s.mark = -1;
             s.latchTicks = 0;
             face_way(e, context, ship->pos);
-            e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
+            e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "enemy/context.h"
+#include "enemy/shared_ops.h"
 #include "math/fixed.h"
 #include "math/vec.h"
 #include "records/enemy_state_access.h"
@@ -37,8 +38,6 @@ State& native_state(EnemyRecord& enemy) {
     return *state;
 }
 
-// Both components scaled by s (16.16).
-inline Vec scaled(Vec v, int64_t s) { return {fixed_mul(v.x, s), fixed_mul(v.y, s)}; }
 // The vector turned a quarter turn toward +y.
 inline Vec perp(Vec v) { return {wrap_neg(v.y), v.x}; }
 // v turned by the rotor (cos, sin), each product floored on its own.

@@ -15,8 +15,6 @@ namespace {
 
 constexpr Vec kUp{0, -65536};
 
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
 void pulse(const EnemyRecord& e, EnemyContext& context, const PulsarTuning& t, int64_t ejecta_radius) {
     Random& random = *context.random;
     const int64_t n = Random::range(random, t.EJECTA_MIN, std::max(t.EJECTA_MAX, t.EJECTA_MIN));

@@ -18,7 +18,6 @@ namespace {
 constexpr int64_t kIdle = 0;
 constexpr int64_t kBerth = 51;
 constexpr int64_t kLatch = 52;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 // The mark of that id when the sapper may still use it: not struck, with a radius.
 const SolidBody* usable_mark(const EnemyContext& context, int64_t id) {

@@ -89,16 +89,15 @@ std::optional<Vec> edge_push(const ArenaBounds* bounds, Vec point, int64_t margi
 }
 
 void steer_to(EnemyRecord& enemy, EnemyContext& context, Vec goal, int64_t max_speed, int64_t accel, Vec extra) {
-    constexpr int64_t kEdgeMargin = 13107200;  // 200.0
     const Vec w = nav_waypoint(enemy, context, goal);
     const Vec a = steer_arrive(enemy.pos, enemy.vel, w, max_speed, accel, wrap_mul(2, accel));
     enemy.vel = vec_add(vec_add(enemy.vel, a), extra);
     if (const std::optional<Vec> d = edge_push(context.arena, enemy.pos, kEdgeMargin)) {
-        enemy.vel = vec_add(enemy.vel, Vec{fixed_mul(d->x, accel), fixed_mul(d->y, accel)});
+        enemy.vel = vec_add(enemy.vel, scaled(*d, accel));
     }
     if (vec_length(enemy.vel) > max_speed) {
         const Vec u = vec_direction(enemy.vel);
-        enemy.vel = {fixed_mul(u.x, max_speed), fixed_mul(u.y, max_speed)};
+        enemy.vel = scaled(u, max_speed);
     }
 }
 

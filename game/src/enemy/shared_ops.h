@@ -7,8 +7,22 @@
 #include <vector>
 
 #include "enemy/context.h"
+#include "math/fixed.h"
 
 namespace hv::enemy {
+
+// The band along the arena's edge within which enemies are pushed back in.
+inline constexpr int64_t kEdgeMargin = 13107200;  // 200.0
+
+// v scaled per component (16.16).
+[[nodiscard]] inline Vec scaled(Vec v, int64_t s) { return {fixed_mul(v.x, s), fixed_mul(v.y, s)}; }
+[[nodiscard]] inline bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
+[[nodiscard]] inline int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
+// A new phase starts its clock.
+inline void set_phase(EnemyRecord& enemy, int64_t phase, int64_t tick) {
+    enemy.phase = phase;
+    enemy.phaseTick = tick;
+}
 
 // The ship with that id; -1 never matches.
 const ShipRecord* ship_by_id(const EnemyContext::ShipList& ships, int64_t id);

@@ -9,6 +9,7 @@
 #include "enemy/arrive.h"
 #include "enemy/boss_support.h"
 #include "enemy/context.h"
+#include "enemy/shared_ops.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
 #include "math/geometry.h"
@@ -43,8 +44,6 @@ UmbraRegentState& regent_state(EnemyRecord& regent) {
 [[nodiscard]] int64_t striking_wing(const EnemyRecord& regent, const UmbraRegentState& state) {
     return striking(regent) && is_wing(state.wing) ? state.wing : -1;
 }
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
 
 // Wing i owns quadrant i of the regent's frame.
 int64_t quadrant(const EnemyRecord& regent, Vec q) {

@@ -20,13 +20,6 @@ constexpr int64_t kTell = 29;
 constexpr int64_t kLunge = 30;
 constexpr int64_t kRecover = 31;
 constexpr int64_t kHoming = 25;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
-
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
 
 // Nearest ship within the hunt range, carriers weighed by the bias; equal
 // weighed distances go to the later ship.
