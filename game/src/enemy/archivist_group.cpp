@@ -240,11 +240,7 @@ void facet(EnemyRecord& e, EnemyContext& context) {
             e.home = vec_length(vec_sub(ship->pos, e.pos)) <= t.FIRE_RANGE ? e.pos : ship->pos;
         }
     }
-    if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
-        const Vec w = nav_waypoint(e, context, e.home);
-        e.vel = vec_add(e.vel, scaled(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
-    }
-    e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::FACET, t.SEP_RADIUS, t.SEP_ACCEL));
+    drift_home(e, context, t.RADIUS, t.DRIFT_ACCEL, t.SEP_RADIUS, t.SEP_ACCEL);
     brood(e, s, context);
 
     const ShipRecord* taunter = ship_by_id(context.ships_visible, e.taunter);

@@ -43,11 +43,7 @@ void burr(EnemyRecord& e, EnemyContext& context) {
     const BurrTuning& t = context.tuning->burr;
     const int64_t tick = context.tick;
 
-    if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
-        const Vec w = nav_waypoint(e, context, e.home);
-        e.vel = vec_add(e.vel, scaled(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
-    }
-    e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::BURR, t.SEP_RADIUS, t.SEP_ACCEL));
+    drift_home(e, context, t.RADIUS, t.DRIFT_ACCEL, t.SEP_RADIUS, t.SEP_ACCEL);
     e.target = nearest_ship(e.pos, context.ships_visible, true, t.ACQUIRE_RANGE);
     const ShipRecord* ship = live_ship(context.ships_visible, e.target);
     if (ship && ship->pos != e.pos) {

@@ -68,9 +68,7 @@ void chimera_shard(EnemyRecord& e, EnemyContext& context) {
 
     Vec a = separation_push(context, e.id, e.pos, EnemyKind::CHIMERA_SHARD, t.SEP_RADIUS, t.SEP_ACCEL);
     if (ship) a = vec_add(a, scaled(e.facing, t.ACCEL));
-    if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        a = vec_add(a, scaled(*inward, t.ACCEL));
-    }
+    a = vec_add(a, edge_thrust(context, e.pos, t.ACCEL));
     e.vel = vec_add(e.vel, a);
     if (vec_length(e.vel) > t.SPEED) e.vel = scaled(vec_direction(e.vel), t.SPEED);
 

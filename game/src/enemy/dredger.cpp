@@ -75,9 +75,8 @@ void haul_move(EnemyRecord& e, Vec goal, EnemyContext& context, const DredgerTun
     const Vec w = nav_waypoint(e, context, goal);
     const Vec to = vec_sub(w, e.pos);
     Vec a = is_zero(to) ? Vec{} : scaled(vec_direction(to), t.HAUL_ACCEL);
-    if (const std::optional<Vec> n = edge_push(context.arena, e.pos, kEdgeMargin)) a = vec_add(a, scaled(*n, t.HAUL_ACCEL));
-    e.vel = vec_add(e.vel, a);
-    if (!is_zero(e.vel)) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    e.vel = vec_add(e.vel, vec_add(a, edge_thrust(context, e.pos, t.HAUL_ACCEL)));
+    turn_with_motion(e, t.TURN_ROTOR);
 }
 
 void step_dredger(EnemyRecord& e, EnemyContext& context) {
@@ -207,8 +206,8 @@ void step_cinder_brute(EnemyRecord& e, EnemyContext& context) {
     e.vel = vec_add(e.vel, steer_arrive(e.pos, e.vel, w, t.RETURN_SPEED, t.RETURN_ACCEL, t.RETURN_BRAKE));
     if (ship && !is_zero(vec_sub(ship->pos, e.pos))) {
         e.facing = limit_turn(e.facing, vec_direction(vec_sub(ship->pos, e.pos)), t.TURN_ROTOR);
-    } else if (!is_zero(e.vel)) {
-        e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    } else {
+        turn_with_motion(e, t.TURN_ROTOR);
     }
 }
 

@@ -46,10 +46,8 @@ void executioner(EnemyRecord& e, EnemyContext& context) {
     }
     if (!ship) {
         e.phase = kIdle;
-        if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-            e.vel = vec_add(e.vel, scaled(*inward, t.STALK_ACCEL));
-        }
-        if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+        e.vel = vec_add(e.vel, edge_thrust(context, e.pos, t.STALK_ACCEL));
+        turn_with_motion(e, t.TURN_ROTOR);
         return;
     }
     e.target = ship->id;

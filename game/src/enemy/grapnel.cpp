@@ -60,11 +60,8 @@ void grapnel_patrol(EnemyRecord& e, const EnemyContext& context, const GrapnelTu
     const Vec r = vec_sub(e.pos, e.home);
     Vec a = scaled(vec_direction(perp(r)), t.PATROL_ACCEL);
     if (vec_length(r) > t.PATROL_R) a = vec_add(a, scaled(vec_direction(vec_sub(e.home, e.pos)), t.PATROL_ACCEL));
-    if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        a = vec_add(a, scaled(*inward, t.PATROL_ACCEL));
-    }
-    e.vel = vec_add(e.vel, a);
-    if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    e.vel = vec_add(e.vel, vec_add(a, edge_thrust(context, e.pos, t.PATROL_ACCEL)));
+    turn_with_motion(e, t.TURN_ROTOR);
 }
 
 void release(EnemyRecord& e, GrapnelState& state, int64_t tick) {

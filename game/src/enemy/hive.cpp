@@ -26,11 +26,7 @@ void hive(EnemyRecord& e, EnemyContext& context) {
         // A hive that has reached a ship hovers where it is.
         if (ship) e.home = vec_length(vec_sub(ship->pos, e.pos)) > t.ACQUIRE_RANGE ? ship->pos : e.pos;
     }
-    if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
-        const Vec w = nav_waypoint(e, context, e.home);
-        e.vel = vec_add(e.vel, scaled(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
-    }
-    e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::HIVE, t.SEP_RADIUS, t.SEP_ACCEL));
+    drift_home(e, context, t.RADIUS, t.DRIFT_ACCEL, t.SEP_RADIUS, t.SEP_ACCEL);
 
     e.target = nearest_ship(e.pos, context.ships_visible, true, t.ACQUIRE_RANGE);
     if (const ShipRecord* ship = ship_by_id(context.ships_visible, e.target)) {

@@ -229,7 +229,7 @@ void step_sentry(EnemyRecord& e, EnemyContext& context) {
         if (vec_length(vec_sub(goal, e.pos)) > kFixedOne) {
             const Vec w = nav_waypoint(e, context, goal);
             e.vel = vec_add(e.vel, steer_arrive(e.pos, e.vel, w, t.SPEED, t.ACCEL, wrap_mul(2, t.ACCEL)));
-            if (e.vel.x != 0 || e.vel.y != 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+            turn_with_motion(e, t.TURN_ROTOR);
         } else {
             e.vel = {};
         }

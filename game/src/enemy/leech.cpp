@@ -40,13 +40,6 @@ void end_leech(EnemyRecord& e, LeechState& s, int64_t now) {
     e.despawnCause = 0;
 }
 
-// Points straight at the way point toward goal, when it is not here.
-void face_way(EnemyRecord& e, EnemyContext& context, Vec goal) {
-    const Vec w = nav_waypoint(e, context, goal);
-    const Vec d = vec_sub(w, e.pos);
-    if (vec_length(d) > 0) e.facing = vec_direction(d);
-}
-
 void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t, const SolidBody& body) {
     const std::vector<Vec> slots =
         berth_points(body.pos, t.BERTH_DIRS, wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), body.r));
@@ -94,12 +87,7 @@ void hold(EnemyRecord& e, LeechState& s, const LeechTuning& t, const SolidBody& 
 void idle(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t) {
     e.phase = ENEMY_LEECH_IDLE;
     s.latchTicks = 0;
-    Vec push = separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL);
-    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        push = vec_add(push, scaled(*in, t.ACCEL));
-    }
-    e.vel = vec_add(e.vel, push);
-    if (vec_length(e.vel) > 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    idle_drift(e, context, t.SEP_RADIUS, t.SEP_ACCEL, t.ACCEL, t.TURN_ROTOR);
 }
 
 // The berth body of the leech's mark: listed as wet and usable.

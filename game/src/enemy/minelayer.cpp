@@ -74,9 +74,7 @@ void minelayer(EnemyRecord& e, EnemyContext& context) {
 
     Vec acc = near_home ? scaled(e.facing, t.CRAWL_ACCEL)
                         : scaled(vec_direction(vec_sub(w, e.pos)), t.CRAWL_ACCEL);
-    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        acc = vec_add(acc, scaled(*in, t.CRAWL_ACCEL));
-    }
+    acc = vec_add(acc, edge_thrust(context, e.pos, t.CRAWL_ACCEL));
     e.vel = vec_add(e.vel, acc);
 
     if (s.rackBreakTick >= 0) {

@@ -106,11 +106,8 @@ Vec drone_separation(const EnemyRecord& e, EnemyContext& context, const DroneTun
 // Adds the orbit pull, the separation and the edge push, then turns with the motion.
 void drift(EnemyRecord& e, EnemyContext& context, const DroneTuning& t, Vec orbit) {
     Vec v = vec_add(vec_add(e.vel, orbit), drone_separation(e, context, t));
-    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        v = vec_add(v, scaled(*in, t.ACCEL));
-    }
-    e.vel = v;
-    if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    e.vel = vec_add(v, edge_thrust(context, e.pos, t.ACCEL));
+    turn_with_motion(e, t.TURN_ROTOR);
 }
 
 void roam_to(EnemyRecord& e, EnemyContext& context, const DroneTuning& t, Vec goal) {

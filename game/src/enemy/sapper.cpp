@@ -102,8 +102,7 @@ void sapper(EnemyRecord& e, EnemyContext& context) {
     if (e.tauntFor > 0) {
         if (const ShipRecord* taunter = live_ship(context.ships_visible, e.taunter)) {
             let_go(e, state);
-            const Vec w = nav_waypoint(e, context, taunter->pos);
-            if (w != e.pos) e.facing = vec_direction(vec_sub(w, e.pos));
+            face_way(e, context, taunter->pos);
             e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
             return;
         }
@@ -114,12 +113,7 @@ void sapper(EnemyRecord& e, EnemyContext& context) {
         if (state.bite == -1) {
             e.phase = kIdle;
             state.latchTicks = 0;
-            Vec a = separation_push(context, e.id, e.pos, EnemyKind::SAPPER, t.SEP_RADIUS, t.SEP_ACCEL);
-            if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-                a = vec_add(a, scaled(*inward, t.ACCEL));
-            }
-            e.vel = vec_add(e.vel, a);
-            if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+            idle_drift(e, context, t.SEP_RADIUS, t.SEP_ACCEL, t.ACCEL, t.TURN_ROTOR);
             return;
         }
         e.phase = kBerth;

@@ -54,6 +54,20 @@ std::optional<Vec> clamp_to_bounds(const ArenaBounds* bounds, Vec point, int64_t
 // Turns the enemy's facing toward point by at most rotor; a point at its
 // position leaves the facing alone.
 void face_toward(EnemyRecord& enemy, Vec point, Vec rotor);
+// Turns the enemy's facing toward its motion by at most rotor; at rest it keeps its facing.
+void turn_with_motion(EnemyRecord& enemy, Vec rotor);
+// Points the enemy straight at the way point toward goal; one already there keeps its facing.
+void face_way(EnemyRecord& enemy, EnemyContext& context, Vec goal);
+// The inward push within the edge margin scaled by accel; zero elsewhere or without bounds.
+[[nodiscard]] Vec edge_thrust(const EnemyContext& context, Vec point, int64_t accel);
+// An enemy with nothing to do drifts: pushed off its same-kind neighbours and
+// in from the edge, turning with its motion.
+void idle_drift(EnemyRecord& enemy, EnemyContext& context, int64_t sep_radius, int64_t sep_accel, int64_t edge_accel,
+                Vec rotor);
+// Drifts back toward home along the nav path when farther than radius, then
+// takes the push off its same-kind neighbours.
+void drift_home(EnemyRecord& enemy, EnemyContext& context, int64_t radius, int64_t accel, int64_t sep_radius,
+                int64_t sep_accel);
 
 // Index in ships of the nearest ship that exists and is not downed, or -1.
 // Unlike nearest_ship, equally near ships go to the earlier one.

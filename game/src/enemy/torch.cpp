@@ -87,12 +87,7 @@ void torch(EnemyRecord& e, EnemyContext& context) {
         e.phase = ENEMY_TORCH_IDLE;
         s.dodge = -1;
         s.dodgeSide = 0;
-        Vec push = separation_push(context, e.id, e.pos, EnemyKind::TORCH, t.SEP_RADIUS, t.SEP_ACCEL);
-        if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-            push = vec_add(push, scaled(*in, t.DIVE_ACCEL));
-        }
-        e.vel = vec_add(e.vel, push);
-        if (vec_length(e.vel) > 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+        idle_drift(e, context, t.SEP_RADIUS, t.SEP_ACCEL, t.DIVE_ACCEL, t.TURN_ROTOR);
         return;
     }
     const int64_t dist = vec_length(vec_sub(e.pos, body->pos));

@@ -49,7 +49,7 @@ void patrol(EnemyRecord& e, const EnemyContext& context, const WardenTuning& t) 
     if (vec_length(o) > t.PATROL_R) along = vec_direction(vec_add(along, vec_direction(Vec{wrap_neg(o.x), wrap_neg(o.y)})));
     if (const std::optional<Vec> n = edge_push(context.arena, e.pos, kEdgeMargin)) along = vec_direction(vec_add(*n, along));
     e.vel = vec_add(e.vel, scaled(along, t.PATROL_ACCEL));
-    if (!is_zero(e.vel)) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    turn_with_motion(e, t.TURN_ROTOR);
     e.phase = kPatrol;
 }
 
