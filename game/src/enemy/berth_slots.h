@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "enemy/context.h"
+#include "enemy/shared_ops.h"
 #include "math/vec.h"
 #include "records/enemy_record.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
-
-struct EnemyContext;
 
 // One enemy asking for a berth: its id and where it stands.
 struct BerthSeeker {
@@ -33,5 +34,47 @@ struct BerthSeeker {
 // thrusts toward it; true once within radius, where the caller latches.
 [[nodiscard]] bool approach_berth(EnemyRecord& enemy, EnemyContext& context, Vec point, int64_t radius,
                                   int64_t accel);
+
+// One berthing step of an enemy at body: it shares the slot ring with the
+// others of its kind aiming there (latched ones keep the slot nearest their
+// latch point, even when they drifted), waits pushed off its neighbours when
+// it gets no slot, and latches on reaching its slot. aim is the kind state's
+// body id; Tuning carries the berth fields every berthing kind has.
+template <typename State, typename Tuning>
+void berth_at(EnemyRecord& e, State& state, EnemyContext& context, const Tuning& t, const SolidBody& body,
+              int64_t State::*aim, int64_t berth_phase, int64_t latch_phase) {
+    const std::vector<Vec> slots =
+        berth_points(body.pos, t.BERTH_DIRS, wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), body.r));
+    std::vector<BerthSeeker> seekers{{e.id, e.pos}};
+    std::vector<bool> taken(slots.size(), false);
+    if (context.enemies) {
+        for (const EnemyRecord& other : *context.enemies) {
+            if (other.kind != e.kind || other.gone || other.id == e.id) continue;
+            const State* o = other.state.template get_if<State>();
+            if (!o) enemy_state_kind_error(other.kind, e.kind);
+            if (o->*aim != body.id) continue;
+            if (other.phase == berth_phase) {
+                seekers.push_back({other.id, other.pos});
+            } else if (other.phase == latch_phase) {
+                const int64_t held = nearest_slot(slots, Vec{o->latchX, o->latchY});
+                if (held >= 0) taken[static_cast<std::size_t>(held)] = true;
+            }
+        }
+    }
+    const int64_t slot = assign_berth_slot(e.id, slots, taken, seekers);
+    if (slot < 0) {
+        e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, e.kind, t.SEP_RADIUS, t.SEP_ACCEL));
+        return;
+    }
+    const Vec p = slots[static_cast<std::size_t>(slot)];
+    if (!approach_berth(e, context, p, t.RADIUS, t.ACCEL)) return;
+    e.phase = latch_phase;
+    e.phaseTick = context.tick;
+    e.pos = p;
+    e.vel = {};
+    state.latchX = p.x;
+    state.latchY = p.y;
+    state.latchTicks = 0;
+}
 
 } // namespace hv::enemy

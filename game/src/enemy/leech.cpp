@@ -23,12 +23,6 @@ LeechState& leech_state(EnemyRecord& e) {
     return *state;
 }
 
-const LeechState& leech_state(const EnemyRecord& e) {
-    const auto* state = e.state.get_if<LeechState>();
-    if (!state) enemy_state_kind_error(e.kind, EnemyKind::LEECH);
-    return *state;
-}
-
 // Leaves the field: hp 0, nothing drunk or fed.
 void end_leech(EnemyRecord& e, LeechState& s, int64_t now) {
     e.phaseTick = now;
@@ -38,38 +32,6 @@ void end_leech(EnemyRecord& e, LeechState& s, int64_t now) {
     s.fed = 0;
     e.gone = now;
     e.despawnCause = 0;
-}
-
-void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t, const SolidBody& body) {
-    const std::vector<Vec> slots =
-        berth_points(body.pos, t.BERTH_DIRS, wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), body.r));
-    std::vector<bool> taken(slots.size(), false);
-    std::vector<BerthSeeker> seekers{{e.id, e.pos}};
-    for (const EnemyRecord& other : *context.enemies) {
-        if (other.kind != EnemyKind::LEECH || other.gone || other.id == e.id) continue;
-        const LeechState& o = leech_state(other);
-        if (o.mark != body.id) continue;
-        if (other.phase == ENEMY_LEECH_BERTH) seekers.push_back({other.id, other.pos});
-        if (other.phase == ENEMY_LEECH_LATCH) {
-            // A latched leech keeps its slot even when it drifted.
-            const int64_t slot = nearest_slot(slots, Vec{o.latchX, o.latchY});
-            if (slot >= 0) taken[static_cast<std::size_t>(slot)] = true;
-        }
-    }
-    const int64_t slot = assign_berth_slot(e.id, slots, taken, seekers);
-    if (slot < 0) {
-        e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL));
-        return;
-    }
-    const Vec target = slots[static_cast<std::size_t>(slot)];
-    if (!approach_berth(e, context, target, t.RADIUS, t.ACCEL)) return;
-    e.phase = ENEMY_LEECH_LATCH;
-    e.phaseTick = context.tick;
-    e.pos = target;
-    e.vel = {};
-    s.latchX = target.x;
-    s.latchY = target.y;
-    s.latchTicks = 0;
 }
 
 void hold(EnemyRecord& e, LeechState& s, const LeechTuning& t, const SolidBody& body) {
@@ -168,13 +130,13 @@ void leech(EnemyRecord& e, EnemyContext& context) {
     }
     if (const SolidBody* body = wet_body(s, context)) {
         e.phase = ENEMY_LEECH_BERTH;
-        berth(e, s, context, t, *body);
+        berth_at(e, s, context, t, *body, &LeechState::mark, ENEMY_LEECH_BERTH, ENEMY_LEECH_LATCH);
         return;
     }
     s.mark = leech_choose(e, context, s.wet, t);
     if (const SolidBody* body = usable_body(context, s.mark)) {
         e.phase = ENEMY_LEECH_BERTH;
-        berth(e, s, context, t, *body);
+        berth_at(e, s, context, t, *body, &LeechState::mark, ENEMY_LEECH_BERTH, ENEMY_LEECH_LATCH);
         return;
     }
     const int64_t dive = leech_choose(e, context, s.marks, t);

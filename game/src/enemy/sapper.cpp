@@ -56,43 +56,6 @@ int64_t choose_mark(const EnemyRecord& e, const SapperState& state, const EnemyC
     return choice;
 }
 
-void berth(EnemyRecord& e, SapperState& state, EnemyContext& context, const SapperTuning& t, const SolidBody& mark) {
-    const int64_t reach = wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), mark.r);
-    const std::vector<Vec> points = berth_points(mark.pos, t.BERTH_DIRS, reach);
-
-    // This sapper first, then the others berthing on the same mark; the latched
-    // ones hold the point nearest their latch.
-    std::vector<BerthSeeker> claimants{{e.id, e.pos}};
-    std::vector<bool> taken(points.size(), false);
-    if (context.enemies) {
-        for (const EnemyRecord& other : *context.enemies) {
-            if (other.kind != EnemyKind::SAPPER || other.gone || other.id == e.id) continue;
-            const auto* s = other.state.get_if<SapperState>();
-            if (!s || s->bite != state.bite) continue;
-            if (other.phase == kBerth) {
-                claimants.push_back({other.id, other.pos});
-            } else if (other.phase == kLatch) {
-                const int64_t held = nearest_slot(points, Vec{s->latchX, s->latchY});
-                if (held >= 0) taken[static_cast<std::size_t>(held)] = true;
-            }
-        }
-    }
-    const int64_t slot = assign_berth_slot(e.id, points, taken, claimants);
-    if (slot < 0) {
-        e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::SAPPER, t.SEP_RADIUS, t.SEP_ACCEL));
-        return;
-    }
-    const Vec p = points[static_cast<std::size_t>(slot)];
-    if (!approach_berth(e, context, p, t.RADIUS, t.ACCEL)) return;
-    e.phase = kLatch;
-    e.phaseTick = context.tick;
-    e.pos = p;
-    e.vel = {};
-    state.latchX = p.x;
-    state.latchY = p.y;
-    state.latchTicks = 0;
-}
-
 } // namespace
 
 void sapper(EnemyRecord& e, EnemyContext& context) {
@@ -125,7 +88,7 @@ void sapper(EnemyRecord& e, EnemyContext& context) {
         return;
     }
     if (e.phase == kBerth) {
-        berth(e, state, context, t, *mark);
+        berth_at(e, state, context, t, *mark, &SapperState::bite, kBerth, kLatch);
         return;
     }
     if (vec_length(vec_sub(e.pos, Vec{state.latchX, state.latchY})) <= t.LATCH_BREAK) {
