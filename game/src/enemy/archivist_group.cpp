@@ -10,7 +10,6 @@
 #include "enemy/support_ops.h"
 #include "math/fixed.h"
 #include "math/geometry.h"
-#include "math/fixed.h"
 #include "records/birth_overrides.h"
 #include "records/enemy_state.h"
 #include "records/enemy_state_access.h"
@@ -121,30 +120,14 @@ void search_or_idle(EnemyRecord& e, ArchivistState& s, EnemyContext& context) {
     s.ward = -1;
 }
 
-void brood(EnemyRecord& e, FacetState& s, EnemyContext& context) {
+void brood(const EnemyRecord& e, FacetState& s, EnemyContext& context) {
     const FacetTuning& t = context.tuning->facet;
-    if (t.BROOD_SEATS <= 0) return;
-    const EnemyTuning& tuning = *context.tuning;
-    const int64_t step = step_at_level(tuning.step_rows, EnemyKind::GLINT, context.seats);
-    const int64_t milli = hp_milli_at_level(tuning.hp_milli_rows, EnemyKind::GLINT, context.seats);
-    const int64_t live = live_children(context, e.id);
-    if (!vent_due(s.nextVent, context.tick, t.VENT_INTERVAL_TICKS, live, wrap_mul(step, t.BROOD_SEATS))) return;
-    const int64_t angle = angle_wrap(wrap_add(vec_angle(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
-    SpawnRequest glint;
-    glint.kind = EnemyKind::GLINT;
-    glint.pos = vec_add(e.pos, scaled(unit_vector_at(trig_table(), angle), t.VENT_R));
-    glint.parent = e.id;
-    glint.hpMilli = milli;
-    glint.seats = context.seats;
-    glint.exact = true;
-    glint.home = e.pos;
-    BirthOverrides fields;
-    fields.category = 1;  // the brood glint's leash
-    fields.vent = t.BROOD_LEASH;
-    glint.fields = fields;
-    context.spawns.push_back(std::move(glint));
-    s.vented = floor_mod(wrap_add(s.vented, 1), t.BROOD_SEATS);
-    s.ventTick = context.tick;
+    if (SpawnRequest* glint = vent_brood(e, s, context, t, EnemyKind::GLINT)) {
+        BirthOverrides fields;
+        fields.category = 1;  // the brood glint's leash
+        fields.vent = t.BROOD_LEASH;
+        glint->fields = fields;
+    }
 }
 
 } // namespace
@@ -159,6 +142,28 @@ void ArchivistRepair::operator()(EnemyRecord& target) const {
     if (!state) enemy_state_kind_error(target.kind, EnemyKind::FACET);
     const int64_t top = scaled_by_hp(target, shield_hp);
     state->shield = std::min(top, wrap_add(std::max<int64_t>(state->shield, 0), amount));
+}
+
+SpawnRequest* vent_brood(const EnemyRecord& parent, EnemyContext& context, EnemyKind kind, const BroodTuning& brood,
+                         BroodCount count) {
+    if (brood.seats <= 0) return nullptr;
+    const EnemyTuning& tuning = *context.tuning;
+    const int64_t step = step_at_level(tuning.step_rows, kind, context.seats);
+    const int64_t cap = wrap_mul(brood.seats, step);
+    if (!vent_due(count.next_vent, context.tick, brood.interval, live_children(context, parent.id), cap)) return nullptr;
+    const int64_t angle = angle_wrap(wrap_add(vec_angle(parent.facing), wrap_mul(count.vented, brood.step)));
+    SpawnRequest child;
+    child.kind = kind;
+    child.pos = vec_add(parent.pos, scaled(unit_vector_at(trig_table(), angle), brood.r));
+    child.parent = parent.id;
+    child.hpMilli = hp_milli_at_level(tuning.hp_milli_rows, kind, context.seats);
+    child.seats = context.seats;
+    child.exact = true;
+    child.home = parent.pos;
+    context.spawns.push_back(std::move(child));
+    count.vented = floor_mod(wrap_add(count.vented, 1), brood.seats);
+    count.vent_tick = context.tick;
+    return &context.spawns.back();
 }
 
 bool vent_due(int64_t& next_vent, int64_t now, int64_t interval, int64_t live, int64_t cap) {

@@ -87,20 +87,7 @@ void step_geode(EnemyRecord& e, EnemyContext& context) {
     Random& random = *context.random;
     if (state->spin < 0) state->spin = Random::range(random, 0, kAngleMask);
 
-    const int64_t target = nearest_ship(e.pos, context.ships_visible, true, t.SEEK_RANGE);
-    if (target != e.target) {
-        e.target = target;
-        e.phaseTick = now;
-    }
-    const ShipRecord* ship = ship_by_id(context.ships_visible, target);
-    Vec goal = e.home;
-    if (ship) {
-        const Vec away = vec_sub(e.pos, ship->pos);
-        goal = vec_add(ship->pos, scaled(is_zero(away) ? e.facing : vec_direction(away), t.STANDOFF));
-    }
-    e.phase = ship ? 1 : 0;
-    const Vec push = separation_push(context, e.id, e.pos, EnemyKind::GEODE, t.SEP_RADIUS, t.SEP_ACCEL);
-    steer_to(e, context, goal, t.SPEED, t.ACCEL, push);
+    const ShipRecord* ship = hover_off_nearest_ship(e, context, t);
     e.facing = kUp;
 
     Ring ring(t.SHARDS);

@@ -122,14 +122,9 @@ void begin_windup(EnemyRecord& e, KilnmawState& state, EnemyContext& context, co
         context.spawns.back().seats = context.seats;
     }
     const Vec target{state.markX, state.markY};
-    TelegraphNotes notes;
-    notes.by = "enemy:kilnmaw";
-    notes.objective = state.mark;
-    notes.owned = true;
-    notes.siegeOwner = e.id;
-    notes.spawner = e.id;
-    notes.attackTick = state.attackTick;
-    TelegraphRecord& strike = context.add_telegraph(e.pos, t.STRIKE_R, t.STRIKE_DMG, wrap_add(w, t.LUNGE_TICKS), notes);
+    TelegraphRecord& strike =
+        siege_strike_telegraph(context, e, e.pos, t.STRIKE_R, t.STRIKE_DMG, wrap_add(w, t.LUNGE_TICKS));
+    strike.k->attackTick = state.attackTick;
     strike.body.facing = e.facing;
     strike.len = vec_length(vec_sub(target, e.pos));
 }

@@ -40,21 +40,7 @@ void step_pulsar(EnemyRecord& e, EnemyContext& context) {
     const PulsarTuning& t = tuning.pulsar;
     const int64_t tick = context.tick;
 
-    const int64_t target = nearest_ship(e.pos, context.ships_visible, true, t.SEEK_RANGE);
-    if (target != e.target) {
-        e.target = target;
-        e.phaseTick = tick;
-    }
-    const ShipRecord* ship = ship_by_id(context.ships_visible, target);
-    Vec goal = e.home;
-    if (ship) {
-        const Vec away = vec_sub(e.pos, ship->pos);
-        const Vec dir = vec_length(away) < 1 ? e.facing : vec_direction(away);
-        goal = vec_add(ship->pos, scaled(dir, t.STANDOFF));
-    }
-    e.phase = ship ? 1 : 0;
-    const Vec push = separation_push(context, e.id, e.pos, EnemyKind::PULSAR, t.SEP_RADIUS, t.SEP_ACCEL);
-    steer_to(e, context, goal, t.SPEED, t.ACCEL, push);
+    hover_off_nearest_ship(e, context, t);
     e.facing = kUp;
 
     // The id spreads the pulses of different pulsars over the beat.

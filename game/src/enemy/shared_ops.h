@@ -69,6 +69,30 @@ void idle_drift(EnemyRecord& enemy, EnemyContext& context, int64_t sep_radius, i
 void drift_home(EnemyRecord& enemy, EnemyContext& context, int64_t radius, int64_t accel, int64_t sep_radius,
                 int64_t sep_accel);
 
+// A hovering enemy keeps STANDOFF off the nearest ship within SEEK_RANGE, on
+// its own side (along its facing when on top of it), or goes home without
+// one; the phase clock restarts when the target changes, and the phase is 1
+// while it has a ship, else 0. Tuning carries those fields and the steering
+// ones (SPEED, ACCEL, SEP_RADIUS, SEP_ACCEL). Answers the ship, or null.
+template <typename Tuning>
+const ShipRecord* hover_off_nearest_ship(EnemyRecord& enemy, EnemyContext& context, const Tuning& t) {
+    const int64_t target = nearest_ship(enemy.pos, context.ships_visible, true, t.SEEK_RANGE);
+    if (target != enemy.target) {
+        enemy.target = target;
+        enemy.phaseTick = context.tick;
+    }
+    const ShipRecord* ship = ship_by_id(context.ships_visible, target);
+    Vec goal = enemy.home;
+    if (ship) {
+        const Vec away = vec_sub(enemy.pos, ship->pos);
+        goal = vec_add(ship->pos, scaled(is_zero(away) ? enemy.facing : vec_direction(away), t.STANDOFF));
+    }
+    enemy.phase = ship ? 1 : 0;
+    const Vec push = separation_push(context, enemy.id, enemy.pos, enemy.kind, t.SEP_RADIUS, t.SEP_ACCEL);
+    steer_to(enemy, context, goal, t.SPEED, t.ACCEL, push);
+    return ship;
+}
+
 // Index in ships of the nearest ship that exists and is not downed, or -1.
 // Unlike nearest_ship, equally near ships go to the earlier one.
 int64_t nearest_ship_index_first(Vec point, const EnemyContext::ShipList& ships);
