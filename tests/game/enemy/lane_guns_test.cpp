@@ -18,18 +18,11 @@ namespace {
 using enemy::EnemyContext;
 using enemy_test::enemy_at;
 using enemy_test::lance_at;
+using enemy_test::solid_at;
 using field_test::FieldWorld;
 using field_test::kOne;
 
 TollboothState& toll(EnemyRecord& e) { return *e.state.get_if<TollboothState>(); }
-
-SolidBody solid(int64_t id, Vec pos, int64_t r = kOne) {
-    SolidBody b;
-    b.id = id;
-    b.pos = pos;
-    b.radius = r;
-    return b;
-}
 
 TEST(LaneGunPick, ChoosesInTheLaneByTable) {
     // The tollbooth faces +x from the origin; (3, 4) directions have a lane
@@ -68,7 +61,7 @@ TEST(LaneGunPick, ChoosesInTheLaneByTable) {
         FieldWorld w;
         for (std::size_t i = 0; i < c.ships.size(); ++i) w.seats.push_back(lance_at(static_cast<int64_t>(i) + 1, c.ships[i]));
         for (const auto& [id, pos] : c.solids) {
-            w.solids.push_back(solid(id, pos, std::string(c.name) == "a solid without radius is gone" ? 0 : kOne));
+            w.solids.push_back(solid_at(id, pos, std::string(c.name) == "a solid without radius is gone" ? 0 : kOne));
         }
         EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
         toll(e).marks = c.marks;

@@ -38,13 +38,7 @@ EnemyRecord sapper_at(int64_t id, Vec pos, int64_t phase = 51, int64_t bite = 50
 }
 
 // The mark: a body of radius 5 at the origin, its berths at (8, 0) and (-8, 0).
-SolidBody mark_body(int64_t id = 50, Vec pos = {0, 0}) {
-    SolidBody b;
-    b.id = id;
-    b.pos = pos;
-    b.radius = 5 * kOne;
-    return b;
-}
+SolidBody mark_body(int64_t id = 50, Vec pos = {0, 0}) { return enemy_test::solid_at(id, pos, 5 * kOne); }
 
 TEST(SapperStep, ChoosesTheNearestListedMarkInReach) {
     struct Case {
