@@ -24,6 +24,14 @@ using field_test::kOne;
 
 TollboothState& toll(EnemyRecord& e) { return *e.state.get_if<TollboothState>(); }
 
+// A tollbooth at the origin facing +x, firing since tick 100.
+EnemyRecord firing_tollbooth() {
+    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
+    e.phase = 49;
+    e.phaseTick = 100;
+    return e;
+}
+
 TEST(LaneGunPick, ChoosesInTheLaneByTable) {
     // The tollbooth faces +x from the origin; (3, 4) directions have a lane
     // cosine of 39322 after vec_direction's rounding.
@@ -134,9 +142,7 @@ TEST(Tollbooth, FiresHeavyVolleysDownItsLaneWhileOpen) {
 TEST(Tollbooth, TheDriverLabelsItsHeavyRounds) {
     FieldWorld w;
     w.seats = {lance_at(1, {20 * kOne, 0})};
-    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-    e.phase = 49;
-    e.phaseTick = 100;
+    EnemyRecord e = firing_tollbooth();
     e.common.supportOwner = 44;
     w.enemies = {e};
     EnemyContext context;
@@ -152,9 +158,7 @@ TEST(Tollbooth, TheDriverLabelsItsHeavyRounds) {
 TEST(Tollbooth, ClosedKeepsItsVolleyAndCatchesUpWhenOpened) {
     FieldWorld w;
     w.seats = {lance_at(1, {20 * kOne, 0})};
-    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-    e.phase = 49;
-    e.phaseTick = 100;
+    EnemyRecord e = firing_tollbooth();
     e.volleyFired = 1;
     toll(e).open = false;
     w.enemies = {e};
@@ -176,9 +180,7 @@ TEST(Tollbooth, ShotsPastTheCapAreCountedNotMade) {
     t.max_projectiles = 2;
     FieldWorld w(std::move(t));
     w.seats = {lance_at(1, {20 * kOne, 0})};
-    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-    e.phase = 49;
-    e.phaseTick = 100;
+    EnemyRecord e = firing_tollbooth();
     w.enemies = {e};
     EnemyContext context;
     // A stored count far in the past must neither hang nor overflow.
@@ -194,9 +196,7 @@ TEST(Tollbooth, SpreadDrawsOnePerShotAndNoSpreadDrawsNothing) {
         t.toll.SHOT_SPREAD = spread;
         FieldWorld w(std::move(t));
         w.seats = {lance_at(1, {20 * kOne, 0})};
-        EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-        e.phase = 49;
-        e.phaseTick = 100;
+        EnemyRecord e = firing_tollbooth();
         w.enemies = {e};
         Random expected = w.random;
         if (spread > 0) (void)Random::range(expected, -spread, spread);

@@ -3,9 +3,12 @@
 // Worlds for the steps of the support and hive kinds: several enemies, solid
 // bodies as marks, and one enemy stepped among the others.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
@@ -31,6 +34,19 @@ inline EnemyRecord step_among(EnemyWorld& w, std::size_t i, enemy::EnemyContext&
     EnemyRecord out = w.enemies[i];
     enemy::dispatch(out, context);
     return out;
+}
+
+// Applies the context's deferred effects, each aimed at target, in order;
+// answers the hit points each one added.
+inline std::vector<int64_t> hp_gains(const enemy::EnemyContext& context, EnemyRecord& target) {
+    std::vector<int64_t> gains;
+    for (const enemy::DeferredEffect& effect : context.deferred) {
+        EXPECT_EQ(effect.target, target.id);
+        const int64_t before = target.hp;
+        effect.apply(target);
+        gains.push_back(target.hp - before);
+    }
+    return gains;
 }
 
 // A quarter turn a tick: wide enough that a turn toward a point ahead lands on it.
