@@ -18,13 +18,6 @@ namespace hv::enemy {
 
 namespace {
 
-template <typename State>
-State& state_of(EnemyRecord& e) {
-    auto* state = e.state.get_if<State>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
-    return *state;
-}
-
 void go_idle(EnemyRecord& e, ArchivistState& s, int64_t now) {
     e.phase = ENEMY_ARCHIVIST_IDLE;
     e.phaseTick = now;
@@ -199,7 +192,7 @@ int64_t pick_ship_target(const EnemyRecord& enemy, const EnemyContext& context, 
 }
 
 void archivist(EnemyRecord& e, EnemyContext& context) {
-    ArchivistState& s = state_of<ArchivistState>(e);
+    ArchivistState& s = kind_state<ArchivistState>(e);
     const ArchivistTuning& t = context.tuning->archivist;
     const int64_t now = context.tick;
     s.repairing = false;
@@ -234,7 +227,7 @@ void archivist(EnemyRecord& e, EnemyContext& context) {
 }
 
 void facet(EnemyRecord& e, EnemyContext& context) {
-    FacetState& s = state_of<FacetState>(e);
+    FacetState& s = kind_state<FacetState>(e);
     const FacetTuning& t = context.tuning->facet;
     const int64_t now = context.tick;
     if (s.shield < 0) s.shield = scaled_by_hp(e, t.SHIELD_HP);

@@ -39,7 +39,7 @@ void burr_spit(EnemyRecord& e, BurrState& state, EnemyContext& context, const Bu
 } // namespace
 
 void burr(EnemyRecord& e, EnemyContext& context) {
-    BurrState& state = native_state<BurrState>(e);
+    BurrState& state = kind_state<BurrState>(e);
     const BurrTuning& t = context.tuning->burr;
     const int64_t tick = context.tick;
 

@@ -20,7 +20,7 @@ constexpr const char* kRound = "chimera-round";
 } // namespace
 
 void chimera(EnemyRecord& e, EnemyContext& context) {
-    ChimeraState& state = native_state<ChimeraState>(e);
+    ChimeraState& state = kind_state<ChimeraState>(e);
     const ChimeraTuning& t = context.tuning->chimera;
 
     e.phase = kHold;
@@ -50,7 +50,7 @@ void chimera(EnemyRecord& e, EnemyContext& context) {
 }
 
 void chimera_shard(EnemyRecord& e, EnemyContext& context) {
-    ChimeraShardState& state = native_state<ChimeraShardState>(e);
+    ChimeraShardState& state = kind_state<ChimeraShardState>(e);
     const ShardTuning& t = context.tuning->shard;
 
     const int64_t target = nearest_ship(e.pos, context.ships_visible, true, t.REACH);

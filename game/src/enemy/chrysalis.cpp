@@ -187,8 +187,7 @@ std::optional<Vec> escort_point(const EnemyRecord& chrysalis, const EnemyRecord&
 }
 
 void step_chrysalis(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<ChrysalisState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<ChrysalisState>(e);
     const ChrysalisTuning& t = context.tuning->chrysalis;
 
     int64_t mode = fallback_mode(t.MODE);

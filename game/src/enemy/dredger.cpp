@@ -80,8 +80,7 @@ void haul_move(EnemyRecord& e, Vec goal, EnemyContext& context, const DredgerTun
 }
 
 void step_dredger(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<DredgerState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<DredgerState>(e);
     const DredgerTuning& t = context.tuning->dredger;
     const int64_t now = context.tick;
     const int64_t reach = state->reachR >= 1 ? state->reachR : t.REACH;

@@ -20,7 +20,7 @@ constexpr int64_t kRecover = 63;
 } // namespace
 
 void executioner(EnemyRecord& e, EnemyContext& context) {
-    ExecutionerState& state = native_state<ExecutionerState>(e);
+    ExecutionerState& state = kind_state<ExecutionerState>(e);
     const ExecutionTuning& t = context.tuning->execution;
     const int64_t tick = context.tick;
 

@@ -50,12 +50,6 @@ void spawn_shard(const EnemyRecord& geode, EnemyContext& context, const GeodeTun
     context.spawn_child(geode, EnemyKind::GEODE_SHARD, at, facing, std::move(fields));
 }
 
-const GeodeShardState& shard_state(const EnemyRecord& shard) {
-    const auto* state = shard.state.get_if<GeodeShardState>();
-    if (!state) enemy_state_kind_error(shard.kind, shard.state.kind());
-    return *state;
-}
-
 // Turns the facing by the shard's own share of the spin rotor's angle.
 void spin(EnemyRecord& e, const GeodeShardTuning& t) {
     const uint64_t h = static_cast<uint64_t>(e.id) * 0x9E3779B97F4A7C15ULL;
@@ -80,8 +74,7 @@ void fling_velocity(EnemyRecord& shard, const EnemyContext& context, Vec directi
 }
 
 void step_geode(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<GeodeState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<GeodeState>(e);
     const GeodeTuning& t = context.tuning->geode;
     const int64_t now = context.tick;
     Random& random = *context.random;
@@ -95,7 +88,7 @@ void step_geode(EnemyRecord& e, EnemyContext& context) {
     std::vector<int64_t> released;
     for (const EnemyRecord& other : *context.enemies) {
         if (other.gone || other.kind != EnemyKind::GEODE_SHARD || other.parent != e.id || other.phase == kFlying) continue;
-        const int64_t index = shard_state(other).index;
+        const int64_t index = kind_state<GeodeShardState>(other).index;
         if (other.phase == kOrbiting) {
             orbiting.push_back(other.id);
         } else if (other.phase == kTelegraph && wrap_sub(now, other.phaseTick) >= t.TELEGRAPH_TICKS) {
@@ -153,7 +146,7 @@ void step_geode(EnemyRecord& e, EnemyContext& context) {
 }
 
 void step_geode_shard(EnemyRecord& e, EnemyContext& context) {
-    const int64_t index = shard_state(e).index;
+    const int64_t index = kind_state<GeodeShardState>(e).index;
     const GeodeShardTuning& t = context.tuning->geode_shard;
     const int64_t now = context.tick;
     if (e.phase == kOrbiting) spin(e, t);

@@ -133,7 +133,7 @@ std::optional<int64_t> hook_test(const GrapnelState& state, const EnemyContext& 
 } // namespace
 
 void grapnel(EnemyRecord& e, EnemyContext& context) {
-    GrapnelState& state = native_state<GrapnelState>(e);
+    GrapnelState& state = kind_state<GrapnelState>(e);
     const GrapnelTuning& t = context.tuning->grapnel;
     const int64_t tick = context.tick;
     const Vec lane{state.laneX, state.laneY};

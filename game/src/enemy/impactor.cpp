@@ -29,7 +29,7 @@ const ShipRecord* candidate(const EnemyRecord& e, const EnemyContext& context, V
 } // namespace
 
 void impactor(EnemyRecord& e, EnemyContext& context) {
-    ImpactorState& state = native_state<ImpactorState>(e);
+    ImpactorState& state = kind_state<ImpactorState>(e);
     const ImpactorTuning& t = context.tuning->impactor;
     const int64_t tick = context.tick;
     const int64_t r = state.orbitR > 0 ? state.orbitR : t.ORBIT_R;

@@ -24,12 +24,6 @@ constexpr int64_t kRemoved = 3;
 constexpr uint8_t kSegmentFields = 2;
 constexpr uint8_t kCrystalFields = 3;
 
-KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw) {
-    auto* state = kilnmaw.state.get_if<KilnmawState>();
-    if (!state) enemy_state_kind_error(EnemyKind::KILNMAW, kilnmaw.state.kind());
-    return *state;
-}
-
 int64_t segment_index(const EnemyRecord& segment) {
     const auto* state = segment.state.get_if<KilnmawSegmentState>();
     if (!state) enemy_state_kind_error(EnemyKind::KILNMAW_SEGMENT, segment.state.kind());
@@ -170,6 +164,12 @@ void approach(EnemyRecord& e, KilnmawState& state, EnemyContext& context, const 
 }
 
 } // namespace
+
+KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw) {
+    auto* state = kilnmaw.state.get_if<KilnmawState>();
+    if (!state) enemy_state_kind_error(EnemyKind::KILNMAW, kilnmaw.state.kind());
+    return *state;
+}
 
 void step_kilnmaw(EnemyRecord& e, EnemyContext& context) {
     KilnmawState& state = kilnmaw_state(e);

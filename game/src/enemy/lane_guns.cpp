@@ -107,13 +107,11 @@ std::pair<int64_t, int64_t> lane_gun_pick(const EnemyRecord& e, const EnemyConte
     int64_t reach = 0;
     const std::vector<int64_t>* marks = nullptr;
     if (e.kind == EnemyKind::TOLLBOOTH) {
-        const auto* state = e.state.get_if<TollboothState>();
-        if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+        const auto* state = &kind_state<TollboothState>(e);
         reach = state->reach;
         marks = &state->marks;
     } else if (e.kind == EnemyKind::CULVERIN) {
-        const auto* state = e.state.get_if<CulverinState>();
-        if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+        const auto* state = &kind_state<CulverinState>(e);
         reach = state->reach;
         marks = &state->marks;
     } else {
@@ -151,8 +149,7 @@ std::pair<int64_t, int64_t> lane_gun_pick(const EnemyRecord& e, const EnemyConte
 }
 
 void step_tollbooth(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<TollboothState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<TollboothState>(e);
     if (!state->open) return;
     const TollTuning& t = context.tuning->toll;
     const int64_t now = context.tick;

@@ -163,7 +163,7 @@ void tractor(EnemyRecord& e, LienCouplerState& state, EnemyContext& context, con
 
 LienCouplerState& coupler_state(EnemyRecord& enemy) {
     if (enemy.kind != EnemyKind::LIEN_COUPLER) enemy_state_kind_error(enemy.kind, EnemyKind::LIEN_COUPLER);
-    return native_state<LienCouplerState>(enemy);
+    return kind_state<LienCouplerState>(enemy);
 }
 
 bool tractor_immune(const ShipRecord& ship) { return ship.hullId == "lance" && ship.sigFor > 0; }

@@ -34,8 +34,7 @@ void drop_mine(const EnemyRecord& e, EnemyContext& context, const MinelayerTunin
 } // namespace
 
 void minelayer(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<MinelayerState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<MinelayerState>(e);
     MinelayerState& s = *state;
     const MinelayerTuning& t = context.tuning->minelayer;
     const int64_t now = context.tick;

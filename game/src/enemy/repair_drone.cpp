@@ -420,8 +420,7 @@ void MendEffect::operator()(EnemyRecord& target) const {
 }
 
 void step_mender(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<RepairDroneState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<RepairDroneState>(e);
     const DroneTuning& t = context.tuning->drone;
     if (e.wp == kMenderWp) {
         mender(e, *state, context, t);

@@ -59,7 +59,7 @@ int64_t choose_mark(const EnemyRecord& e, const SapperState& state, const EnemyC
 } // namespace
 
 void sapper(EnemyRecord& e, EnemyContext& context) {
-    SapperState& state = native_state<SapperState>(e);
+    SapperState& state = kind_state<SapperState>(e);
     const SapperTuning& t = context.tuning->sapper;
 
     if (e.tauntFor > 0) {

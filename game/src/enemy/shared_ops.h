@@ -8,6 +8,7 @@
 
 #include "enemy/context.h"
 #include "math/fixed.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
 
@@ -18,6 +19,20 @@ inline constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 [[nodiscard]] inline Vec scaled(Vec v, int64_t s) { return {fixed_mul(v.x, s), fixed_mul(v.y, s)}; }
 [[nodiscard]] inline bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
 [[nodiscard]] inline int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
+// The enemy's kind state as State; a record holding another (or none) is fatal.
+template <typename State>
+State& kind_state(EnemyRecord& enemy) {
+    State* state = enemy.state.get_if<State>();
+    if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+    return *state;
+}
+template <typename State>
+const State& kind_state(const EnemyRecord& enemy) {
+    const State* state = enemy.state.get_if<State>();
+    if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+    return *state;
+}
+
 // A new phase starts its clock.
 inline void set_phase(EnemyRecord& enemy, int64_t phase, int64_t tick) {
     enemy.phase = phase;

@@ -56,8 +56,7 @@ void patrol(EnemyRecord& e, const EnemyContext& context, const WardenTuning& t) 
 } // namespace
 
 void step_warden(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<WardenState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<WardenState>(e);
     const WardenTuning& t = context.tuning->warden;
     const int64_t now = context.tick;
 
@@ -131,8 +130,7 @@ void step_warden(EnemyRecord& e, EnemyContext& context) {
 }
 
 void step_lens_mote(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<LensMoteState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<LensMoteState>(e);
     const MoteTuning& t = context.tuning->mote;
     const int64_t now = context.tick;
 
