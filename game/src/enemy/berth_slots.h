@@ -77,4 +77,21 @@ void berth_at(EnemyRecord& e, State& state, EnemyContext& context, const Tuning&
     state.latchTicks = 0;
 }
 
+// A latched enemy holds still facing its body and counts the ticks while it
+// stays within LATCH_BREAK of its latch point; pushed farther it lets go and
+// berths again with no body (aim -1).
+template <typename State, typename Tuning>
+void hold_latch(EnemyRecord& e, State& state, const Tuning& t, Vec body_pos, int64_t State::*aim,
+                int64_t berth_phase) {
+    if (vec_length(vec_sub(e.pos, Vec{state.latchX, state.latchY})) > t.LATCH_BREAK) {
+        e.phase = berth_phase;
+        state.*aim = -1;
+        state.latchTicks = 0;
+        return;
+    }
+    e.vel = {};
+    e.facing = limit_turn(e.facing, vec_direction(vec_sub(body_pos, e.pos)), t.TURN_ROTOR);
+    state.latchTicks = wrap_add(state.latchTicks, 1);
+}
+
 } // namespace hv::enemy

@@ -46,9 +46,7 @@ void burr(EnemyRecord& e, EnemyContext& context) {
     drift_home(e, context, t.RADIUS, t.DRIFT_ACCEL, t.SEP_RADIUS, t.SEP_ACCEL);
     e.target = nearest_ship(e.pos, context.ships_visible, true, t.ACQUIRE_RANGE);
     const ShipRecord* ship = live_ship(context.ships_visible, e.target);
-    if (ship && ship->pos != e.pos) {
-        e.facing = limit_turn(e.facing, vec_direction(vec_sub(ship->pos, e.pos)), t.TURN_ROTOR);
-    }
+    if (ship) face_toward(e, ship->pos, t.TURN_ROTOR);
 
     const int64_t cap = wrap_mul(director_step(context, EnemyKind::GRIT), t.BROOD_SEATS);
     const bool brood_full = live_children(context, e.id) >= cap;

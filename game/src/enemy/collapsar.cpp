@@ -24,7 +24,7 @@ void step_collapsar(EnemyRecord& e, EnemyContext& context) {
 
     const Vec push = separation_push(context, e.id, start, EnemyKind::COLLAPSAR, t.SEP_RADIUS, t.SEP_ACCEL);
     steer_to(e, context, goal, t.SPEED, t.ACCEL, push);
-    if (goal != e.pos) e.facing = limit_turn(e.facing, vec_direction(vec_sub(goal, e.pos)), t.TURN_ROTOR);
+    face_toward(e, goal, t.TURN_ROTOR);
 
     auto* state = &kind_state<CollapsarState>(e);
     state->fieldDepth = 0;

@@ -26,10 +26,7 @@ void hive(EnemyRecord& e, EnemyContext& context) {
     drift_home(e, context, t.RADIUS, t.DRIFT_ACCEL, t.SEP_RADIUS, t.SEP_ACCEL);
 
     e.target = nearest_ship(e.pos, context.ships_visible, true, t.ACQUIRE_RANGE);
-    if (const ShipRecord* ship = ship_by_id(context.ships_visible, e.target)) {
-        const Vec delta = vec_sub(ship->pos, e.pos);
-        if (vec_length(delta) > 0) e.facing = limit_turn(e.facing, vec_direction(delta), t.TURN_ROTOR);
-    }
+    if (const ShipRecord* ship = ship_by_id(context.ships_visible, e.target)) face_toward(e, ship->pos, t.TURN_ROTOR);
 
     vent_brood(e, s, context, t, EnemyKind::EMBER_WASP);
 }

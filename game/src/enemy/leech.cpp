@@ -34,18 +34,6 @@ void end_leech(EnemyRecord& e, LeechState& s, int64_t now) {
     e.despawnCause = 0;
 }
 
-void hold(EnemyRecord& e, LeechState& s, const LeechTuning& t, const SolidBody& body) {
-    if (vec_length(vec_sub(e.pos, Vec{s.latchX, s.latchY})) > t.LATCH_BREAK) {
-        e.phase = ENEMY_LEECH_BERTH;
-        s.mark = -1;
-        s.latchTicks = 0;
-        return;
-    }
-    e.vel = {};
-    e.facing = limit_turn(e.facing, vec_direction(vec_sub(body.pos, e.pos)), t.TURN_ROTOR);
-    s.latchTicks = wrap_add(s.latchTicks, 1);
-}
-
 void idle(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t) {
     e.phase = ENEMY_LEECH_IDLE;
     s.latchTicks = 0;
@@ -121,7 +109,7 @@ void leech(EnemyRecord& e, EnemyContext& context) {
     }
     if (e.phase == ENEMY_LEECH_LATCH) {
         if (const SolidBody* body = wet_body(s, context)) {
-            hold(e, s, t, *body);
+            hold_latch(e, s, t, body->pos, &LeechState::mark, ENEMY_LEECH_BERTH);
         } else {
             e.phase = ENEMY_LEECH_SPENT;
             end_leech(e, s, now);

@@ -68,7 +68,7 @@ void minelayer(EnemyRecord& e, EnemyContext& context) {
     const Vec w = nav_waypoint(e, context, near_home ? goal : e.home);
     const Vec look = near_home ? w : goal;
     const Vec before = e.facing;
-    if (look != e.pos) e.facing = limit_turn(e.facing, vec_direction(vec_sub(look, e.pos)), t.TURN_ROTOR);
+    face_toward(e, look, t.TURN_ROTOR);
     s.turn = fixed_cross(before, e.facing);
 
     Vec acc = near_home ? scaled(e.facing, t.CRAWL_ACCEL)

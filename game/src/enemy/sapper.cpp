@@ -91,13 +91,7 @@ void sapper(EnemyRecord& e, EnemyContext& context) {
         berth_at(e, state, context, t, *mark, &SapperState::bite, kBerth, kLatch);
         return;
     }
-    if (vec_length(vec_sub(e.pos, Vec{state.latchX, state.latchY})) <= t.LATCH_BREAK) {
-        e.vel = {};
-        e.facing = limit_turn(e.facing, vec_direction(vec_sub(mark->pos, e.pos)), t.TURN_ROTOR);
-        state.latchTicks = wrap_add(state.latchTicks, 1);
-    } else {
-        let_go(e, state);
-    }
+    hold_latch(e, state, t, mark->pos, &SapperState::bite, kBerth);
 }
 
 } // namespace hv::enemy

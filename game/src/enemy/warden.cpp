@@ -117,7 +117,7 @@ void step_warden(EnemyRecord& e, EnemyContext& context) {
         return;
     }
     const Vec w = nav_waypoint(e, context, prey->pos);
-    if (w != e.pos) e.facing = limit_turn(e.facing, vec_direction(vec_sub(w, e.pos)), t.TURN_ROTOR);
+    face_toward(e, w, t.TURN_ROTOR);
     e.vel = vec_add(e.vel, scaled(e.facing, t.PATROL_ACCEL));
     e.phase = kHunt;
     if (distance(prey->pos, e.pos) < t.LUNGE_MIN_RANGE) return;
