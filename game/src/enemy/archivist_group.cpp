@@ -10,7 +10,6 @@
 #include "enemy/support_ops.h"
 #include "math/fixed.h"
 #include "math/geometry.h"
-#include "math/fixed.h"
 #include "records/birth_overrides.h"
 #include "records/enemy_state.h"
 #include "records/enemy_state_access.h"
@@ -18,13 +17,6 @@
 namespace hv::enemy {
 
 namespace {
-
-template <typename State>
-State& state_of(EnemyRecord& e) {
-    auto* state = e.state.get_if<State>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
-    return *state;
-}
 
 void go_idle(EnemyRecord& e, ArchivistState& s, int64_t now) {
     e.phase = ENEMY_ARCHIVIST_IDLE;
@@ -55,7 +47,7 @@ void channel(EnemyRecord& e, ArchivistState& s, const EnemyRecord& ward, EnemyCo
         return;
     }
     if (d > 0) e.facing = limit_turn(e.facing, vec_direction(to_ward), t.TURN_ROTOR);
-    e.vel = d > t.CHANNEL_R ? scale_by(vec_direction(to_ward), std::min(wrap_sub(d, t.CHANNEL_R), t.SPEED)) : Vec{};
+    e.vel = d > t.CHANNEL_R ? scaled(vec_direction(to_ward), std::min(wrap_sub(d, t.CHANNEL_R), t.SPEED)) : Vec{};
     const int64_t elapsed = wrap_sub(now, wrap_add(e.phaseTick, t.WINDUP_TICKS));
     if (elapsed < 1) return;
 
@@ -114,37 +106,21 @@ void search_or_idle(EnemyRecord& e, ArchivistState& s, EnemyContext& context) {
     }
     if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
         const Vec dir = vec_direction(vec_sub(nav_waypoint(e, context, e.home), e.pos));
-        e.vel = vec_add(e.vel, scale_by(dir, t.IDLE_DRIFT));
+        e.vel = vec_add(e.vel, scaled(dir, t.IDLE_DRIFT));
         e.facing = limit_turn(e.facing, dir, t.TURN_ROTOR);
     }
     e.phase = ENEMY_ARCHIVIST_IDLE;
     s.ward = -1;
 }
 
-void brood(EnemyRecord& e, FacetState& s, EnemyContext& context) {
+void brood(const EnemyRecord& e, FacetState& s, EnemyContext& context) {
     const FacetTuning& t = context.tuning->facet;
-    if (t.BROOD_SEATS <= 0) return;
-    const EnemyTuning& tuning = *context.tuning;
-    const int64_t step = step_at_level(tuning.step_rows, EnemyKind::GLINT, context.seats);
-    const int64_t milli = hp_milli_at_level(tuning.hp_milli_rows, EnemyKind::GLINT, context.seats);
-    const int64_t live = live_children(context, e.id);
-    if (!vent_due(s.nextVent, context.tick, t.VENT_INTERVAL_TICKS, live, wrap_mul(step, t.BROOD_SEATS))) return;
-    const int64_t angle = angle_wrap(wrap_add(vec_angle(e.facing), wrap_mul(s.vented, t.VENT_STEP)));
-    SpawnRequest glint;
-    glint.kind = EnemyKind::GLINT;
-    glint.pos = vec_add(e.pos, scale_by(unit_vector_at(trig_table(), angle), t.VENT_R));
-    glint.parent = e.id;
-    glint.hpMilli = milli;
-    glint.seats = context.seats;
-    glint.exact = true;
-    glint.home = e.pos;
-    BirthOverrides fields;
-    fields.category = 1;  // the brood glint's leash
-    fields.vent = t.BROOD_LEASH;
-    glint.fields = fields;
-    context.spawns.push_back(std::move(glint));
-    s.vented = floor_mod(wrap_add(s.vented, 1), t.BROOD_SEATS);
-    s.ventTick = context.tick;
+    if (SpawnRequest* glint = vent_brood(e, s, context, t, EnemyKind::GLINT)) {
+        BirthOverrides fields;
+        fields.category = 1;  // the brood glint's leash
+        fields.vent = t.BROOD_LEASH;
+        glint->fields = fields;
+    }
 }
 
 } // namespace
@@ -159,6 +135,28 @@ void ArchivistRepair::operator()(EnemyRecord& target) const {
     if (!state) enemy_state_kind_error(target.kind, EnemyKind::FACET);
     const int64_t top = scaled_by_hp(target, shield_hp);
     state->shield = std::min(top, wrap_add(std::max<int64_t>(state->shield, 0), amount));
+}
+
+SpawnRequest* vent_brood(const EnemyRecord& parent, EnemyContext& context, EnemyKind kind, const BroodTuning& brood,
+                         BroodCount count) {
+    if (brood.seats <= 0) return nullptr;
+    const EnemyTuning& tuning = *context.tuning;
+    const int64_t step = step_at_level(tuning.step_rows, kind, context.seats);
+    const int64_t cap = wrap_mul(brood.seats, step);
+    if (!vent_due(count.next_vent, context.tick, brood.interval, live_children(context, parent.id), cap)) return nullptr;
+    const int64_t angle = angle_wrap(wrap_add(vec_angle(parent.facing), wrap_mul(count.vented, brood.step)));
+    SpawnRequest child;
+    child.kind = kind;
+    child.pos = vec_add(parent.pos, scaled(unit_vector_at(trig_table(), angle), brood.r));
+    child.parent = parent.id;
+    child.hpMilli = hp_milli_at_level(tuning.hp_milli_rows, kind, context.seats);
+    child.seats = context.seats;
+    child.exact = true;
+    child.home = parent.pos;
+    context.spawns.push_back(std::move(child));
+    count.vented = floor_mod(wrap_add(count.vented, 1), brood.seats);
+    count.vent_tick = context.tick;
+    return &context.spawns.back();
 }
 
 bool vent_due(int64_t& next_vent, int64_t now, int64_t interval, int64_t live, int64_t cap) {
@@ -194,7 +192,7 @@ int64_t pick_ship_target(const EnemyRecord& enemy, const EnemyContext& context, 
 }
 
 void archivist(EnemyRecord& e, EnemyContext& context) {
-    ArchivistState& s = state_of<ArchivistState>(e);
+    ArchivistState& s = kind_state<ArchivistState>(e);
     const ArchivistTuning& t = context.tuning->archivist;
     const int64_t now = context.tick;
     s.repairing = false;
@@ -224,12 +222,12 @@ void archivist(EnemyRecord& e, EnemyContext& context) {
     }
     const Vec dir = vec_direction(vec_sub(nav_waypoint(e, context, ward->pos), e.pos));
     e.facing = limit_turn(e.facing, dir, t.TURN_ROTOR);
-    e.vel = scale_by(dir, t.SPEED);
+    e.vel = scaled(dir, t.SPEED);
     e.phase = ENEMY_ARCHIVIST_APPROACH;
 }
 
 void facet(EnemyRecord& e, EnemyContext& context) {
-    FacetState& s = state_of<FacetState>(e);
+    FacetState& s = kind_state<FacetState>(e);
     const FacetTuning& t = context.tuning->facet;
     const int64_t now = context.tick;
     if (s.shield < 0) s.shield = scaled_by_hp(e, t.SHIELD_HP);
@@ -240,11 +238,7 @@ void facet(EnemyRecord& e, EnemyContext& context) {
             e.home = vec_length(vec_sub(ship->pos, e.pos)) <= t.FIRE_RANGE ? e.pos : ship->pos;
         }
     }
-    if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
-        const Vec w = nav_waypoint(e, context, e.home);
-        e.vel = vec_add(e.vel, scale_by(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
-    }
-    e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::FACET, t.SEP_RADIUS, t.SEP_ACCEL));
+    drift_home(e, context, t.RADIUS, t.DRIFT_ACCEL, t.SEP_RADIUS, t.SEP_ACCEL);
     brood(e, s, context);
 
     const ShipRecord* taunter = ship_by_id(context.ships_visible, e.taunter);
@@ -285,8 +279,8 @@ void facet(EnemyRecord& e, EnemyContext& context) {
     const int64_t debt = wrap_sub(acc, t.FIRE_INTERVAL_TICKS);
     s.fireDebt = debt < kFixedOne ? debt : 0;
     EnemyShot shot;
-    shot.pos = vec_add(e.pos, scale_by(e.facing, t.RADIUS));
-    shot.vel = scale_by(e.facing, t.SHOT_SPEED);
+    shot.pos = vec_add(e.pos, scaled(e.facing, t.RADIUS));
+    shot.vel = scaled(e.facing, t.SHOT_SPEED);
     shot.damage = t.SHOT_DMG;
     shot.life = t.SHOT_LIFE_TICKS;
     shot.name = "facet-bolt";

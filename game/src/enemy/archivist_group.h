@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "records/enemy_record.h"
+#include "records/spawn_request.h"
 
 namespace hv::enemy {
 
@@ -37,6 +38,32 @@ struct ArchivistRepair {
 // The brood cadence: true when a vent is due now. next_vent books the next
 // one: one interval after room appears, -1 while the brood is full.
 [[nodiscard]] bool vent_due(int64_t& next_vent, int64_t now, int64_t interval, int64_t live, int64_t cap);
+
+// A brooding parent's vent figures (BROOD_SEATS, VENT_INTERVAL_TICKS, VENT_STEP,
+// VENT_R) and its vent record (nextVent, vented, ventTick).
+struct BroodTuning {
+    int64_t seats = 0;
+    int64_t interval = 0;
+    int64_t step = 0;
+    int64_t r = 0;
+};
+struct BroodCount {
+    int64_t& next_vent;
+    int64_t& vented;
+    int64_t& vent_tick;
+};
+
+// Vents one child of kind at the parent's rim when the brood (seats x the
+// child's step at the seat count) has room and a vent is due; the rim point
+// follows the facing at the moment of the vent, turned a step per vent.
+// Returns the request it added, or null.
+SpawnRequest* vent_brood(const EnemyRecord& parent, EnemyContext& context, EnemyKind kind, const BroodTuning& brood,
+                         BroodCount count);
+template <typename State, typename Tuning>
+SpawnRequest* vent_brood(const EnemyRecord& parent, State& s, EnemyContext& context, const Tuning& t, EnemyKind kind) {
+    return vent_brood(parent, context, kind, {t.BROOD_SEATS, t.VENT_INTERVAL_TICKS, t.VENT_STEP, t.VENT_R},
+                      {s.nextVent, s.vented, s.ventTick});
+}
 
 // A visible ship in range, marked ships first, the nearer (later on ties)
 // within a class; -1 for none.

@@ -3,9 +3,39 @@
 #include <algorithm>
 #include <tuple>
 
+#include "enemy/shared_ops.h"
 #include "math/fixed.h"
 
 namespace hv::enemy {
+
+std::vector<Vec> berth_points(Vec centre, const std::vector<Vec>& dirs, int64_t reach) {
+    std::vector<Vec> points;
+    points.reserve(dirs.size());
+    for (const Vec& dir : dirs) points.push_back(vec_add(centre, Vec{fixed_mul(dir.x, reach), fixed_mul(dir.y, reach)}));
+    return points;
+}
+
+int64_t nearest_slot(const std::vector<Vec>& slots, Vec point) {
+    int64_t best = -1;
+    int64_t best_distance = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const int64_t d = vec_length(vec_sub(slots[i], point));
+        if (best == -1 || d < best_distance) {
+            best = static_cast<int64_t>(i);
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+bool approach_berth(EnemyRecord& e, EnemyContext& context, Vec point, int64_t radius, int64_t accel) {
+    const int64_t d = vec_length(vec_sub(point, e.pos));
+    const Vec aim = vec_sub(d > radius ? nav_waypoint(e, context, point) : point, e.pos);
+    if (aim != Vec{}) e.facing = vec_direction(aim);
+    if (d <= radius) return true;
+    e.vel = vec_add(e.vel, Vec{fixed_mul(e.facing.x, accel), fixed_mul(e.facing.y, accel)});
+    return false;
+}
 
 int64_t assign_berth_slot(int64_t self, const std::vector<Vec>& slots, const std::vector<bool>& taken,
                           const std::vector<BerthSeeker>& seekers) {

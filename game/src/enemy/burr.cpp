@@ -39,20 +39,14 @@ void burr_spit(EnemyRecord& e, BurrState& state, EnemyContext& context, const Bu
 } // namespace
 
 void burr(EnemyRecord& e, EnemyContext& context) {
-    BurrState& state = native_state<BurrState>(e);
+    BurrState& state = kind_state<BurrState>(e);
     const BurrTuning& t = context.tuning->burr;
     const int64_t tick = context.tick;
 
-    if (vec_length(vec_sub(e.home, e.pos)) > t.RADIUS) {
-        const Vec w = nav_waypoint(e, context, e.home);
-        e.vel = vec_add(e.vel, scaled(vec_direction(vec_sub(w, e.pos)), t.DRIFT_ACCEL));
-    }
-    e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::BURR, t.SEP_RADIUS, t.SEP_ACCEL));
+    drift_home(e, context, t.RADIUS, t.DRIFT_ACCEL, t.SEP_RADIUS, t.SEP_ACCEL);
     e.target = nearest_ship(e.pos, context.ships_visible, true, t.ACQUIRE_RANGE);
     const ShipRecord* ship = live_ship(context.ships_visible, e.target);
-    if (ship && ship->pos != e.pos) {
-        e.facing = limit_turn(e.facing, vec_direction(vec_sub(ship->pos, e.pos)), t.TURN_ROTOR);
-    }
+    if (ship) face_toward(e, ship->pos, t.TURN_ROTOR);
 
     const int64_t cap = wrap_mul(director_step(context, EnemyKind::GRIT), t.BROOD_SEATS);
     const bool brood_full = live_children(context, e.id) >= cap;

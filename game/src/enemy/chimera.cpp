@@ -15,13 +15,12 @@ namespace {
 constexpr int64_t kHold = 64;
 constexpr int64_t kShardIdle = 0;
 constexpr int64_t kShardHunt = 66;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 constexpr const char* kRound = "chimera-round";
 
 } // namespace
 
 void chimera(EnemyRecord& e, EnemyContext& context) {
-    ChimeraState& state = native_state<ChimeraState>(e);
+    ChimeraState& state = kind_state<ChimeraState>(e);
     const ChimeraTuning& t = context.tuning->chimera;
 
     e.phase = kHold;
@@ -51,7 +50,7 @@ void chimera(EnemyRecord& e, EnemyContext& context) {
 }
 
 void chimera_shard(EnemyRecord& e, EnemyContext& context) {
-    ChimeraShardState& state = native_state<ChimeraShardState>(e);
+    ChimeraShardState& state = kind_state<ChimeraShardState>(e);
     const ShardTuning& t = context.tuning->shard;
 
     const int64_t target = nearest_ship(e.pos, context.ships_visible, true, t.REACH);
@@ -69,9 +68,7 @@ void chimera_shard(EnemyRecord& e, EnemyContext& context) {
 
     Vec a = separation_push(context, e.id, e.pos, EnemyKind::CHIMERA_SHARD, t.SEP_RADIUS, t.SEP_ACCEL);
     if (ship) a = vec_add(a, scaled(e.facing, t.ACCEL));
-    if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        a = vec_add(a, scaled(*inward, t.ACCEL));
-    }
+    a = vec_add(a, edge_thrust(context, e.pos, t.ACCEL));
     e.vel = vec_add(e.vel, a);
     if (vec_length(e.vel) > t.SPEED) e.vel = scaled(vec_direction(e.vel), t.SPEED);
 

@@ -18,10 +18,6 @@ constexpr int64_t kEscort = 1;
 constexpr int64_t kStandoff = 2;
 constexpr Vec kUp{0, -kFixedOne};
 
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
-
 // Only the fallback modes 0 and 2 exist; the content reader refuses others.
 int64_t fallback_mode(int64_t mode) { return mode == kStandoff ? kStandoff : kStill; }
 
@@ -191,8 +187,7 @@ std::optional<Vec> escort_point(const EnemyRecord& chrysalis, const EnemyRecord&
 }
 
 void step_chrysalis(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<ChrysalisState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<ChrysalisState>(e);
     const ChrysalisTuning& t = context.tuning->chrysalis;
 
     int64_t mode = fallback_mode(t.MODE);

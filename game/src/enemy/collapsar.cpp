@@ -24,10 +24,9 @@ void step_collapsar(EnemyRecord& e, EnemyContext& context) {
 
     const Vec push = separation_push(context, e.id, start, EnemyKind::COLLAPSAR, t.SEP_RADIUS, t.SEP_ACCEL);
     steer_to(e, context, goal, t.SPEED, t.ACCEL, push);
-    if (goal != e.pos) e.facing = limit_turn(e.facing, vec_direction(vec_sub(goal, e.pos)), t.TURN_ROTOR);
+    face_toward(e, goal, t.TURN_ROTOR);
 
-    auto* state = e.state.get_if<CollapsarState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<CollapsarState>(e);
     state->fieldDepth = 0;
     // The pull needs no sight; a ship exactly at its edge is outside it.
     const int64_t caught = nearest_ship(start, context.ships, true, wrap_sub(t.PULL_R, 1));

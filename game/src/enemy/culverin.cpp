@@ -42,8 +42,7 @@ void move_toward(EnemyRecord& e, EnemyContext& context, const CulverinTuning& t,
 } // namespace
 
 void step_culverin(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<CulverinState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<CulverinState>(e);
     const CulverinTuning& t = context.tuning->culverin;
     const int64_t tick = context.tick;
     const int64_t reach = state->reach > 0 ? state->reach : t.FIRE_RANGE;

@@ -21,13 +21,6 @@ constexpr int64_t kHauling = 34;
 constexpr int64_t kDelivering = 35;
 constexpr int64_t kVolley = 6;
 constexpr int64_t kBetween = 7;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
-
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
 
 struct Site {
     Vec pos;
@@ -82,14 +75,12 @@ void haul_move(EnemyRecord& e, Vec goal, EnemyContext& context, const DredgerTun
     const Vec w = nav_waypoint(e, context, goal);
     const Vec to = vec_sub(w, e.pos);
     Vec a = is_zero(to) ? Vec{} : scaled(vec_direction(to), t.HAUL_ACCEL);
-    if (const std::optional<Vec> n = edge_push(context.arena, e.pos, kEdgeMargin)) a = vec_add(a, scaled(*n, t.HAUL_ACCEL));
-    e.vel = vec_add(e.vel, a);
-    if (!is_zero(e.vel)) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    e.vel = vec_add(e.vel, vec_add(a, edge_thrust(context, e.pos, t.HAUL_ACCEL)));
+    turn_with_motion(e, t.TURN_ROTOR);
 }
 
 void step_dredger(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<DredgerState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<DredgerState>(e);
     const DredgerTuning& t = context.tuning->dredger;
     const int64_t now = context.tick;
     const int64_t reach = state->reachR >= 1 ? state->reachR : t.REACH;
@@ -214,8 +205,8 @@ void step_cinder_brute(EnemyRecord& e, EnemyContext& context) {
     e.vel = vec_add(e.vel, steer_arrive(e.pos, e.vel, w, t.RETURN_SPEED, t.RETURN_ACCEL, t.RETURN_BRAKE));
     if (ship && !is_zero(vec_sub(ship->pos, e.pos))) {
         e.facing = limit_turn(e.facing, vec_direction(vec_sub(ship->pos, e.pos)), t.TURN_ROTOR);
-    } else if (!is_zero(e.vel)) {
-        e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    } else {
+        turn_with_motion(e, t.TURN_ROTOR);
     }
 }
 

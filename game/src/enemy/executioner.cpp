@@ -16,17 +16,11 @@ constexpr int64_t kStalk = 60;
 constexpr int64_t kTell = 61;
 constexpr int64_t kRun = 62;
 constexpr int64_t kRecover = 63;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
-
-void set_phase(EnemyRecord& e, int64_t phase, int64_t tick) {
-    e.phase = phase;
-    e.phaseTick = tick;
-}
 
 } // namespace
 
 void executioner(EnemyRecord& e, EnemyContext& context) {
-    ExecutionerState& state = native_state<ExecutionerState>(e);
+    ExecutionerState& state = kind_state<ExecutionerState>(e);
     const ExecutionTuning& t = context.tuning->execution;
     const int64_t tick = context.tick;
 
@@ -52,10 +46,8 @@ void executioner(EnemyRecord& e, EnemyContext& context) {
     }
     if (!ship) {
         e.phase = kIdle;
-        if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-            e.vel = vec_add(e.vel, scaled(*inward, t.STALK_ACCEL));
-        }
-        if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+        e.vel = vec_add(e.vel, edge_thrust(context, e.pos, t.STALK_ACCEL));
+        turn_with_motion(e, t.TURN_ROTOR);
         return;
     }
     e.target = ship->id;

@@ -21,10 +21,6 @@ constexpr int64_t kTelegraph = 1;
 constexpr int64_t kFlying = 2;
 constexpr Vec kUp{0, -kFixedOne};
 
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
-
 // Where slot k of a ring of base angle spin stands at tick, around centre.
 Vec slot_point(const GeodeTuning& t, Vec centre, int64_t spin, int64_t tick, int64_t k) {
     const int64_t angle = angle_wrap(wrap_add(wrap_add(std::max<int64_t>(spin, 0), wrap_mul(angle_wrap(tick), t.ORBIT_TURN)),
@@ -54,12 +50,6 @@ void spawn_shard(const EnemyRecord& geode, EnemyContext& context, const GeodeTun
     context.spawn_child(geode, EnemyKind::GEODE_SHARD, at, facing, std::move(fields));
 }
 
-const GeodeShardState& shard_state(const EnemyRecord& shard) {
-    const auto* state = shard.state.get_if<GeodeShardState>();
-    if (!state) enemy_state_kind_error(shard.kind, shard.state.kind());
-    return *state;
-}
-
 // Turns the facing by the shard's own share of the spin rotor's angle.
 void spin(EnemyRecord& e, const GeodeShardTuning& t) {
     const uint64_t h = static_cast<uint64_t>(e.id) * 0x9E3779B97F4A7C15ULL;
@@ -84,27 +74,13 @@ void fling_velocity(EnemyRecord& shard, const EnemyContext& context, Vec directi
 }
 
 void step_geode(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<GeodeState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<GeodeState>(e);
     const GeodeTuning& t = context.tuning->geode;
     const int64_t now = context.tick;
     Random& random = *context.random;
     if (state->spin < 0) state->spin = Random::range(random, 0, kAngleMask);
 
-    const int64_t target = nearest_ship(e.pos, context.ships_visible, true, t.SEEK_RANGE);
-    if (target != e.target) {
-        e.target = target;
-        e.phaseTick = now;
-    }
-    const ShipRecord* ship = ship_by_id(context.ships_visible, target);
-    Vec goal = e.home;
-    if (ship) {
-        const Vec away = vec_sub(e.pos, ship->pos);
-        goal = vec_add(ship->pos, scaled(is_zero(away) ? e.facing : vec_direction(away), t.STANDOFF));
-    }
-    e.phase = ship ? 1 : 0;
-    const Vec push = separation_push(context, e.id, e.pos, EnemyKind::GEODE, t.SEP_RADIUS, t.SEP_ACCEL);
-    steer_to(e, context, goal, t.SPEED, t.ACCEL, push);
+    const ShipRecord* ship = hover_off_nearest_ship(e, context, t);
     e.facing = kUp;
 
     Ring ring(t.SHARDS);
@@ -112,7 +88,7 @@ void step_geode(EnemyRecord& e, EnemyContext& context) {
     std::vector<int64_t> released;
     for (const EnemyRecord& other : *context.enemies) {
         if (other.gone || other.kind != EnemyKind::GEODE_SHARD || other.parent != e.id || other.phase == kFlying) continue;
-        const int64_t index = shard_state(other).index;
+        const int64_t index = kind_state<GeodeShardState>(other).index;
         if (other.phase == kOrbiting) {
             orbiting.push_back(other.id);
         } else if (other.phase == kTelegraph && wrap_sub(now, other.phaseTick) >= t.TELEGRAPH_TICKS) {
@@ -170,7 +146,7 @@ void step_geode(EnemyRecord& e, EnemyContext& context) {
 }
 
 void step_geode_shard(EnemyRecord& e, EnemyContext& context) {
-    const int64_t index = shard_state(e).index;
+    const int64_t index = kind_state<GeodeShardState>(e).index;
     const GeodeShardTuning& t = context.tuning->geode_shard;
     const int64_t now = context.tick;
     if (e.phase == kOrbiting) spin(e, t);

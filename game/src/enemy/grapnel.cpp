@@ -20,7 +20,6 @@ constexpr int64_t kMark = 38;
 constexpr int64_t kCast = 39;
 constexpr int64_t kHaul = 40;
 constexpr int64_t kRecover = 41;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 // A ship or quarry body the line can reach.
 struct Hookable {
@@ -57,20 +56,12 @@ std::optional<Hookable> grapnel_locate(const GrapnelState& state, const EnemyCon
     return ship_by_id(context.ships_visible, id) != nullptr;
 }
 
-void set_phase(EnemyRecord& e, int64_t phase, int64_t tick) {
-    e.phase = phase;
-    e.phaseTick = tick;
-}
-
 void grapnel_patrol(EnemyRecord& e, const EnemyContext& context, const GrapnelTuning& t) {
     const Vec r = vec_sub(e.pos, e.home);
     Vec a = scaled(vec_direction(perp(r)), t.PATROL_ACCEL);
     if (vec_length(r) > t.PATROL_R) a = vec_add(a, scaled(vec_direction(vec_sub(e.home, e.pos)), t.PATROL_ACCEL));
-    if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        a = vec_add(a, scaled(*inward, t.PATROL_ACCEL));
-    }
-    e.vel = vec_add(e.vel, a);
-    if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    e.vel = vec_add(e.vel, vec_add(a, edge_thrust(context, e.pos, t.PATROL_ACCEL)));
+    turn_with_motion(e, t.TURN_ROTOR);
 }
 
 void release(EnemyRecord& e, GrapnelState& state, int64_t tick) {
@@ -142,7 +133,7 @@ std::optional<int64_t> hook_test(const GrapnelState& state, const EnemyContext& 
 } // namespace
 
 void grapnel(EnemyRecord& e, EnemyContext& context) {
-    GrapnelState& state = native_state<GrapnelState>(e);
+    GrapnelState& state = kind_state<GrapnelState>(e);
     const GrapnelTuning& t = context.tuning->grapnel;
     const int64_t tick = context.tick;
     const Vec lane{state.laneX, state.laneY};

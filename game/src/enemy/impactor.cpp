@@ -17,11 +17,6 @@ constexpr int64_t kDive = 44;
 constexpr int64_t kApoapsis = 45;
 constexpr int64_t kRejoin = 46;
 
-void set_phase(EnemyRecord& e, int64_t phase, int64_t tick) {
-    e.phase = phase;
-    e.phaseTick = tick;
-}
-
 // The ship the impactor may dive at from its slot: its taunter while taunted,
 // else the nearest ship to the lead point within reach.
 const ShipRecord* candidate(const EnemyRecord& e, const EnemyContext& context, Vec lead_point, int64_t range) {
@@ -34,7 +29,7 @@ const ShipRecord* candidate(const EnemyRecord& e, const EnemyContext& context, V
 } // namespace
 
 void impactor(EnemyRecord& e, EnemyContext& context) {
-    ImpactorState& state = native_state<ImpactorState>(e);
+    ImpactorState& state = kind_state<ImpactorState>(e);
     const ImpactorTuning& t = context.tuning->impactor;
     const int64_t tick = context.tick;
     const int64_t r = state.orbitR > 0 ? state.orbitR : t.ORBIT_R;

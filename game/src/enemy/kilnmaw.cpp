@@ -8,6 +8,7 @@
 #include "enemy/boss_support.h"
 #include "enemy/context.h"
 #include "enemy/kilnmaw_pose.h"
+#include "enemy/shared_ops.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
 #include "records/birth_overrides.h"
@@ -22,14 +23,6 @@ constexpr int64_t kRemoved = 3;
 
 constexpr uint8_t kSegmentFields = 2;
 constexpr uint8_t kCrystalFields = 3;
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw) {
-    auto* state = kilnmaw.state.get_if<KilnmawState>();
-    if (!state) enemy_state_kind_error(EnemyKind::KILNMAW, kilnmaw.state.kind());
-    return *state;
-}
 
 int64_t segment_index(const EnemyRecord& segment) {
     const auto* state = segment.state.get_if<KilnmawSegmentState>();
@@ -123,14 +116,9 @@ void begin_windup(EnemyRecord& e, KilnmawState& state, EnemyContext& context, co
         context.spawns.back().seats = context.seats;
     }
     const Vec target{state.markX, state.markY};
-    TelegraphNotes notes;
-    notes.by = "enemy:kilnmaw";
-    notes.objective = state.mark;
-    notes.owned = true;
-    notes.siegeOwner = e.id;
-    notes.spawner = e.id;
-    notes.attackTick = state.attackTick;
-    TelegraphRecord& strike = context.add_telegraph(e.pos, t.STRIKE_R, t.STRIKE_DMG, wrap_add(w, t.LUNGE_TICKS), notes);
+    TelegraphRecord& strike =
+        siege_strike_telegraph(context, e, e.pos, t.STRIKE_R, t.STRIKE_DMG, wrap_add(w, t.LUNGE_TICKS));
+    strike.k->attackTick = state.attackTick;
     strike.body.facing = e.facing;
     strike.len = vec_length(vec_sub(target, e.pos));
 }
@@ -176,6 +164,12 @@ void approach(EnemyRecord& e, KilnmawState& state, EnemyContext& context, const 
 }
 
 } // namespace
+
+KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw) {
+    auto* state = kilnmaw.state.get_if<KilnmawState>();
+    if (!state) enemy_state_kind_error(EnemyKind::KILNMAW, kilnmaw.state.kind());
+    return *state;
+}
 
 void step_kilnmaw(EnemyRecord& e, EnemyContext& context) {
     KilnmawState& state = kilnmaw_state(e);

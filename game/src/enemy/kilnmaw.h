@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/enemy_record.h"
+#include "records/enemy_state.h"
 
 namespace hv::enemy {
 
@@ -12,5 +13,7 @@ void step_kilnmaw(EnemyRecord& kilnmaw, EnemyContext& context);
 // A link of the chain: follows the next lower link (or the head) at the
 // segment gap, and dies with its kilnmaw.
 void step_kilnmaw_segment(EnemyRecord& segment, EnemyContext& context);
+// The kilnmaw's kind state; a record holding another (or none) is fatal.
+KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw);
 
 } // namespace hv::enemy

@@ -40,8 +40,6 @@ struct Round {
     bool heavy = false;
 };
 
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
 // Fires one round along the facing, spread by a random angle; at the
 // projectile cap nothing is made and nothing is drawn.
 void fire_round(const EnemyRecord& e, EnemyContext& context, const Round& round) {
@@ -109,13 +107,11 @@ std::pair<int64_t, int64_t> lane_gun_pick(const EnemyRecord& e, const EnemyConte
     int64_t reach = 0;
     const std::vector<int64_t>* marks = nullptr;
     if (e.kind == EnemyKind::TOLLBOOTH) {
-        const auto* state = e.state.get_if<TollboothState>();
-        if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+        const auto* state = &kind_state<TollboothState>(e);
         reach = state->reach;
         marks = &state->marks;
     } else if (e.kind == EnemyKind::CULVERIN) {
-        const auto* state = e.state.get_if<CulverinState>();
-        if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+        const auto* state = &kind_state<CulverinState>(e);
         reach = state->reach;
         marks = &state->marks;
     } else {
@@ -153,8 +149,7 @@ std::pair<int64_t, int64_t> lane_gun_pick(const EnemyRecord& e, const EnemyConte
 }
 
 void step_tollbooth(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<TollboothState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<TollboothState>(e);
     if (!state->open) return;
     const TollTuning& t = context.tuning->toll;
     const int64_t now = context.tick;
@@ -231,7 +226,7 @@ void step_sentry(EnemyRecord& e, EnemyContext& context) {
         if (vec_length(vec_sub(goal, e.pos)) > kFixedOne) {
             const Vec w = nav_waypoint(e, context, goal);
             e.vel = vec_add(e.vel, steer_arrive(e.pos, e.vel, w, t.SPEED, t.ACCEL, wrap_mul(2, t.ACCEL)));
-            if (e.vel.x != 0 || e.vel.y != 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+            turn_with_motion(e, t.TURN_ROTOR);
         } else {
             e.vel = {};
         }

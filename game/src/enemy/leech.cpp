@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 #include "content/enemy_tuning.h"
+#include "enemy/berth_slots.h"
 #include "enemy/context.h"
 #include "enemy/shared_ops.h"
 #include "enemy/support_ops.h"
@@ -16,16 +16,9 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 LeechState& leech_state(EnemyRecord& e) {
     auto* state = e.kind == EnemyKind::LEECH ? e.state.get_if<LeechState>() : nullptr;
-    if (!state) enemy_state_kind_error(e.kind, EnemyKind::LEECH);
-    return *state;
-}
-
-const LeechState& leech_state(const EnemyRecord& e) {
-    const auto* state = e.state.get_if<LeechState>();
     if (!state) enemy_state_kind_error(e.kind, EnemyKind::LEECH);
     return *state;
 }
@@ -41,91 +34,10 @@ void end_leech(EnemyRecord& e, LeechState& s, int64_t now) {
     e.despawnCause = 0;
 }
 
-// Points straight at the way point toward goal, when it is not here.
-void face_way(EnemyRecord& e, EnemyContext& context, Vec goal) {
-    const Vec w = nav_waypoint(e, context, goal);
-    const Vec d = vec_sub(w, e.pos);
-    if (vec_length(d) > 0) e.facing = vec_direction(d);
-}
-
-Vec slot_point(const SolidBody& body, Vec dir, const LeechTuning& t) {
-    return vec_add(body.pos, scale_by(dir, wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), body.r)));
-}
-
-// The slot nearest a point, the lower index on ties; -1 without slots.
-int64_t nearest_slot(const std::vector<Vec>& slots, Vec point) {
-    int64_t best = -1;
-    int64_t best_distance = 0;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const int64_t d = vec_length(vec_sub(slots[i], point));
-        if (best == -1 || d < best_distance) {
-            best = static_cast<int64_t>(i);
-            best_distance = d;
-        }
-    }
-    return best;
-}
-
-void berth(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t, const SolidBody& body) {
-    std::vector<Vec> slots;
-    slots.reserve(t.BERTH_DIRS.size());
-    for (const Vec& dir : t.BERTH_DIRS) slots.push_back(slot_point(body, dir, t));
-    std::vector<bool> taken(slots.size(), false);
-    std::vector<BerthSeeker> seekers{{e.id, e.pos}};
-    for (const EnemyRecord& other : *context.enemies) {
-        if (other.kind != EnemyKind::LEECH || other.gone || other.id == e.id) continue;
-        const LeechState& o = leech_state(other);
-        if (o.mark != body.id) continue;
-        if (other.phase == ENEMY_LEECH_BERTH) seekers.push_back({other.id, other.pos});
-        if (other.phase == ENEMY_LEECH_LATCH) {
-            // A latched leech keeps its slot even when it drifted.
-            const int64_t slot = nearest_slot(slots, Vec{o.latchX, o.latchY});
-            if (slot >= 0) taken[static_cast<std::size_t>(slot)] = true;
-        }
-    }
-    const int64_t slot = assign_berth_slot(e.id, slots, std::move(taken), seekers);
-    if (slot < 0) {
-        e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL));
-        return;
-    }
-    const Vec target = slots[static_cast<std::size_t>(slot)];
-    const int64_t d = vec_length(vec_sub(target, e.pos));
-    const Vec g = d > t.RADIUS ? nav_waypoint(e, context, target) : target;
-    if (vec_length(vec_sub(g, e.pos)) > 0) e.facing = vec_direction(vec_sub(g, e.pos));
-    if (d > t.RADIUS) {
-        e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
-        return;
-    }
-    e.phase = ENEMY_LEECH_LATCH;
-    e.phaseTick = context.tick;
-    e.pos = target;
-    e.vel = {};
-    s.latchX = target.x;
-    s.latchY = target.y;
-    s.latchTicks = 0;
-}
-
-void hold(EnemyRecord& e, LeechState& s, const LeechTuning& t, const SolidBody& body) {
-    if (vec_length(vec_sub(e.pos, Vec{s.latchX, s.latchY})) > t.LATCH_BREAK) {
-        e.phase = ENEMY_LEECH_BERTH;
-        s.mark = -1;
-        s.latchTicks = 0;
-        return;
-    }
-    e.vel = {};
-    e.facing = limit_turn(e.facing, vec_direction(vec_sub(body.pos, e.pos)), t.TURN_ROTOR);
-    s.latchTicks = wrap_add(s.latchTicks, 1);
-}
-
 void idle(EnemyRecord& e, LeechState& s, EnemyContext& context, const LeechTuning& t) {
     e.phase = ENEMY_LEECH_IDLE;
     s.latchTicks = 0;
-    Vec push = separation_push(context, e.id, e.pos, EnemyKind::LEECH, t.SEP_RADIUS, t.SEP_ACCEL);
-    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        push = vec_add(push, scale_by(*in, t.ACCEL));
-    }
-    e.vel = vec_add(e.vel, push);
-    if (vec_length(e.vel) > 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    idle_drift(e, context, t.SEP_RADIUS, t.SEP_ACCEL, t.ACCEL, t.TURN_ROTOR);
 }
 
 // The berth body of the leech's mark: listed as wet and usable.
@@ -153,36 +65,6 @@ int64_t leech_choose(const EnemyRecord& enemy, const EnemyContext& context, cons
     return best;
 }
 
-int64_t assign_berth_slot(int64_t self, const std::vector<Vec>& slots, std::vector<bool> taken,
-                          const std::vector<BerthSeeker>& seekers) {
-    if (seekers.empty()) return -1;
-    struct Pair {
-        int64_t distance;
-        int64_t id;
-        std::size_t slot;
-        std::size_t seeker;
-    };
-    std::vector<Pair> pairs;
-    pairs.reserve(seekers.size() * slots.size());
-    for (std::size_t k = 0; k < seekers.size(); ++k) {
-        for (std::size_t j = 0; j < slots.size(); ++j) {
-            if (taken[j]) continue;
-            pairs.push_back({vec_length(vec_sub(seekers[k].pos, slots[j])), seekers[k].id, j, k});
-        }
-    }
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-        return std::tie(a.distance, a.id, a.slot) < std::tie(b.distance, b.id, b.slot);
-    });
-    std::vector<bool> assigned(seekers.size(), false);
-    for (const Pair& p : pairs) {
-        if (assigned[p.seeker] || taken[p.slot]) continue;
-        if (p.id == self) return static_cast<int64_t>(p.slot);
-        assigned[p.seeker] = true;
-        taken[p.slot] = true;
-    }
-    return -1;
-}
-
 void leech_dive(EnemyRecord& e, EnemyContext& context, const LeechTuning& t) {
     LeechState& s = leech_state(e);
     if (s.mark == -1 || !lists(s.marks, s.mark) || !usable_body(context, s.mark)) {
@@ -196,7 +78,7 @@ void leech_dive(EnemyRecord& e, EnemyContext& context, const LeechTuning& t) {
     }
     face_way(e, context, body->pos);
     if (vec_length(vec_sub(e.pos, body->pos)) > wrap_add(t.RADIUS, body->r)) {
-        e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
+        e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
         return;
     }
     s.blast = body->id;
@@ -217,7 +99,7 @@ void leech(EnemyRecord& e, EnemyContext& context) {
             s.mark = -1;
             s.latchTicks = 0;
             face_way(e, context, ship->pos);
-            e.vel = vec_add(e.vel, scale_by(e.facing, t.ACCEL));
+            e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
             return;
         }
     }
@@ -227,7 +109,7 @@ void leech(EnemyRecord& e, EnemyContext& context) {
     }
     if (e.phase == ENEMY_LEECH_LATCH) {
         if (const SolidBody* body = wet_body(s, context)) {
-            hold(e, s, t, *body);
+            hold_latch(e, s, t, body->pos, &LeechState::mark, ENEMY_LEECH_BERTH);
         } else {
             e.phase = ENEMY_LEECH_SPENT;
             end_leech(e, s, now);
@@ -236,13 +118,13 @@ void leech(EnemyRecord& e, EnemyContext& context) {
     }
     if (const SolidBody* body = wet_body(s, context)) {
         e.phase = ENEMY_LEECH_BERTH;
-        berth(e, s, context, t, *body);
+        berth_at(e, s, context, t, *body, &LeechState::mark, ENEMY_LEECH_BERTH, ENEMY_LEECH_LATCH);
         return;
     }
     s.mark = leech_choose(e, context, s.wet, t);
     if (const SolidBody* body = usable_body(context, s.mark)) {
         e.phase = ENEMY_LEECH_BERTH;
-        berth(e, s, context, t, *body);
+        berth_at(e, s, context, t, *body, &LeechState::mark, ENEMY_LEECH_BERTH, ENEMY_LEECH_LATCH);
         return;
     }
     const int64_t dive = leech_choose(e, context, s.marks, t);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "math/vec.h"
@@ -28,16 +27,5 @@ void leech_dive(EnemyRecord& enemy, EnemyContext& context, const LeechTuning& tu
 // The nearest listed body in reach (a later one only when strictly nearer); -1 for none.
 [[nodiscard]] int64_t leech_choose(const EnemyRecord& enemy, const EnemyContext& context,
                                    const std::vector<int64_t>& ids, const LeechTuning& tuning);
-
-// A seeker of a berth slot: its id and position.
-struct BerthSeeker {
-    int64_t id = 0;
-    Vec pos;
-};
-
-// Greedy assignment of the free slots, nearest pairs first (then lower seeker
-// id, then lower slot): self's slot index, or -1 when it gets none.
-[[nodiscard]] int64_t assign_berth_slot(int64_t self, const std::vector<Vec>& slots, std::vector<bool> taken,
-                                        const std::vector<BerthSeeker>& seekers);
 
 } // namespace hv::enemy

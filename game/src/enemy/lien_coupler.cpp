@@ -23,11 +23,6 @@ constexpr int64_t kTractor = 3;
 constexpr int64_t kImpact = 4;
 constexpr int64_t kEngineWindup = 81;
 
-void set_phase(EnemyRecord& e, int64_t phase, int64_t tick) {
-    e.phase = phase;
-    e.phaseTick = tick;
-}
-
 // The engine the coupler hangs on: its parent in the list before the step, unless gone.
 const EnemyRecord* engine_of(const EnemyRecord& e, const EnemyContext& context) {
     if (!e.parent || !context.enemies) return nullptr;
@@ -168,7 +163,7 @@ void tractor(EnemyRecord& e, LienCouplerState& state, EnemyContext& context, con
 
 LienCouplerState& coupler_state(EnemyRecord& enemy) {
     if (enemy.kind != EnemyKind::LIEN_COUPLER) enemy_state_kind_error(enemy.kind, EnemyKind::LIEN_COUPLER);
-    return native_state<LienCouplerState>(enemy);
+    return kind_state<LienCouplerState>(enemy);
 }
 
 bool tractor_immune(const ShipRecord& ship) { return ship.hullId == "lance" && ship.sigFor > 0; }

@@ -148,7 +148,7 @@ void approach(EnemyRecord& e, LienEngineState& state, EnemyContext& context, con
 
 void lien(EnemyRecord& e, EnemyContext& context) {
     const LienTuning& t = context.tuning->lien_block();
-    LienEngineState& state = native_state<LienEngineState>(e);
+    LienEngineState& state = kind_state<LienEngineState>(e);
     const int64_t tick = context.tick;
 
     if (!arm_locked(e, context, 0) && (state.broken & 1) == 0) sway(state.portBearing, state.armPort, t, false);

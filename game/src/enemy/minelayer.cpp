@@ -18,10 +18,9 @@ namespace {
 
 constexpr int64_t kDoorTicks = 74;  // the door's open-and-shut
 constexpr int64_t kDropTicks = 22;  // from the door opening to the mine's drop
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 void drop_mine(const EnemyRecord& e, EnemyContext& context, const MinelayerTuning& t) {
-    const Vec p = vec_sub(e.pos, scale_by(e.facing, t.RACK_OFFSET));
+    const Vec p = vec_sub(e.pos, scaled(e.facing, t.RACK_OFFSET));
     TelegraphRecord mine =
         make_area_telegraph(t.MINE_R, t.MINE_FUSE_TICKS, t.MINE_FUSE_TICKS, t.MINE_DMG, 0, context.next_id, p);
     TelegraphNotes notes;
@@ -35,8 +34,7 @@ void drop_mine(const EnemyRecord& e, EnemyContext& context, const MinelayerTunin
 } // namespace
 
 void minelayer(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<MinelayerState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<MinelayerState>(e);
     MinelayerState& s = *state;
     const MinelayerTuning& t = context.tuning->minelayer;
     const int64_t now = context.tick;
@@ -70,14 +68,12 @@ void minelayer(EnemyRecord& e, EnemyContext& context) {
     const Vec w = nav_waypoint(e, context, near_home ? goal : e.home);
     const Vec look = near_home ? w : goal;
     const Vec before = e.facing;
-    if (look != e.pos) e.facing = limit_turn(e.facing, vec_direction(vec_sub(look, e.pos)), t.TURN_ROTOR);
+    face_toward(e, look, t.TURN_ROTOR);
     s.turn = fixed_cross(before, e.facing);
 
-    Vec acc = near_home ? scale_by(e.facing, t.CRAWL_ACCEL)
-                        : scale_by(vec_direction(vec_sub(w, e.pos)), t.CRAWL_ACCEL);
-    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        acc = vec_add(acc, scale_by(*in, t.CRAWL_ACCEL));
-    }
+    Vec acc = near_home ? scaled(e.facing, t.CRAWL_ACCEL)
+                        : scaled(vec_direction(vec_sub(w, e.pos)), t.CRAWL_ACCEL);
+    acc = vec_add(acc, edge_thrust(context, e.pos, t.CRAWL_ACCEL));
     e.vel = vec_add(e.vel, acc);
 
     if (s.rackBreakTick >= 0) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "enemy/context.h"
+#include "enemy/shared_ops.h"
 #include "math/fixed.h"
 #include "math/vec.h"
 #include "records/enemy_state_access.h"
@@ -28,17 +29,6 @@ EnemyShot make_enemy_shot(Vec pos, Vec vel, int64_t damage, int64_t life, const 
 // restarts the clock carrying a surplus below one tick.
 [[nodiscard]] bool fire_cadence(int64_t& fire_debt, int64_t& fire_tick, int64_t tick, int64_t fire_ticks, bool aim_ok);
 
-// The kind state a step works on; a record whose state is not State is
-// fatal (enemy state error).
-template <typename State>
-State& native_state(EnemyRecord& enemy) {
-    State* state = enemy.state.get_if<State>();
-    if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
-    return *state;
-}
-
-// Both components scaled by s (16.16).
-inline Vec scaled(Vec v, int64_t s) { return {fixed_mul(v.x, s), fixed_mul(v.y, s)}; }
 // The vector turned a quarter turn toward +y.
 inline Vec perp(Vec v) { return {wrap_neg(v.y), v.x}; }
 // v turned by the rotor (cos, sin), each product floored on its own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "enemy/shared_ops.h"
 #include "math/fixed.h"
 #include "pilot/environment/bounds.h"
 #include "pilot/environment/bounds_contact.h"
@@ -24,10 +25,6 @@ constexpr std::size_t kMinGridSolids = 9;
 int64_t reach_of(const CollisionBody& solid) {
     return solid.is_polygon ? std::max(solid.radius, solid.reach) : solid.radius;
 }
-
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(b, a)); }
-
-Vec scaled(Vec v, int64_t k) { return {fixed_mul(v.x, k), fixed_mul(v.y, k)}; }
 
 const std::vector<Vec>& verts_of(const CollisionBody& b) { return b.shared_verts ? *b.shared_verts : b.verts; }
 const std::vector<Vec>& normals_of(const CollisionBody& b) { return b.shared_normals ? *b.shared_normals : b.normals; }

@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "content/enemy_tuning.h"
+#include "enemy/shared_ops.h"
 #include "math/fixed.h"
 
 namespace hv::enemy {
 
 namespace {
-
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(b, a)); }
 
 // From the enemy through the waypoints to the goal.
 int64_t path_length(Vec from, const std::vector<Vec>& path, Vec goal) {

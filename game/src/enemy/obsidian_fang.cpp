@@ -18,7 +18,7 @@ constexpr int64_t kHold = 58;
 } // namespace
 
 void obsidian_fang(EnemyRecord& e, EnemyContext& context) {
-    ObsidianFangState& state = native_state<ObsidianFangState>(e);
+    ObsidianFangState& state = kind_state<ObsidianFangState>(e);
     const FangTuning& t = context.tuning->fang;
 
     // A fresh fang's plate is set up on its first step; the hit handling owns it afterwards.

@@ -6,6 +6,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/kilnmaw_pose.h"
 #include "enemy/lien_strike.h"
+#include "enemy/shared_ops.h"
 #include "enemy/umbra_regent_ops.h"
 #include "math/fixed.h"
 #include "records/enemy_state.h"
@@ -31,13 +32,11 @@ HitGeometry posed_hit_geometry(const EnemyTuning& tuning, const EnemyRecord& ene
             (void)tuning.regent_block();
             return posed_geometry(umbra_regent_posed_shapes(enemy, tuning.regent_arms));
         case EnemyKind::CHIMERA_SHARD: {
-            const auto* state = enemy.state.get_if<ChimeraShardState>();
-            if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+            const auto* state = &kind_state<ChimeraShardState>(enemy);
             return tuning.hit_geometry(enemy.kind, state->art);
         }
         case EnemyKind::KILNMAW_SEGMENT: {
-            const auto* state = enemy.state.get_if<KilnmawSegmentState>();
-            if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+            const auto* state = &kind_state<KilnmawSegmentState>(enemy);
             return tuning.hit_geometry(enemy.kind, "kilnmaw-segment-" + std::to_string(state->index));
         }
         default: return tuning.hit_geometry(enemy.kind, enemy_kind_name(enemy.kind));

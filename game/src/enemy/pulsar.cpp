@@ -15,8 +15,6 @@ namespace {
 
 constexpr Vec kUp{0, -65536};
 
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
 void pulse(const EnemyRecord& e, EnemyContext& context, const PulsarTuning& t, int64_t ejecta_radius) {
     Random& random = *context.random;
     const int64_t n = Random::range(random, t.EJECTA_MIN, std::max(t.EJECTA_MAX, t.EJECTA_MIN));
@@ -42,21 +40,7 @@ void step_pulsar(EnemyRecord& e, EnemyContext& context) {
     const PulsarTuning& t = tuning.pulsar;
     const int64_t tick = context.tick;
 
-    const int64_t target = nearest_ship(e.pos, context.ships_visible, true, t.SEEK_RANGE);
-    if (target != e.target) {
-        e.target = target;
-        e.phaseTick = tick;
-    }
-    const ShipRecord* ship = ship_by_id(context.ships_visible, target);
-    Vec goal = e.home;
-    if (ship) {
-        const Vec away = vec_sub(e.pos, ship->pos);
-        const Vec dir = vec_length(away) < 1 ? e.facing : vec_direction(away);
-        goal = vec_add(ship->pos, scaled(dir, t.STANDOFF));
-    }
-    e.phase = ship ? 1 : 0;
-    const Vec push = separation_push(context, e.id, e.pos, EnemyKind::PULSAR, t.SEP_RADIUS, t.SEP_ACCEL);
-    steer_to(e, context, goal, t.SPEED, t.ACCEL, push);
+    hover_off_nearest_ship(e, context, t);
     e.facing = kUp;
 
     // The id spreads the pulses of different pulsars over the beat.

@@ -19,7 +19,6 @@ namespace hv::enemy {
 namespace {
 
 constexpr int64_t kMenderWp = 4;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 // The drainers' patrol when the arena has no zones.
 constexpr std::array<Vec, 4> kPatrol{{{-22937600, 49807360},
@@ -53,7 +52,7 @@ Lack lack_of(const EnemyRecord& patient, const MendProfile& profile, const Drone
     return lack;
 }
 
-Vec thrust(const EnemyRecord& e, const DroneTuning& t) { return vec_add(e.vel, scale_by(e.facing, t.ACCEL)); }
+Vec thrust(const EnemyRecord& e, const DroneTuning& t) { return vec_add(e.vel, scaled(e.facing, t.ACCEL)); }
 
 // The ally most worth mending in seek range: highest priority, then the
 // largest share missing, then the nearest, then the smallest id; -1 for none.
@@ -89,15 +88,15 @@ int64_t choose_patient(const EnemyRecord& drone, EnemyContext& context, const Dr
 Vec orbit_accel(const EnemyRecord& e, const DroneTuning& t, Vec centre, int64_t ring) {
     const Vec b = vec_sub(e.pos, centre);
     const int64_t c = vec_length(b);
-    if (c <= 0) return scale_by(e.facing, t.ACCEL);
+    if (c <= 0) return scaled(e.facing, t.ACCEL);
     const Vec u = vec_direction(b);
     const int64_t off = wrap_sub(c, ring);
     // A soft band of zero width is a hard ring.
     const int64_t raw = t.ROAM_SOFT > 0 ? fixed_div(off, t.ROAM_SOFT) : (off > 0 ? kFixedOne : off < 0 ? -kFixedOne : 0);
     const int64_t d = std::clamp<int64_t>(raw, -kFixedOne, kFixedOne);
     const Vec perp{wrap_neg(u.y), u.x};
-    return vec_add(scale_by(u, fixed_mul(wrap_neg(t.ACCEL), d)),
-                   scale_by(perp, fixed_mul(t.ACCEL, kFixedOne - (d < 0 ? -d : d))));
+    return vec_add(scaled(u, fixed_mul(wrap_neg(t.ACCEL), d)),
+                   scaled(perp, fixed_mul(t.ACCEL, kFixedOne - (d < 0 ? -d : d))));
 }
 
 Vec drone_separation(const EnemyRecord& e, EnemyContext& context, const DroneTuning& t) {
@@ -107,11 +106,8 @@ Vec drone_separation(const EnemyRecord& e, EnemyContext& context, const DroneTun
 // Adds the orbit pull, the separation and the edge push, then turns with the motion.
 void drift(EnemyRecord& e, EnemyContext& context, const DroneTuning& t, Vec orbit) {
     Vec v = vec_add(vec_add(e.vel, orbit), drone_separation(e, context, t));
-    if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-        v = vec_add(v, scale_by(*in, t.ACCEL));
-    }
-    e.vel = v;
-    if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    e.vel = vec_add(v, edge_thrust(context, e.pos, t.ACCEL));
+    turn_with_motion(e, t.TURN_ROTOR);
 }
 
 void roam_to(EnemyRecord& e, EnemyContext& context, const DroneTuning& t, Vec goal) {
@@ -121,7 +117,7 @@ void roam_to(EnemyRecord& e, EnemyContext& context, const DroneTuning& t, Vec go
 void hold_at_channel(EnemyRecord& e, const RepairDroneState& s, const EnemyRecord& patient, const DroneTuning& t) {
     const Vec aim = vec_sub(vec_add(patient.pos, s.channelAnchor), e.pos);
     const int64_t length = vec_length(aim);
-    e.vel = length > 0 ? vec_add(scale_by(vec_direction(aim), std::min(length, t.SPEED)), patient.vel) : patient.vel;
+    e.vel = length > 0 ? vec_add(scaled(vec_direction(aim), std::min(length, t.SPEED)), patient.vel) : patient.vel;
 }
 
 // A visible ship whose hull touches the beam from the drone to its ward.
@@ -130,7 +126,7 @@ bool beam_cut(const EnemyRecord& e, const EnemyRecord& ward, const EnemyContext&
     for (const auto& ship : context.ships_visible) {
         if (!ship || ship->downed) continue;
         const int64_t f = segment_fraction(vec_sub(ship->pos, e.pos), span);
-        const Vec nearest = vec_add(e.pos, scale_by(span, f));
+        const Vec nearest = vec_add(e.pos, scaled(span, f));
         const int64_t reach = context.tuning->hull_units(ship->hullId).bound_r;
         if (reach >= vec_length(vec_sub(ship->pos, nearest))) return true;
     }
@@ -227,7 +223,7 @@ void mender(EnemyRecord& e, RepairDroneState& s, EnemyContext& context, const Dr
         const Vec away = vec_sub(e.pos, ward->pos);
         const Vec dir = vec_length(away) < 1 ? e.facing : vec_direction(away);
         const int64_t standoff = wrap_sub(t.MEND_CHANNEL_R, t.CHANNEL_BREAK_DIST);
-        s.channelAnchor = standoff < 1 ? Vec{} : scale_by(dir, standoff);
+        s.channelAnchor = standoff < 1 ? Vec{} : scaled(dir, standoff);
         hold_at_channel(e, s, *ward, t);
         return;
     }
@@ -332,7 +328,7 @@ void approach_vent(EnemyRecord& e, RepairDroneState& s, const ZoneRecord& zone, 
     std::vector<Vec> berths;
     berths.reserve(t.BERTH_DIRS.size());
     const int64_t ring = wrap_add(t.RADIUS, zone_radius(zone));
-    for (const Vec& u : t.BERTH_DIRS) berths.push_back(vec_add(zone.body.pos, scale_by(u, ring)));
+    for (const Vec& u : t.BERTH_DIRS) berths.push_back(vec_add(zone.body.pos, scaled(u, ring)));
     const int64_t berth = free_berth(e, zone, berths, context);
     const auto it = context.vent_channellers.find(zone.body.id);
     const int64_t channelling = it == context.vent_channellers.end() ? 0 : it->second;
@@ -424,8 +420,7 @@ void MendEffect::operator()(EnemyRecord& target) const {
 }
 
 void step_mender(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<RepairDroneState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<RepairDroneState>(e);
     const DroneTuning& t = context.tuning->drone;
     if (e.wp == kMenderWp) {
         mender(e, *state, context, t);

@@ -18,7 +18,6 @@ namespace {
 constexpr int64_t kIdle = 0;
 constexpr int64_t kBerth = 51;
 constexpr int64_t kLatch = 52;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 // The mark of that id when the sapper may still use it: not struck, with a radius.
 const SolidBody* usable_mark(const EnemyContext& context, int64_t id) {
@@ -57,75 +56,16 @@ int64_t choose_mark(const EnemyRecord& e, const SapperState& state, const EnemyC
     return choice;
 }
 
-// The berth point nearest to p; the first of equally near ones.
-std::size_t nearest_point(const std::vector<Vec>& points, Vec p) {
-    std::size_t best = 0;
-    int64_t best_d = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const int64_t d = vec_length(vec_sub(points[i], p));
-        if (i == 0 || d < best_d) {
-            best = i;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
-void berth(EnemyRecord& e, SapperState& state, EnemyContext& context, const SapperTuning& t, const SolidBody& mark) {
-    const int64_t reach = wrap_add(wrap_add(t.RADIUS, t.BERTH_STANDOFF), mark.r);
-    std::vector<Vec> points;
-    points.reserve(t.BERTH_DIRS.size());
-    for (const Vec& b : t.BERTH_DIRS) points.push_back(vec_add(mark.pos, scaled(b, reach)));
-
-    // This sapper first, then the others berthing on the same mark; the latched
-    // ones hold the point nearest their latch.
-    std::vector<BerthSeeker> claimants{{e.id, e.pos}};
-    std::vector<bool> taken(points.size(), false);
-    if (context.enemies) {
-        for (const EnemyRecord& other : *context.enemies) {
-            if (other.kind != EnemyKind::SAPPER || other.gone || other.id == e.id) continue;
-            const auto* s = other.state.get_if<SapperState>();
-            if (!s || s->bite != state.bite) continue;
-            if (other.phase == kBerth) {
-                claimants.push_back({other.id, other.pos});
-            } else if (other.phase == kLatch && !points.empty()) {
-                taken[nearest_point(points, Vec{s->latchX, s->latchY})] = true;
-            }
-        }
-    }
-    const int64_t slot = assign_berth_slot(e.id, points, taken, claimants);
-    if (slot < 0) {
-        e.vel = vec_add(e.vel, separation_push(context, e.id, e.pos, EnemyKind::SAPPER, t.SEP_RADIUS, t.SEP_ACCEL));
-        return;
-    }
-    const Vec p = points[static_cast<std::size_t>(slot)];
-    const int64_t d = vec_length(vec_sub(p, e.pos));
-    const Vec aim = d > t.RADIUS ? vec_sub(nav_waypoint(e, context, p), e.pos) : vec_sub(p, e.pos);
-    if (aim != Vec{}) e.facing = vec_direction(aim);
-    if (d > t.RADIUS) {
-        e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
-        return;
-    }
-    e.phase = kLatch;
-    e.phaseTick = context.tick;
-    e.pos = p;
-    e.vel = {};
-    state.latchX = p.x;
-    state.latchY = p.y;
-    state.latchTicks = 0;
-}
-
 } // namespace
 
 void sapper(EnemyRecord& e, EnemyContext& context) {
-    SapperState& state = native_state<SapperState>(e);
+    SapperState& state = kind_state<SapperState>(e);
     const SapperTuning& t = context.tuning->sapper;
 
     if (e.tauntFor > 0) {
         if (const ShipRecord* taunter = live_ship(context.ships_visible, e.taunter)) {
             let_go(e, state);
-            const Vec w = nav_waypoint(e, context, taunter->pos);
-            if (w != e.pos) e.facing = vec_direction(vec_sub(w, e.pos));
+            face_way(e, context, taunter->pos);
             e.vel = vec_add(e.vel, scaled(e.facing, t.ACCEL));
             return;
         }
@@ -136,12 +76,7 @@ void sapper(EnemyRecord& e, EnemyContext& context) {
         if (state.bite == -1) {
             e.phase = kIdle;
             state.latchTicks = 0;
-            Vec a = separation_push(context, e.id, e.pos, EnemyKind::SAPPER, t.SEP_RADIUS, t.SEP_ACCEL);
-            if (const std::optional<Vec> inward = edge_push(context.arena, e.pos, kEdgeMargin)) {
-                a = vec_add(a, scaled(*inward, t.ACCEL));
-            }
-            e.vel = vec_add(e.vel, a);
-            if (e.vel != Vec{}) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+            idle_drift(e, context, t.SEP_RADIUS, t.SEP_ACCEL, t.ACCEL, t.TURN_ROTOR);
             return;
         }
         e.phase = kBerth;
@@ -153,16 +88,10 @@ void sapper(EnemyRecord& e, EnemyContext& context) {
         return;
     }
     if (e.phase == kBerth) {
-        berth(e, state, context, t, *mark);
+        berth_at(e, state, context, t, *mark, &SapperState::bite, kBerth, kLatch);
         return;
     }
-    if (vec_length(vec_sub(e.pos, Vec{state.latchX, state.latchY})) <= t.LATCH_BREAK) {
-        e.vel = {};
-        e.facing = limit_turn(e.facing, vec_direction(vec_sub(mark->pos, e.pos)), t.TURN_ROTOR);
-        state.latchTicks = wrap_add(state.latchTicks, 1);
-    } else {
-        let_go(e, state);
-    }
+    hold_latch(e, state, t, mark->pos, &SapperState::bite, kBerth);
 }
 
 } // namespace hv::enemy

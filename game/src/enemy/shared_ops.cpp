@@ -89,16 +89,13 @@ std::optional<Vec> edge_push(const ArenaBounds* bounds, Vec point, int64_t margi
 }
 
 void steer_to(EnemyRecord& enemy, EnemyContext& context, Vec goal, int64_t max_speed, int64_t accel, Vec extra) {
-    constexpr int64_t kEdgeMargin = 13107200;  // 200.0
     const Vec w = nav_waypoint(enemy, context, goal);
     const Vec a = steer_arrive(enemy.pos, enemy.vel, w, max_speed, accel, wrap_mul(2, accel));
     enemy.vel = vec_add(vec_add(enemy.vel, a), extra);
-    if (const std::optional<Vec> d = edge_push(context.arena, enemy.pos, kEdgeMargin)) {
-        enemy.vel = vec_add(enemy.vel, Vec{fixed_mul(d->x, accel), fixed_mul(d->y, accel)});
-    }
+    enemy.vel = vec_add(enemy.vel, edge_thrust(context, enemy.pos, accel));
     if (vec_length(enemy.vel) > max_speed) {
         const Vec u = vec_direction(enemy.vel);
-        enemy.vel = {fixed_mul(u.x, max_speed), fixed_mul(u.y, max_speed)};
+        enemy.vel = scaled(u, max_speed);
     }
 }
 
@@ -113,6 +110,36 @@ void face_toward(EnemyRecord& enemy, Vec point, Vec rotor) {
     const Vec d = vec_sub(point, enemy.pos);
     if (d.x == 0 && d.y == 0) return;
     enemy.facing = limit_turn(enemy.facing, vec_direction(d), rotor);
+}
+
+void turn_with_motion(EnemyRecord& enemy, Vec rotor) {
+    if (!is_zero(enemy.vel)) enemy.facing = limit_turn(enemy.facing, vec_direction(enemy.vel), rotor);
+}
+
+void face_way(EnemyRecord& enemy, EnemyContext& context, Vec goal) {
+    const Vec d = vec_sub(nav_waypoint(enemy, context, goal), enemy.pos);
+    if (!is_zero(d)) enemy.facing = vec_direction(d);
+}
+
+Vec edge_thrust(const EnemyContext& context, Vec point, int64_t accel) {
+    const std::optional<Vec> inward = edge_push(context.arena, point, kEdgeMargin);
+    return inward ? scaled(*inward, accel) : Vec{};
+}
+
+void idle_drift(EnemyRecord& enemy, EnemyContext& context, int64_t sep_radius, int64_t sep_accel, int64_t edge_accel,
+                Vec rotor) {
+    const Vec push = separation_push(context, enemy.id, enemy.pos, enemy.kind, sep_radius, sep_accel);
+    enemy.vel = vec_add(enemy.vel, vec_add(push, edge_thrust(context, enemy.pos, edge_accel)));
+    turn_with_motion(enemy, rotor);
+}
+
+void drift_home(EnemyRecord& enemy, EnemyContext& context, int64_t radius, int64_t accel, int64_t sep_radius,
+                int64_t sep_accel) {
+    if (distance(enemy.home, enemy.pos) > radius) {
+        const Vec w = nav_waypoint(enemy, context, enemy.home);
+        enemy.vel = vec_add(enemy.vel, scaled(vec_direction(vec_sub(w, enemy.pos)), accel));
+    }
+    enemy.vel = vec_add(enemy.vel, separation_push(context, enemy.id, enemy.pos, enemy.kind, sep_radius, sep_accel));
 }
 
 int64_t nearest_ship_index_first(Vec point, const EnemyContext::ShipList& ships) {

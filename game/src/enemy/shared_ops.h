@@ -7,8 +7,37 @@
 #include <vector>
 
 #include "enemy/context.h"
+#include "math/fixed.h"
+#include "records/enemy_state_access.h"
 
 namespace hv::enemy {
+
+// The band along the arena's edge within which enemies are pushed back in.
+inline constexpr int64_t kEdgeMargin = 13107200;  // 200.0
+
+// v scaled per component (16.16).
+[[nodiscard]] inline Vec scaled(Vec v, int64_t s) { return {fixed_mul(v.x, s), fixed_mul(v.y, s)}; }
+[[nodiscard]] inline bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
+[[nodiscard]] inline int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
+// The enemy's kind state as State; a record holding another (or none) is fatal.
+template <typename State>
+State& kind_state(EnemyRecord& enemy) {
+    State* state = enemy.state.get_if<State>();
+    if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+    return *state;
+}
+template <typename State>
+const State& kind_state(const EnemyRecord& enemy) {
+    const State* state = enemy.state.get_if<State>();
+    if (!state) enemy_state_kind_error(enemy.kind, enemy.state.kind());
+    return *state;
+}
+
+// A new phase starts its clock.
+inline void set_phase(EnemyRecord& enemy, int64_t phase, int64_t tick) {
+    enemy.phase = phase;
+    enemy.phaseTick = tick;
+}
 
 // The ship with that id; -1 never matches.
 const ShipRecord* ship_by_id(const EnemyContext::ShipList& ships, int64_t id);
@@ -40,6 +69,44 @@ std::optional<Vec> clamp_to_bounds(const ArenaBounds* bounds, Vec point, int64_t
 // Turns the enemy's facing toward point by at most rotor; a point at its
 // position leaves the facing alone.
 void face_toward(EnemyRecord& enemy, Vec point, Vec rotor);
+// Turns the enemy's facing toward its motion by at most rotor; at rest it keeps its facing.
+void turn_with_motion(EnemyRecord& enemy, Vec rotor);
+// Points the enemy straight at the way point toward goal; one already there keeps its facing.
+void face_way(EnemyRecord& enemy, EnemyContext& context, Vec goal);
+// The inward push within the edge margin scaled by accel; zero elsewhere or without bounds.
+[[nodiscard]] Vec edge_thrust(const EnemyContext& context, Vec point, int64_t accel);
+// An enemy with nothing to do drifts: pushed off its same-kind neighbours and
+// in from the edge, turning with its motion.
+void idle_drift(EnemyRecord& enemy, EnemyContext& context, int64_t sep_radius, int64_t sep_accel, int64_t edge_accel,
+                Vec rotor);
+// Drifts back toward home along the nav path when farther than radius, then
+// takes the push off its same-kind neighbours.
+void drift_home(EnemyRecord& enemy, EnemyContext& context, int64_t radius, int64_t accel, int64_t sep_radius,
+                int64_t sep_accel);
+
+// A hovering enemy keeps STANDOFF off the nearest ship within SEEK_RANGE, on
+// its own side (along its facing when on top of it), or goes home without
+// one; the phase clock restarts when the target changes, and the phase is 1
+// while it has a ship, else 0. Tuning carries those fields and the steering
+// ones (SPEED, ACCEL, SEP_RADIUS, SEP_ACCEL). Answers the ship, or null.
+template <typename Tuning>
+const ShipRecord* hover_off_nearest_ship(EnemyRecord& enemy, EnemyContext& context, const Tuning& t) {
+    const int64_t target = nearest_ship(enemy.pos, context.ships_visible, true, t.SEEK_RANGE);
+    if (target != enemy.target) {
+        enemy.target = target;
+        enemy.phaseTick = context.tick;
+    }
+    const ShipRecord* ship = ship_by_id(context.ships_visible, target);
+    Vec goal = enemy.home;
+    if (ship) {
+        const Vec away = vec_sub(enemy.pos, ship->pos);
+        goal = vec_add(ship->pos, scaled(is_zero(away) ? enemy.facing : vec_direction(away), t.STANDOFF));
+    }
+    enemy.phase = ship ? 1 : 0;
+    const Vec push = separation_push(context, enemy.id, enemy.pos, enemy.kind, t.SEP_RADIUS, t.SEP_ACCEL);
+    steer_to(enemy, context, goal, t.SPEED, t.ACCEL, push);
+    return ship;
+}
 
 // Index in ships of the nearest ship that exists and is not downed, or -1.
 // Unlike nearest_ship, equally near ships go to the earlier one.

@@ -7,6 +7,7 @@
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
+#include "enemy/shared_ops.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
 #include "pilot/environment/bounds_contact.h"
@@ -23,8 +24,6 @@ constexpr int64_t kWindup = 81;
 constexpr int64_t kFired = 82;
 constexpr int64_t kRecover = 83;
 constexpr int64_t kStomp = 84;
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
 
 template <typename State>
 State& own_state(EnemyRecord& e) {

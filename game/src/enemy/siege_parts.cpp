@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/enemy_tuning.h"
+#include "enemy/kilnmaw.h"
 #include "enemy/kilnmaw_pose.h"
 #include "enemy/lien_strike.h"
 #include "enemy/posed_shapes.h"
@@ -26,12 +27,6 @@ constexpr int64_t kOrphaned = 3;
 
 [[nodiscard]] bool destroyed_on(const EnemyRecord& e, int64_t tick) {
     return e.gone == tick && e.despawnCause == kDestroyed;
-}
-
-KilnmawState& kilnmaw_state(EnemyRecord& kilnmaw) {
-    auto* state = kilnmaw.state.get_if<KilnmawState>();
-    if (!state) enemy_state_kind_error(EnemyKind::KILNMAW, kilnmaw.state.kind());
-    return *state;
 }
 
 void kilnmaw_gone(EnemyRecord& kilnmaw, int64_t tick) {

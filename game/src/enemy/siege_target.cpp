@@ -5,6 +5,7 @@
 
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
+#include "enemy/shared_ops.h"
 #include "enemy/siege_ops.h"
 #include "enemy/umbra_regent_ops.h"
 #include "math/fixed.h"
@@ -21,8 +22,7 @@ namespace {
 }
 
 void kilnmaw_target(EnemyRecord& e, const SiegePolicyContext& policy, const KilnmawTuning& t) {
-    auto* state = e.state.get_if<KilnmawState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<KilnmawState>(e);
     if (state->mark != -1 && !has_candidate(policy, state->mark)) {
         e.phase = ENEMY_KILNMAW_APPROACH;
         state->nextCradle = true;
@@ -47,8 +47,7 @@ void kilnmaw_target(EnemyRecord& e, const SiegePolicyContext& policy, const Kiln
 
 // The engine takes a new mark whenever it has come back to its approach.
 void lien_target(EnemyRecord& e, const SiegePolicyContext& policy, const LienTuning& t) {
-    auto* state = e.state.get_if<LienEngineState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<LienEngineState>(e);
     if (state->nextClamp) {
         state->nextClamp = false;
         state->mark = -1;

@@ -11,9 +11,6 @@ namespace hv::enemy {
 
 // Small pieces the support and hive kinds share.
 
-// A 16.16 vector scaled per component.
-inline Vec scale_by(Vec u, int64_t k) { return {fixed_mul(u.x, k), fixed_mul(u.y, k)}; }
-
 // The ships a player-seeking enemy follows: as they stood when its step began.
 inline const EnemyContext::ShipList& seeking_ships(const EnemyContext& context) {
     return context.prepared ? context.ships_before : context.ships_visible;

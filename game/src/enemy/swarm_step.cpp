@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "enemy/shared_ops.h"
 #include "math/fixed.h"
 #include "pilot/environment/bounds_contact.h"
 
@@ -17,12 +18,9 @@ constexpr int64_t kNestNear = 2621440;       // 40.0
 
 using Slots = std::vector<const SwarmTarget*>;
 
-Vec scaled(Vec a, int64_t k) { return {fixed_mul(a.x, k), fixed_mul(a.y, k)}; }
 Vec negated(Vec a) { return {wrap_neg(a.x), wrap_neg(a.y)}; }
 Vec tangent(Vec u, int64_t k) { return {fixed_mul(wrap_neg(u.y), k), fixed_mul(u.x, k)}; }
 bool zero(Vec v) { return v.x == 0 && v.y == 0; }
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
-
 // The vector shortened to length cap when longer.
 Vec capped(Vec v, int64_t cap) { return vec_length(v) > cap ? scaled(vec_direction(v), cap) : v; }
 

@@ -14,7 +14,6 @@ namespace hv::enemy {
 
 namespace {
 
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
 
 // The exact product sum, floored to 16.16.
 int64_t floored(__int128 sum) { return static_cast<int64_t>(sum >> 16); }
@@ -88,12 +87,7 @@ void torch(EnemyRecord& e, EnemyContext& context) {
         e.phase = ENEMY_TORCH_IDLE;
         s.dodge = -1;
         s.dodgeSide = 0;
-        Vec push = separation_push(context, e.id, e.pos, EnemyKind::TORCH, t.SEP_RADIUS, t.SEP_ACCEL);
-        if (const std::optional<Vec> in = edge_push(context.arena, e.pos, kEdgeMargin)) {
-            push = vec_add(push, scale_by(*in, t.DIVE_ACCEL));
-        }
-        e.vel = vec_add(e.vel, push);
-        if (vec_length(e.vel) > 0) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+        idle_drift(e, context, t.SEP_RADIUS, t.SEP_ACCEL, t.DIVE_ACCEL, t.TURN_ROTOR);
         return;
     }
     const int64_t dist = vec_length(vec_sub(e.pos, body->pos));
@@ -125,12 +119,12 @@ void torch(EnemyRecord& e, EnemyContext& context) {
         }
         const Vec perp = s.dodgeSide > 0 ? Vec{wrap_neg(dir.y), dir.x} : Vec{dir.y, wrap_neg(dir.x)};
         const int64_t clearance = wrap_add(wrap_add(t.AVOID_MARGIN, t.RADIUS), o.body->r);
-        const Vec q = vec_sub(vec_add(o.body->pos, scale_by(perp, clearance)), e.pos);
+        const Vec q = vec_sub(vec_add(o.body->pos, scaled(perp, clearance)), e.pos);
         if (vec_length(q) >= 1) desired = vec_direction(q);
     }
     e.facing = limit_turn(e.facing, desired, t.TURN_ROTOR);
     const Vec push = separation_push(context, e.id, e.pos, EnemyKind::TORCH, t.SEP_RADIUS, t.SEP_ACCEL);
-    e.vel = vec_add(e.vel, vec_add(scale_by(e.facing, t.DIVE_ACCEL), push));
+    e.vel = vec_add(e.vel, vec_add(scaled(e.facing, t.DIVE_ACCEL), push));
 }
 
 } // namespace hv::enemy

@@ -9,6 +9,7 @@
 #include "enemy/arrive.h"
 #include "enemy/boss_support.h"
 #include "enemy/context.h"
+#include "enemy/shared_ops.h"
 #include "enemy/siege_ops.h"
 #include "math/fixed.h"
 #include "math/geometry.h"
@@ -43,8 +44,6 @@ UmbraRegentState& regent_state(EnemyRecord& regent) {
 [[nodiscard]] int64_t striking_wing(const EnemyRecord& regent, const UmbraRegentState& state) {
     return striking(regent) && is_wing(state.wing) ? state.wing : -1;
 }
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
 
 // Wing i owns quadrant i of the regent's frame.
 int64_t quadrant(const EnemyRecord& regent, Vec q) {
@@ -256,15 +255,9 @@ void start_challenge(EnemyRecord& e, EnemyContext& context) {
     context.spawns.back().hpMilli = hp_milli_at_level(tuning.hp_milli_rows, EnemyKind::REGENT_HINGE, context.seats);
     context.spawns.back().seats = context.seats;
 
-    TelegraphNotes notes;
-    notes.by = "enemy:umbra-regent";
-    notes.objective = state.mark;
-    notes.owned = true;
-    notes.siegeOwner = e.id;
-    notes.spawner = e.id;
     const Vec mark{state.markX, state.markY};
-    TelegraphRecord& strike =
-        context.add_telegraph(e.pos, r.STRIKE_R, r.STRIKE_DMG, wrap_add(wrap_add(r.STRIKE_TICKS, windup), 1), notes);
+    TelegraphRecord& strike = siege_strike_telegraph(context, e, e.pos, r.STRIKE_R, r.STRIKE_DMG,
+                                                     wrap_add(wrap_add(r.STRIKE_TICKS, windup), 1));
     strike.body.facing = e.facing;
     strike.len = std::max(r.STRIKE_REACH, vec_length(vec_sub(e.pos, mark)));
     strike.chargeHoldFor = wrap_add(r.STRIKE_TICKS, 1);

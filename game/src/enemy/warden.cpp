@@ -20,13 +20,6 @@ constexpr int64_t kTell = 29;
 constexpr int64_t kLunge = 30;
 constexpr int64_t kRecover = 31;
 constexpr int64_t kHoming = 25;
-constexpr int64_t kEdgeMargin = 13107200;  // 200.0
-
-Vec scaled(Vec u, int64_t s) { return {fixed_mul(u.x, s), fixed_mul(u.y, s)}; }
-
-bool is_zero(Vec v) { return v.x == 0 && v.y == 0; }
-
-int64_t distance(Vec a, Vec b) { return vec_length(vec_sub(a, b)); }
 
 // Nearest ship within the hunt range, carriers weighed by the bias; equal
 // weighed distances go to the later ship.
@@ -56,15 +49,14 @@ void patrol(EnemyRecord& e, const EnemyContext& context, const WardenTuning& t) 
     if (vec_length(o) > t.PATROL_R) along = vec_direction(vec_add(along, vec_direction(Vec{wrap_neg(o.x), wrap_neg(o.y)})));
     if (const std::optional<Vec> n = edge_push(context.arena, e.pos, kEdgeMargin)) along = vec_direction(vec_add(*n, along));
     e.vel = vec_add(e.vel, scaled(along, t.PATROL_ACCEL));
-    if (!is_zero(e.vel)) e.facing = limit_turn(e.facing, vec_direction(e.vel), t.TURN_ROTOR);
+    turn_with_motion(e, t.TURN_ROTOR);
     e.phase = kPatrol;
 }
 
 } // namespace
 
 void step_warden(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<WardenState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<WardenState>(e);
     const WardenTuning& t = context.tuning->warden;
     const int64_t now = context.tick;
 
@@ -125,7 +117,7 @@ void step_warden(EnemyRecord& e, EnemyContext& context) {
         return;
     }
     const Vec w = nav_waypoint(e, context, prey->pos);
-    if (w != e.pos) e.facing = limit_turn(e.facing, vec_direction(vec_sub(w, e.pos)), t.TURN_ROTOR);
+    face_toward(e, w, t.TURN_ROTOR);
     e.vel = vec_add(e.vel, scaled(e.facing, t.PATROL_ACCEL));
     e.phase = kHunt;
     if (distance(prey->pos, e.pos) < t.LUNGE_MIN_RANGE) return;
@@ -138,8 +130,7 @@ void step_warden(EnemyRecord& e, EnemyContext& context) {
 }
 
 void step_lens_mote(EnemyRecord& e, EnemyContext& context) {
-    auto* state = e.state.get_if<LensMoteState>();
-    if (!state) enemy_state_kind_error(e.kind, e.state.kind());
+    auto* state = &kind_state<LensMoteState>(e);
     const MoteTuning& t = context.tuning->mote;
     const int64_t now = context.tick;
 

@@ -38,6 +38,17 @@ void lose(YardState& s) {
     return false;
 }
 
+// A round starts with no plan, nothing queued or paused, no focus and no site.
+void clear_round_spawns(YardState& s) {
+    s.plan.clear();
+    s.spawnRows.clear();
+    s.spawnTicks.clear();
+    s.spawnPauseUntil = -1;
+    s.spawnPausedTicks = 0;
+    s.focusTick = -1;
+    s.site = -1;
+}
+
 // A fresh yard for a new run: ids, positions, squad, seat lists and vessels stay.
 void restart_yard(YardState& t, const HoldoutPrepared& p) {
     t.epoch = t.epoch ? wrap_add(*t.epoch, 1) : 1;
@@ -55,16 +66,9 @@ void restart_yard(YardState& t, const HoldoutPrepared& p) {
     const int64_t hp = p.boss_hp_scaled(p.objective_hp, t.squadSize);
     const int64_t shield = p.boss_hp_scaled(p.objective_shield, t.squadSize);
     for (ObjectiveRecord& o : t.objs) o = objective_make(o.id, Vec{o.x, o.y}, hp, shield);
-    t.plan.clear();
-    t.spawnRows.clear();
-    t.spawnTicks.clear();
-    t.spawnPauseUntil = -1;
-    t.spawnPausedTicks = 0;
-    t.focusTick = -1;
-    t.site = -1;
-    t.siegeQueue.clear();
-    t.escorts.clear();
-    t.siegeOwner = t.siegeTicket = t.siegeReadyTick = t.lostTick = -1;
+    clear_round_spawns(t);
+    clear_siege(t);
+    t.siegeTicket = t.lostTick = -1;
     t.besieged = 0;
     t.drained = 0;
     t.threat = YardThreat{std::vector<int64_t>(t.objs.size(), 0), 0, 0};
@@ -266,13 +270,7 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
         s.phaseTick = 0;
         s.round = wrap_add(s.round, 1);
         s.milestone = s.round % P.milestone_every == 0;
-        s.plan.clear();
-        s.spawnRows.clear();
-        s.spawnTicks.clear();
-        s.spawnPauseUntil = -1;
-        s.spawnPausedTicks = 0;
-        s.focusTick = -1;
-        s.site = -1;
+        clear_round_spawns(s);
         clear_siege(s);
         s.siegeTicket = s.sentTick = s.remnantTick = s.clearTick = -1;
         return frame;

@@ -21,6 +21,7 @@
 #include "world/step_records.h"
 #include "world/world_state.h"
 #include "fuzz/game/sim_fuzz.h"
+#include "game/support/step_harness.h"
 #include "holdout/round_step.h"
 #include "holdout/yard_upkeep.h"
 #include "modes/encounter_state_reader.h"
@@ -98,59 +99,28 @@ void play_panopticon(const hv::tick::Module& module, const hv::panopticon::Panop
         b.attune = 1;
         bolts.push_back(b);
     }
-    const std::vector<EnemyRecord> enemies;
-    const std::vector<ZoneRecord> zones;
-    const std::vector<CellRecord> cells;
-    const std::vector<TelegraphRecord> telegraphs;
-    const std::vector<bool> restart(2, false);
-    const std::vector<bool> edges(2, true);
-    const std::vector<EmpRecord> emps;
-    const std::vector<int64_t> input_list;
-    const std::vector<SolidRecord> fixed;
-    const combat::CombatRules rules;
-    const enemy::EnemyTuning tuning;
-
+    test::StepHarness h;
+    h.bolts = bolts;
+    h.restart.assign(2, false);
+    h.edges.assign(2, true);
+    h.random = random;  // the steps draw on from where the layout left off
     for (int64_t phase = 0; phase < 8; ++phase) {
-        WorldState world;
         auto state = std::make_shared<panopticon::PanopticonState>(opening);
         state->phase = phase;
-        world.encounter = state;
-        world.crew = seats;
+        h.world = WorldState();
+        h.world.encounter = state;
+        h.world.crew = seats;
         for (int64_t t = 1; t <= 4; ++t) {
-            (void)module.bounds(*world.encounter);
-            (void)module.fixed_solids(*world.encounter);
-            const tick::StepContext context{.pilot_records = nullptr,
-                                            .combat_frame = nullptr,
-                                            .world = world,
-                                            .seats = world.crew,
-                                            .enemies = enemies,
-                                            .zones = zones,
-                                            .cells = cells,
-                                            .telegraphs = telegraphs,
-                                            .telegraph_extras = nullptr,
-                                            .enemy_bolts = bolts,
-                                            .respawn_extras = nullptr,
-                                            .restart = restart,
-                                            .tick = t,
-                                            .next_id = 0,
-                                            .input_flag = 0,
-                                            .reward_pending = false,
-                                            .random = random,
-                                            .combat_rules = rules,
-                                            .enemy_data = tuning,
-                                            .combat_step_input = nullptr,
-                                            .input_record = nullptr,
-                                            .zone_extras = nullptr,
-                                            .interact_edges = edges,
-                                            .emps = emps,
-                                            .input_list = input_list,
-                                            .fixed_solids = fixed};
-            StepOutput out = module.step_tick(context);
+            (void)module.bounds(*h.world.encounter);
+            (void)module.fixed_solids(*h.world.encounter);
+            h.seats = h.world.crew;
+            h.tick = t;
+            StepOutput out = h.step(module);
             FUZZ_CHECK(out.state != nullptr);
-            world.encounter = out.state;
-            world.crew = out.crew;
-            world.solids = out.solids;
-            world.solids.insert(world.solids.end(), out.added_solids.begin(), out.added_solids.end());
+            h.world.encounter = out.state;
+            h.world.crew = out.crew;
+            h.world.solids = out.solids;
+            h.world.solids.insert(h.world.solids.end(), out.added_solids.begin(), out.added_solids.end());
         }
     }
 }

@@ -14,7 +14,7 @@ namespace {
 
 using testv::kOne;
 
-Gaze gaze_of(const char* shape, int64_t state, int64_t stateFor) {
+Gaze gaze_of(const char* shape, int64_t state, int64_t stateFor, int64_t len = 0, int64_t half = 0) {
     Gaze g;
     g.shape = shape;
     g.state = state;
@@ -22,6 +22,8 @@ Gaze gaze_of(const char* shape, int64_t state, int64_t stateFor) {
     g.fillTotal = 5;
     g.liveTotal = 9;
     g.dormantTotal = 4;
+    g.len = len;
+    g.half = half;
     return g;
 }
 
@@ -80,15 +82,9 @@ TEST(GazeAdvance, TurnsAndLiveFrontsTravel) {
 }
 
 TEST(GazeCovers, Shapes) {
-    Gaze cone = gaze_of("cone", 2, 5);
-    cone.len = 10 * kOne;
-    cone.half = 2 * kOne;
-    Gaze bar = gaze_of("bar", 2, 5);
-    bar.len = 10 * kOne;
-    bar.half = 2 * kOne;
-    Gaze front = gaze_of("front", 2, 5);
-    front.len = 3 * kOne;
-    front.half = 2 * kOne;
+    const Gaze cone = gaze_of("cone", 2, 5, 10 * kOne, 2 * kOne);
+    const Gaze bar = gaze_of("bar", 2, 5, 10 * kOne, 2 * kOne);
+    const Gaze front = gaze_of("front", 2, 5, 3 * kOne, 2 * kOne);
     Gaze open_front = gaze_of("front", 2, 5);  // half 0 and len 0: the whole half-plane behind
     const struct {
         const Gaze* g;
@@ -125,12 +121,8 @@ TEST(GazeBlocked, ConesAreCutByPlacedShapes) {
     hollow[0].normals.clear();  // a shape without edges never blocks
     EXPECT_FALSE(gaze_blocked(hollow, {0, 0}, {10 * kOne, 0}));
 
-    Gaze cone = gaze_of("cone", 2, 5);
-    cone.len = 20 * kOne;
-    cone.half = 5 * kOne;
-    Gaze bar = gaze_of("bar", 2, 5);
-    bar.len = 20 * kOne;
-    bar.half = 5 * kOne;
+    const Gaze cone = gaze_of("cone", 2, 5, 20 * kOne, 5 * kOne);
+    const Gaze bar = gaze_of("bar", 2, 5, 20 * kOne, 5 * kOne);
     EXPECT_FALSE(gaze_reaches(cone, {10 * kOne, 0}, wall));
     EXPECT_TRUE(gaze_reaches(bar, {10 * kOne, 0}, wall));
 }
@@ -143,9 +135,7 @@ std::vector<std::optional<ShipRecord>> seats_at(std::vector<Vec> points) {
 }
 
 TEST(GazeHits, DamageOncePerLiveGazeAndMarks) {
-    Gaze a = gaze_of("bar", 2, 50);
-    a.len = 10 * kOne;
-    a.half = 2 * kOne;
+    const Gaze a = gaze_of("bar", 2, 50, 10 * kOne, 2 * kOne);
     Gaze b = a;
     Gaze filling = a;
     filling.state = 1;
@@ -182,9 +172,7 @@ TEST(GazeHits, DamageOncePerLiveGazeAndMarks) {
 }
 
 TEST(GazeHits, BlockedConeDoesNoDamage) {
-    Gaze cone = gaze_of("cone", 2, 50);
-    cone.len = 20 * kOne;
-    cone.half = 5 * kOne;
+    const Gaze cone = gaze_of("cone", 2, 50, 20 * kOne, 5 * kOne);
     const auto seats = seats_at({{10 * kOne, 0}});
     const std::vector<PlacedShape> wall = place_shapes({5 * kOne, 0}, {kOne, 0}, {testr::square(kOne)});
     EXPECT_EQ(gaze_hits({cone}, seats, 7, 30, 1, wall).seats[0]->hp, seats[0]->hp);

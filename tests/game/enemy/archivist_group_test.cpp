@@ -86,12 +86,7 @@ TEST(ArchivistStep, SpreadsEachRepairExactlyOverTheChannelTicks) {
         const EnemyRecord out = enemy_test::step_among(w, 0, context, tick);
         EXPECT_EQ(out.phase, enemy::ENEMY_ARCHIVIST_CHANNEL);
         EXPECT_EQ(out.state.get_if<ArchivistState>()->repairing, !context.deferred.empty());
-        for (const enemy::DeferredEffect& effect : context.deferred) {
-            ASSERT_EQ(effect.target, 2);
-            const int64_t before = ward.hp;
-            effect.apply(ward);
-            amounts.push_back(ward.hp - before);
-        }
+        for (const int64_t gain : enemy_test::hp_gains(context, ward)) amounts.push_back(gain);
     }
     // Half of 40 hit points over three ticks after a wind-up of two.
     EXPECT_EQ(amounts, (std::vector<int64_t>{7, 6, 7}));

@@ -9,6 +9,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/context.h"
 #include "enemy/step.h"
+#include "game/support/test_records.h"
 #include "geometry/solid_bodies.h"
 #include "pilot/environment/bounds.h"
 #include "records/enemy_state.h"
@@ -45,11 +46,7 @@ ShipRecord bastion(int64_t id, int64_t seat, Vec pos, bool signature_upgrade = f
     s.facing = {kOne, 0};
     s.hp = 50;
     s.hullId = "bastion";
-    if (signature_upgrade) {
-        auto run = std::make_shared<ShipRun>();
-        run->upgrades = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"signature-bastion"});
-        s.run = run;
-    }
+    if (signature_upgrade) s.run = testr::run_of({"signature-bastion"});
     return s;
 }
 

@@ -15,18 +15,11 @@ namespace {
 using enemy::EnemyContext;
 using enemy_test::enemy_at;
 using enemy_test::lance_at;
+using enemy_test::solid_at;
 using field_test::FieldWorld;
 using field_test::kOne;
 
 DredgerState& ds(EnemyRecord& e) { return *e.state.get_if<DredgerState>(); }
-
-SolidBody solid(int64_t id, Vec pos) {
-    SolidBody b;
-    b.id = id;
-    b.pos = pos;
-    b.radius = kOne;
-    return b;
-}
 
 TEST(Dredger, HeadsForTheSiteNearestHome) {
     struct Case {
@@ -45,7 +38,9 @@ TEST(Dredger, HeadsForTheSiteNearestHome) {
     };
     for (const Case& c : cases) {
         FieldWorld w;
-        for (std::size_t i = 0; i < c.sites.size(); ++i) w.solids.push_back(solid(static_cast<int64_t>(i) + 70, c.sites[i]));
+        for (std::size_t i = 0; i < c.sites.size(); ++i) {
+            w.solids.push_back(solid_at(static_cast<int64_t>(i) + 70, c.sites[i]));
+        }
         EnemyRecord e = enemy_at(EnemyKind::DREDGER, 9, {0, 0});
         ds(e).reachR = c.reach;
         w.enemies = {e};
@@ -58,9 +53,9 @@ TEST(Dredger, HeadsForTheSiteNearestHome) {
 
 TEST(Dredger, PassesOverASiteThatIsGone) {
     FieldWorld w;
-    SolidBody gone = solid(70, {5 * kOne, 0});
+    SolidBody gone = solid_at(70, {5 * kOne, 0});
     gone.radius = 0;
-    w.solids = {gone, solid(71, {-7 * kOne, 0})};
+    w.solids = {gone, solid_at(71, {-7 * kOne, 0})};
     w.enemies = {enemy_at(EnemyKind::DREDGER, 9, {0, 0})};
     EnemyContext context;
     EXPECT_EQ(w.run(0, context, 100).vel, (Vec{-kOne / 4, 0}));

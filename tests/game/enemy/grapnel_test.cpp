@@ -12,6 +12,7 @@ namespace hv {
 namespace {
 
 using enemy::EnemyContext;
+using enemy_test::solid_at;
 using native_test::kOne;
 
 enemy::EnemyTuning grapnel_tuning() {
@@ -47,15 +48,6 @@ EnemyRecord grapnel_at(Vec pos, int64_t phase = 37) {
     return e;
 }
 
-// A solid body of the encounter that grapnels may list as quarry.
-SolidBody body_at(int64_t id, Vec pos, int64_t r) {
-    SolidBody b;
-    b.id = id;
-    b.pos = pos;
-    b.radius = r;
-    return b;
-}
-
 TEST(GrapnelStep, MarksTheNearestByBiasedDistance) {
     struct Listed {
         bool carrier = false;
@@ -88,7 +80,7 @@ TEST(GrapnelStep, MarksTheNearestByBiasedDistance) {
         if (c.listed.laden) s.laden = {9};
         if (c.listed.heavy) s.heavy = {9};
         s.quarry = {50};
-        if (c.quarry) w.solids = {body_at(50, *c.quarry, 5 * kOne)};
+        if (c.quarry) w.solids = {solid_at(50, *c.quarry, 5 * kOne)};
         w.enemies = {e};
         w.seats = {enemy_test::lance_at(9, c.a), enemy_test::lance_at(8, c.b)};
         EnemyContext context;
@@ -178,7 +170,7 @@ TEST(GrapnelStep, TheLineHooksOrIsSpent) {
         s.quarry = {50};
         w.enemies = {e};
         if (c.ship) w.seats = {enemy_test::lance_at(9, *c.ship)};
-        if (c.quarry) w.solids = {body_at(50, *c.quarry, 7 * kOne)};
+        if (c.quarry) w.solids = {solid_at(50, *c.quarry, 7 * kOne)};
         EnemyContext context;
         EnemyRecord out = w.step_at(0, context, 30);
         EXPECT_EQ(out.phase, c.want_phase) << c.name;

@@ -18,17 +18,18 @@ namespace {
 using enemy::EnemyContext;
 using enemy_test::enemy_at;
 using enemy_test::lance_at;
+using enemy_test::solid_at;
 using field_test::FieldWorld;
 using field_test::kOne;
 
 TollboothState& toll(EnemyRecord& e) { return *e.state.get_if<TollboothState>(); }
 
-SolidBody solid(int64_t id, Vec pos, int64_t r = kOne) {
-    SolidBody b;
-    b.id = id;
-    b.pos = pos;
-    b.radius = r;
-    return b;
+// A tollbooth at the origin facing +x, firing since tick 100.
+EnemyRecord firing_tollbooth() {
+    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
+    e.phase = 49;
+    e.phaseTick = 100;
+    return e;
 }
 
 TEST(LaneGunPick, ChoosesInTheLaneByTable) {
@@ -68,7 +69,7 @@ TEST(LaneGunPick, ChoosesInTheLaneByTable) {
         FieldWorld w;
         for (std::size_t i = 0; i < c.ships.size(); ++i) w.seats.push_back(lance_at(static_cast<int64_t>(i) + 1, c.ships[i]));
         for (const auto& [id, pos] : c.solids) {
-            w.solids.push_back(solid(id, pos, std::string(c.name) == "a solid without radius is gone" ? 0 : kOne));
+            w.solids.push_back(solid_at(id, pos, std::string(c.name) == "a solid without radius is gone" ? 0 : kOne));
         }
         EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
         toll(e).marks = c.marks;
@@ -141,9 +142,7 @@ TEST(Tollbooth, FiresHeavyVolleysDownItsLaneWhileOpen) {
 TEST(Tollbooth, TheDriverLabelsItsHeavyRounds) {
     FieldWorld w;
     w.seats = {lance_at(1, {20 * kOne, 0})};
-    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-    e.phase = 49;
-    e.phaseTick = 100;
+    EnemyRecord e = firing_tollbooth();
     e.common.supportOwner = 44;
     w.enemies = {e};
     EnemyContext context;
@@ -159,9 +158,7 @@ TEST(Tollbooth, TheDriverLabelsItsHeavyRounds) {
 TEST(Tollbooth, ClosedKeepsItsVolleyAndCatchesUpWhenOpened) {
     FieldWorld w;
     w.seats = {lance_at(1, {20 * kOne, 0})};
-    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-    e.phase = 49;
-    e.phaseTick = 100;
+    EnemyRecord e = firing_tollbooth();
     e.volleyFired = 1;
     toll(e).open = false;
     w.enemies = {e};
@@ -183,9 +180,7 @@ TEST(Tollbooth, ShotsPastTheCapAreCountedNotMade) {
     t.max_projectiles = 2;
     FieldWorld w(std::move(t));
     w.seats = {lance_at(1, {20 * kOne, 0})};
-    EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-    e.phase = 49;
-    e.phaseTick = 100;
+    EnemyRecord e = firing_tollbooth();
     w.enemies = {e};
     EnemyContext context;
     // A stored count far in the past must neither hang nor overflow.
@@ -201,9 +196,7 @@ TEST(Tollbooth, SpreadDrawsOnePerShotAndNoSpreadDrawsNothing) {
         t.toll.SHOT_SPREAD = spread;
         FieldWorld w(std::move(t));
         w.seats = {lance_at(1, {20 * kOne, 0})};
-        EnemyRecord e = enemy_at(EnemyKind::TOLLBOOTH, 9, {0, 0});
-        e.phase = 49;
-        e.phaseTick = 100;
+        EnemyRecord e = firing_tollbooth();
         w.enemies = {e};
         Random expected = w.random;
         if (spread > 0) (void)Random::range(expected, -spread, spread);

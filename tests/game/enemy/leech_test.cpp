@@ -15,7 +15,6 @@
 namespace hv {
 namespace {
 
-using enemy::BerthSeeker;
 using enemy::EnemyContext;
 using enemy_test::body_at;
 using testv::kOne;
@@ -43,31 +42,6 @@ EnemyRecord leech(int64_t id, Vec pos, std::vector<int64_t> wet, std::vector<int
 }
 
 LeechState& state_of(EnemyRecord& e) { return *e.state.get_if<LeechState>(); }
-
-TEST(BerthSlots, GreedyNearestPairsFirst) {
-    struct Case {
-        const char* what;
-        std::vector<Vec> slots;
-        std::vector<bool> taken;
-        std::vector<BerthSeeker> seekers;
-        int64_t self;
-        int64_t slot;
-    };
-    const std::vector<Vec> two{{0, 0}, {10 * kOne, 0}};
-    const Case cases[] = {
-        {"each to its nearest", two, {false, false}, {{7, {9 * kOne, 0}}, {3, {kOne, 0}}}, 7, 1},
-        {"the other to its nearest", two, {false, false}, {{7, {9 * kOne, 0}}, {3, {kOne, 0}}}, 3, 0},
-        {"equal distances: the lower id first", two, {false, false}, {{7, {5 * kOne, 0}}, {3, {5 * kOne, 0}}}, 3, 0},
-        {"equal distances: the higher id next", two, {false, false}, {{7, {5 * kOne, 0}}, {3, {5 * kOne, 0}}}, 7, 1},
-        {"a taken slot is skipped", two, {true, false}, {{7, {0, 0}}}, 7, 1},
-        {"more seekers than slots", two, {true, false}, {{7, {0, 0}}, {3, {9 * kOne, 0}}}, 7, -1},
-        {"no slots", {}, {}, {{7, {0, 0}}}, 7, -1},
-        {"no seekers", two, {false, false}, {}, 7, -1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(enemy::assign_berth_slot(c.self, c.slots, c.taken, c.seekers), c.slot) << c.what;
-    }
-}
 
 TEST(LeechStep, BerthsAtItsSlotAndLatchesOnArrival) {
     struct Case {

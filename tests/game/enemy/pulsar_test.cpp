@@ -11,6 +11,7 @@
 #include "enemy/shared_ops.h"
 #include "enemy/step.h"
 #include "game/support/enemy_world.h"
+#include "game/support/enemy_world.h"
 #include "game/support/test_bounds.h"
 #include "geometry/solid_bodies.h"
 #include "math/fixed.h"
@@ -28,16 +29,8 @@ using enemy::EnemyTuning;
 
 
 EnemyTuning pulsar_tuning() {
-    EnemyTuning t;
-    for (EnemyKind kind : {EnemyKind::PULSAR, EnemyKind::PULSAR_EJECTA}) {
-        enemy::EnemyQuery q;
-        q.radius = kOne;
-        t.queries[static_cast<std::size_t>(kind)] = q;
-    }
+    EnemyTuning t = enemy_test::registry_tuning({EnemyKind::PULSAR, EnemyKind::PULSAR_EJECTA}, 12, 0);
     t.damp_per_tick = kOne / 2;
-    t.grid_min_shift = 20;
-    t.max_telegraphs = 12;
-    t.hulls["lance"];
     enemy::PulsarTuning& p = t.pulsar;
     p.ACCEL = kOne / 4;
     p.EJECTA_MAX = 4;

@@ -84,11 +84,7 @@ TEST(MenderStep, HealsTheRoundedTotalOverTheChannelTicks) {
         EXPECT_EQ(out.phase, enemy::ENEMY_REPAIR_DRONE_CHANNEL);
         EXPECT_EQ(out.state.get_if<RepairDroneState>()->channelTicks, tick - 20);
         EXPECT_EQ(out.vel, (Vec{2 * kOne, 0}));  // held at its anchor beside the ward
-        for (const enemy::DeferredEffect& effect : context.deferred) {
-            const int64_t before = ward.hp;
-            effect.apply(ward);
-            amounts.push_back(ward.hp - before);
-        }
+        for (const int64_t gain : enemy_test::hp_gains(context, ward)) amounts.push_back(gain);
     }
     // 30% of 30 hit points over four ticks after a wind-up of two.
     EXPECT_EQ(amounts, (std::vector<int64_t>{2, 3, 2, 2}));

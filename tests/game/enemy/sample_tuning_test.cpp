@@ -7,6 +7,7 @@
 #include "content/enemy_tuning.h"
 #include "enemy/step.h"
 #include "game/support/prepared_tree_sample.h"
+#include "game/support/test_records.h"
 #include "records/ship_record.h"
 
 namespace hv {
@@ -17,11 +18,7 @@ constexpr int64_t kOne = 65536;
 ShipRecord bastion_ship(bool signature_upgrade) {
     ShipRecord s;
     s.hullId = "bastion";
-    if (signature_upgrade) {
-        auto run = std::make_shared<ShipRun>();
-        run->upgrades = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"signature-bastion"});
-        s.run = run;
-    }
+    if (signature_upgrade) s.run = testr::run_of({"signature-bastion"});
     return s;
 }
 

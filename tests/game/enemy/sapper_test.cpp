@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "enemy/berth_slots.h"
 #include "enemy/context.h"
 #include "game/support/native_world.h"
 #include "geometry/solid_bodies.h"
@@ -39,36 +38,7 @@ EnemyRecord sapper_at(int64_t id, Vec pos, int64_t phase = 51, int64_t bite = 50
 }
 
 // The mark: a body of radius 5 at the origin, its berths at (8, 0) and (-8, 0).
-SolidBody mark_body(int64_t id = 50, Vec pos = {0, 0}) {
-    SolidBody b;
-    b.id = id;
-    b.pos = pos;
-    b.radius = 5 * kOne;
-    return b;
-}
-
-TEST(BerthSlots, NearestPairsFirstThenIdThenSlot) {
-    const std::vector<Vec> slots{{0, 0}, {10 * kOne, 0}};
-    struct Case {
-        const char* name;
-        int64_t self;
-        std::vector<bool> taken;
-        std::vector<enemy::BerthSeeker> seekers;
-        int64_t want;
-    };
-    const Case cases[] = {
-        {"no seekers", 1, {false, false}, {}, -1},
-        {"nearest slot", 1, {false, false}, {{1, {9 * kOne, 0}}}, 1},
-        {"a taken slot is skipped", 1, {false, true}, {{1, {9 * kOne, 0}}}, 0},
-        {"a nearer seeker takes the slot first", 2, {false, false}, {{1, {9 * kOne, 0}}, {2, {8 * kOne, 0}}}, 0},
-        {"the nearer seeker", 1, {false, false}, {{1, {9 * kOne, 0}}, {2, {8 * kOne, 0}}}, 1},
-        {"equal distance goes to the lower id", 3, {false, false}, {{3, {5 * kOne, 0}}, {2, {5 * kOne, 0}}}, 1},
-        {"no slot left", 3, {true, false}, {{3, {5 * kOne, 0}}, {2, {5 * kOne, 0}}}, -1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(enemy::assign_berth_slot(c.self, slots, c.taken, c.seekers), c.want) << c.name;
-    }
-}
+SolidBody mark_body(int64_t id = 50, Vec pos = {0, 0}) { return enemy_test::solid_at(id, pos, 5 * kOne); }
 
 TEST(SapperStep, ChoosesTheNearestListedMarkInReach) {
     struct Case {

@@ -43,6 +43,27 @@ TEST(SharedOpsTurning, FaceTowardTurnsAtMostTheRotorAndNotAtItsOwnPlace) {
     EXPECT_EQ(e.facing, (Vec{-16962, 63303}));
 }
 
+TEST(SharedOpsBounds, EdgeThrustPushesInOnlyNearTheEdge) {
+    CircleBounds circle;
+    circle.r = 1000 * kOne;
+    enemy::EnemyContext context;
+    context.arena = &circle;
+    EXPECT_EQ(enemy::edge_thrust(context, {900 * kOne, 0}, kOne / 4), (Vec{-kOne / 4, 0})) << "within the margin";
+    EXPECT_EQ(enemy::edge_thrust(context, {0, -950 * kOne}, kOne), (Vec{0, kOne})) << "within the margin";
+    EXPECT_EQ(enemy::edge_thrust(context, {700 * kOne, 0}, kOne), (Vec{})) << "clear of the edge";
+    context.arena = nullptr;
+    EXPECT_EQ(enemy::edge_thrust(context, {900 * kOne, 0}, kOne), (Vec{})) << "no bounds";
+}
+
+TEST(SharedOpsTurning, TurnWithMotionKeepsTheFacingAtRest) {
+    EnemyRecord e = enemy_test::enemy_at(EnemyKind::SENTRY, 1, {0, 0}, {kOne, 0});
+    enemy::turn_with_motion(e, {0, kOne});
+    EXPECT_EQ(e.facing, (Vec{kOne, 0}));
+    e.vel = {0, 3 * kOne};
+    enemy::turn_with_motion(e, {0, kOne});
+    EXPECT_EQ(e.facing, (Vec{0, kOne}));
+}
+
 TEST(SharedOpsLookups, NearestShipIndexKeepsTheEarlierOnTies) {
     enemy::EnemyContext::ShipList ships;
     ShipRecord downed = enemy_test::lance_at(1, {0, 0});

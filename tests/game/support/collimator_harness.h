@@ -13,6 +13,7 @@
 #include "content/combat_rules.h"
 #include "content/enemy_tuning.h"
 #include "game/support/collimator_fixture.h"
+#include "game/support/step_harness.h"
 #include "modes/collimator/collimator_module.h"
 #include "modes/collimator/collimator_state.h"
 #include "module_api/module.h"
@@ -23,6 +24,7 @@
 
 namespace hv::collimator::test {
 
+using hv::test::StepHarness;
 using testv::kOne;
 using testv::units;
 
@@ -67,58 +69,6 @@ inline std::shared_ptr<CollimatorState> fresh_state(size_t pockets) {
     s->openedAt.assign(pockets, -1);
     return s;
 }
-
-// Everything one step reads; fill the members, then call step().
-struct StepHarness {
-    WorldState world;
-    SeatList seats;  // after the pilot step
-    std::vector<EnemyRecord> enemies;
-    std::vector<ZoneRecord> zones;
-    std::vector<CellRecord> cells;
-    std::vector<TelegraphRecord> telegraphs;
-    std::vector<BoltRecord> bolts;
-    std::optional<RespawnColumns> respawn;
-    std::vector<bool> restart;
-    std::vector<bool> edges;
-    std::vector<EmpRecord> emps;
-    std::vector<int64_t> input_list;
-    std::vector<SolidRecord> fixed;
-    const combat::CombatResult* combat_frame = nullptr;  // bolt trails, when a test gives them
-    Random random;
-    combat::CombatRules rules;
-    enemy::EnemyTuning tuning;
-    int64_t tick = 1;
-
-    StepOutput step(const tick::Module& module) {
-        const tick::StepContext context{.pilot_records = nullptr,
-                                        .combat_frame = combat_frame,
-                                        .world = world,
-                                        .seats = seats,
-                                        .enemies = enemies,
-                                        .zones = zones,
-                                        .cells = cells,
-                                        .telegraphs = telegraphs,
-                                        .telegraph_extras = nullptr,
-                                        .enemy_bolts = bolts,
-                                        .respawn_extras = respawn ? &*respawn : nullptr,
-                                        .restart = restart,
-                                        .tick = tick,
-                                        .next_id = 0,
-                                        .input_flag = 0,
-                                        .reward_pending = false,
-                                        .random = random,
-                                        .combat_rules = rules,
-                                        .enemy_data = tuning,
-                                        .combat_step_input = nullptr,
-                                        .input_record = nullptr,
-                                        .zone_extras = nullptr,
-                                        .interact_edges = edges,
-                                        .emps = emps,
-                                        .input_list = input_list,
-                                        .fixed_solids = fixed};
-        return module.step_tick(context);
-    }
-};
 
 inline const CollimatorState& state_of(const StepOutput& out) {
     return dynamic_cast<const CollimatorState&>(*out.state);

@@ -22,6 +22,41 @@ namespace hv::enemy_test {
 
 using testv::kOne;
 
+// A tuning whose registry gives each of the kinds a radius of 1.0, with no
+// damping, an enemy grid from 2^20, room for max_telegraphs and a lance hull
+// of bound radius lance_r; a test sets the profile values it reasons about.
+inline enemy::EnemyTuning registry_tuning(const std::vector<EnemyKind>& kinds, int64_t max_telegraphs,
+                                          int64_t lance_r) {
+    enemy::EnemyTuning t;
+    for (EnemyKind kind : kinds) {
+        enemy::EnemyQuery q;
+        q.radius = kOne;
+        t.queries[static_cast<std::size_t>(kind)] = q;
+    }
+    t.damp_per_tick = kOne;
+    t.grid_min_shift = 20;
+    t.max_telegraphs = max_telegraphs;
+    t.hulls["lance"].bound_r = lance_r;
+    return t;
+}
+
+// Every enemy kind, in number order.
+inline std::vector<EnemyKind> every_kind() {
+    std::vector<EnemyKind> kinds;
+    for (int k = 0; k < kEnemyKindCount; ++k) kinds.push_back(static_cast<EnemyKind>(k));
+    return kinds;
+}
+
+// A solid body of radius r, standing still, facing as given.
+inline SolidBody solid_at(int64_t id, Vec pos, int64_t r = kOne, Vec facing = {}) {
+    SolidBody b;
+    b.id = id;
+    b.pos = pos;
+    b.radius = r;
+    b.facing = facing;
+    return b;
+}
+
 // A fresh enemy with 10 hit points, no target and no taunter, at home where it stands.
 inline EnemyRecord enemy_at(EnemyKind kind, int64_t id, Vec pos, Vec facing = {kOne, 0}) {
     EnemyRecord e;

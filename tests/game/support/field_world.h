@@ -27,17 +27,8 @@ using testv::kOne;
 inline constexpr Vec kFreeTurn{0, kOne};
 
 inline enemy::EnemyTuning field_tuning() {
-    enemy::EnemyTuning t;
-    for (int k = 0; k < kEnemyKindCount; ++k) {
-        enemy::EnemyQuery q;
-        q.radius = kOne;
-        t.queries[static_cast<std::size_t>(k)] = q;
-    }
-    t.damp_per_tick = kOne;
-    t.grid_min_shift = 20;
+    enemy::EnemyTuning t = enemy_test::registry_tuning(enemy_test::every_kind(), 10, kOne);
     t.max_projectiles = 8;
-    t.max_telegraphs = 10;
-    t.hulls["lance"].bound_r = kOne;
 
     enemy::TollTuning& toll = t.toll;
     toll.FIRE_INTERVAL_TICKS = 5;

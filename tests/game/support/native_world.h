@@ -24,19 +24,11 @@ inline Vec rotor(int64_t a) { return unit_vector_at(trig_table(), a); }
 // Registry entries for the ten kinds and their children, a lance hull, no
 // damping and a fine enemy grid.
 inline enemy::EnemyTuning native_tuning() {
-    enemy::EnemyTuning t;
-    for (EnemyKind kind : {EnemyKind::BURR, EnemyKind::CHIMERA, EnemyKind::CHIMERA_SHARD, EnemyKind::EXECUTIONER,
-                           EnemyKind::GRAPNEL, EnemyKind::IMPACTOR, EnemyKind::LIEN_COUPLER, EnemyKind::LIEN_ENGINE,
-                           EnemyKind::OBSIDIAN_FANG, EnemyKind::SAPPER, EnemyKind::GRIT}) {
-        enemy::EnemyQuery q;
-        q.radius = kOne;
-        t.queries[static_cast<std::size_t>(kind)] = q;
-    }
-    t.damp_per_tick = kOne;
-    t.grid_min_shift = 20;
-    t.max_telegraphs = 64;
-    t.hulls["lance"];
-    return t;
+    return enemy_test::registry_tuning(
+        {EnemyKind::BURR, EnemyKind::CHIMERA, EnemyKind::CHIMERA_SHARD, EnemyKind::EXECUTIONER, EnemyKind::GRAPNEL,
+         EnemyKind::IMPACTOR, EnemyKind::LIEN_COUPLER, EnemyKind::LIEN_ENGINE, EnemyKind::OBSIDIAN_FANG,
+         EnemyKind::SAPPER, EnemyKind::GRIT},
+        64, 0);
 }
 
 // The enemy world with every enemy of the list in place: step_at runs the

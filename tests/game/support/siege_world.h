@@ -20,17 +20,8 @@ using testv::kOne;
 inline Vec small_rotor() { return unit_vector_at(trig_table(), kAngleTurn / 64); }
 
 inline enemy::EnemyTuning siege_tuning() {
-    enemy::EnemyTuning t;
-    for (int k = 0; k < kEnemyKindCount; ++k) {
-        enemy::EnemyQuery q;
-        q.radius = kOne;
-        t.queries[static_cast<std::size_t>(k)] = q;
-    }
-    t.damp_per_tick = kOne;
-    t.grid_min_shift = 20;
-    t.max_telegraphs = 12;
+    enemy::EnemyTuning t = enemy_test::registry_tuning(enemy_test::every_kind(), 12, kOne);
     t.objective_radius = kOne;
-    t.hulls["lance"].bound_r = kOne;
 
     enemy::BellowsTuning& b = t.bellows;
     b.ACCEL = kOne / 4;

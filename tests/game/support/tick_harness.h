@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "content/gun_units.h"
 #include "content/prepared.h"
 #include "game/support/collimator_fixture.h"
 #include "game/support/test_module.h"
@@ -124,6 +125,21 @@ inline std::shared_ptr<EncounterState> collimator_state() {
     state->waveSeen.assign(2, false);
     state->openedAt.assign(2, -1);
     return state;
+}
+
+// A module's gun: pellets of 3 hit points at 5 units a tick from 2 units
+// ahead, one shot every 2 ticks.
+inline GunUnits plain_gun(int64_t pellets = 1) {
+    GunUnits gun;
+    gun.DMG = 3 * kOne;
+    gun.SPEED = 5 * kOne;
+    gun.RANGE = 100 * kOne;
+    gun.FIRE_INTERVAL_TICKS = 2 * kOne;
+    gun.RAMP_INTERVAL_TICKS = 2 * kOne;
+    gun.BURST_PELLETS = pellets;
+    gun.CHARGE_DMG = gun.DMG;
+    gun.MUZZLE = units(2, 0);
+    return gun;
 }
 
 inline ShipRecord ship(int64_t seat, Vec pos) {

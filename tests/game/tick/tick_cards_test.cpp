@@ -26,20 +26,6 @@ WorldState one_ship() {
     return world;
 }
 
-// One pellet of 3 hit points at 5 units a tick from 2 units ahead.
-GunUnits plain_gun() {
-    GunUnits gun;
-    gun.DMG = 3 * kOne;
-    gun.SPEED = 5 * kOne;
-    gun.RANGE = 100 * kOne;
-    gun.FIRE_INTERVAL_TICKS = 2 * kOne;
-    gun.RAMP_INTERVAL_TICKS = 2 * kOne;
-    gun.BURST_PELLETS = 1;
-    gun.CHARGE_DMG = gun.DMG;
-    gun.MUZZLE = units(2, 0);
-    return gun;
-}
-
 // A module's gun that carries cards: every present card lands on the bolt,
 // a present false clears the flag, an absent card leaves the bolt as it was.
 TEST(TickCards, ACardedGunsBoltsCarryItsCards) {

@@ -180,16 +180,7 @@ TEST(TickFire, BoltsHitAndKillAnEnemyInTheirPath) {
 // at 5 units a tick from 2 units ahead, one shot every 2 ticks, life 20 ticks.
 TEST(TickFire, ModuleGunOverrideIsTheGunOfTheShot) {
     auto module = std::make_shared<ScriptedModule>();
-    GunUnits gun;
-    gun.DMG = 3 * kOne;
-    gun.SPEED = 5 * kOne;
-    gun.RANGE = 100 * kOne;
-    gun.FIRE_INTERVAL_TICKS = 2 * kOne;
-    gun.RAMP_INTERVAL_TICKS = 2 * kOne;
-    gun.BURST_PELLETS = 2;
-    gun.CHARGE_DMG = gun.DMG;
-    gun.MUZZLE = units(2, 0);
-    module->gun = gun;
+    module->gun = plain_gun(2);
     const std::unique_ptr<Prepared> prepared = scripted_prepared(module);
     WorldState world = lone_ship(scripted_state());
     Random random(1);
