@@ -69,6 +69,11 @@ void enter_recovery(EnemyRecord& elite, int64_t tick, int64_t ticks);
 
 // The elite's mark point (markX, markY); fatal for a kind that is not an elite.
 [[nodiscard]] Vec siege_mark(const EnemyRecord& elite);
+// The id of the elite's mark, -1 for none; fatal for a kind that is not an elite.
+[[nodiscard]] int64_t siege_mark_id(const EnemyRecord& elite);
+// Who denied the elite's attack on that tick (denialBy when denialTick is
+// the tick), else -1; fatal for a kind that is not an elite.
+[[nodiscard]] int64_t denied_by_at(const EnemyRecord& elite, int64_t tick);
 // The enemy's kind ties it to an attack and its attack tick is value.
 [[nodiscard]] bool attack_tick_is(const EnemyRecord& enemy, int64_t value);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/fatal.h"
 #include "content/enemy_tuning.h"
@@ -45,16 +46,47 @@ void kilnmaw_target(EnemyRecord& e, const SiegePolicyContext& policy, const Kiln
     e.home = {fixed_mul(u.x, t.ORBIT_R), fixed_mul(u.y, t.ORBIT_R)};
 }
 
-// The engine takes a new mark whenever it has come back to its approach.
+[[nodiscard]] bool opposite_sides(int64_t a, int64_t b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
+
+// Back at its approach the engine clamps on across the arena: the first
+// objective on the other side of the x axis, else the one after its mark.
 void lien_target(EnemyRecord& e, const SiegePolicyContext& policy, const LienTuning& t) {
     auto* state = e.state.get_if<LienEngineState>();
     if (!state) enemy_state_kind_error(e.kind, e.state.kind());
-    if (state->nextClamp) {
+    const auto& rows = policy.candidates;
+    if (state->nextClamp && !rows.empty()) {
+        const SiegeCandidate* pick = nullptr;
+        for (const SiegeCandidate& c : rows) {
+            if (opposite_sides(c.pos.y, e.pos.y)) {
+                pick = &c;
+                break;
+            }
+        }
+        if (!pick) {
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].id == state->mark) {
+                    next = (i + 1) % rows.size();
+                    break;
+                }
+            }
+            pick = &rows[next];
+        }
+        state->mark = pick->id;
+        state->markX = pick->pos.x;
+        state->markY = pick->pos.y;
         state->nextClamp = false;
-        state->mark = -1;
     }
     assign_siege_target(e, policy, t.RADIUS, 0, t.RECOVERY_TICKS);
+    // In transit (84) the engine keeps the home it is warping to.
+    if (is_striking(e) || e.phase == 84 || state->mark == -1) return;
+    const Vec m{state->markX, state->markY};
+    const Vec u = vec_direction(m);
+    e.home = vec_sub(m, Vec{fixed_mul(u.x, t.APPROACH_GAP), fixed_mul(u.y, t.APPROACH_GAP)});
 }
+
+// The siege stop: recovery from this tick, no delay.
+void stop_siege(EnemyRecord& elite, int64_t tick) { enter_recovery(elite, tick, 0); }
 
 } // namespace
 
@@ -80,6 +112,41 @@ void siege_target(EnemyRecord& e, const SiegePolicyContext& policy, const EnemyT
             fatal(message.c_str());
         }
     }
+}
+
+void break_siege(EnemyRecord& elite, int64_t tick) {
+    switch (elite.kind) {
+        case EnemyKind::BELLOWS:
+        case EnemyKind::KILNBORN:
+        case EnemyKind::LIEN_ENGINE:
+        case EnemyKind::SUTURE: return stop_siege(elite, tick);
+        case EnemyKind::KILNMAW: {
+            stop_siege(elite, tick);
+            auto* state = elite.state.get_if<KilnmawState>();
+            if (!state) enemy_state_kind_error(elite.kind, elite.state.kind());
+            elite.phase = ENEMY_KILNMAW_APPROACH;
+            state->attackTick = -1;
+            state->nextCradle = true;
+            return;
+        }
+        case EnemyKind::UMBRA_REGENT: return umbra_regent_abort(elite, tick);
+        default: return;
+    }
+}
+
+std::vector<EnemyRecord> release_siege(const std::vector<EnemyRecord>& enemies, int64_t id,
+                                       std::span<const SiegeRow> rows, int64_t tick) {
+    std::vector<EnemyRecord> out = enemies;
+    for (EnemyRecord& e : out) {
+        if (e.id != id) continue;
+        if (!is_siege_elite(e.kind) || !is_striking(e)) break;
+        const int64_t mark = siege_mark_id(e);
+        const bool held = std::any_of(rows.begin(), rows.end(),
+                                      [&](const SiegeRow& r) { return r.life > 0 && r.id == mark; });
+        if (!held) break_siege(e, tick);
+        break;
+    }
+    return out;
 }
 
 } // namespace hv::enemy

@@ -9,10 +9,12 @@
 #include "combat/ship_damage.h"
 #include "content/builder_helpers.h"
 #include "content/opening_layout.h"
+#include "enemy/siege_target.h"
 #include "holdout/beacon_state.h"
 #include "holdout/round_step.h"
 #include "holdout/slagworks_state.h"
 #include "holdout/spawn_schedule.h"
+#include "holdout/support_admission.h"
 #include "holdout/yard_ops.h"
 #include "math/fixed.h"
 #include "phases/respawn.h"
@@ -163,10 +165,19 @@ SpawnResult HoldoutModule::schedule(const SpawnerColumns& columns, const Encount
     return holdout::spawn_schedule(prepared, columns, yard_of(state), enemies, tick, crowd);
 }
 
-std::vector<SpawnRow> HoldoutModule::finish_spawns(const EncounterState& state, const std::vector<EnemyRecord>&,
+std::vector<SpawnRow> HoldoutModule::finish_spawns(const EncounterState& state, const std::vector<EnemyRecord>& enemies,
                                                    std::vector<SpawnRow> rows) const {
-    (void)yard_of(state);
-    return rows;
+    return holdout::holdout_admit(yard_of(state), prepared, enemies, std::move(rows));
+}
+
+std::optional<std::vector<EnemyRecord>> HoldoutModule::enemy_override(const EncounterState& state,
+                                                                      const std::vector<EnemyRecord>& enemies,
+                                                                      int64_t tick) const {
+    const YardState& yard = yard_of(state);
+    std::vector<enemy::SiegeRow> rows;
+    rows.reserve(yard.objs.size());
+    for (const ObjectiveRecord& o : yard.objs) rows.push_back({o.id, Vec{o.x, o.y}, o.hp});
+    return enemy::release_siege(enemies, yard.siegeOwner, rows, tick);
 }
 
 bool HoldoutModule::is_clear(const EncounterState& state) const {
