@@ -78,11 +78,25 @@ void lien_target(EnemyRecord& e, const SiegePolicyContext& policy, const LienTun
         state->nextClamp = false;
     }
     assign_siege_target(e, policy, t.RADIUS, 0, t.RECOVERY_TICKS);
-    // In transit (84) the engine keeps the home it is warping to.
+    // In transit (84) the warp already holds its arrival point.
     if (is_striking(e) || e.phase == 84 || state->mark == -1) return;
     const Vec m{state->markX, state->markY};
     const Vec u = vec_direction(m);
     e.home = vec_sub(m, Vec{fixed_mul(u.x, t.APPROACH_GAP), fixed_mul(u.y, t.APPROACH_GAP)});
+}
+
+// Runs f on the lane gun's marks; fatal for a kind that is not a lane gun.
+template <typename Record, typename F>
+void visit_lane_gun(Record& gun, F&& f) {
+    auto run = [&](auto* state) {
+        if (!state) enemy_state_kind_error(gun.kind, gun.state.kind());
+        f(*state);
+    };
+    switch (gun.kind) {
+        case EnemyKind::CULVERIN: return run(gun.state.template get_if<CulverinState>());
+        case EnemyKind::TOLLBOOTH: return run(gun.state.template get_if<TollboothState>());
+        default: enemy_state_group_error(gun.kind, "a lane gun");
+    }
 }
 
 // The siege stop: recovery from this tick, no delay.
@@ -147,6 +161,60 @@ std::vector<EnemyRecord> release_siege(const std::vector<EnemyRecord>& enemies, 
         break;
     }
     return out;
+}
+
+std::optional<int64_t> siege_ticket(const EnemyRecord& elite) {
+    if (!is_siege_elite(elite.kind)) enemy_state_group_error(elite.kind, "a siege elite");
+    return get_state_siegeTicket(elite);
+}
+
+int64_t siege_ticket_or_zero(const EnemyRecord& elite) { return siege_ticket(elite).value_or(0); }
+
+bool holds_ticket(const EnemyRecord& enemy, int64_t ticket) {
+    if (!is_siege_elite(enemy.kind)) return false;
+    const std::optional<int64_t> held = get_state_siegeTicket(enemy);
+    return held && *held == ticket;
+}
+
+bool besieges_same(const EnemyRecord& a, const EnemyRecord& b) {
+    if (!is_striking(a)) return false;
+    const std::optional<int64_t> first = get_state_siegeTicket(a);
+    const std::optional<int64_t> second = get_state_siegeTicket(b);
+    return first && second && *first == *second;
+}
+
+bool is_pressing(const EnemyRecord& enemy) {
+    if (enemy.gone) return false;
+    switch (enemy.kind) {
+        case EnemyKind::BELLOWS:
+        case EnemyKind::UMBRA_REGENT: return enemy.phase != 80;
+        case EnemyKind::CINDER_BRUTE:
+        case EnemyKind::SENTRY: return enemy.target != -1;
+        case EnemyKind::KILNBORN: return is_striking(enemy) || enemy.phase == 84;
+        case EnemyKind::KILNMAW:
+        case EnemyKind::SUTURE: return is_striking(enemy);
+        case EnemyKind::LIEN_ENGINE: return true;
+        case EnemyKind::REPAIR_DRONE: return enemy.phase == 4;
+        default: return false;
+    }
+}
+
+int64_t lane_gun_mark(const EnemyRecord& gun) {
+    int64_t mark = -1;
+    visit_lane_gun(gun, [&](const auto& state) { mark = state.mark; });
+    return mark;
+}
+
+void set_lane_gun_mark(EnemyRecord& gun, int64_t id) {
+    visit_lane_gun(gun, [&](auto& state) { state.mark = id; });
+}
+
+void update_lane_gun_marks(EnemyRecord& gun, const std::vector<int64_t>& candidates) {
+    visit_lane_gun(gun, [&](auto& state) {
+        state.marks = candidates;
+        if (state.mark != -1 && std::find(candidates.begin(), candidates.end(), state.mark) == candidates.end())
+            state.mark = -1;
+    });
 }
 
 } // namespace hv::enemy

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,5 +37,24 @@ void break_siege(EnemyRecord& elite, int64_t tick);
 // not besieging has no siege to release.
 [[nodiscard]] std::vector<EnemyRecord> release_siege(const std::vector<EnemyRecord>& enemies, int64_t id,
                                                      std::span<const SiegeRow> rows, int64_t tick);
+
+// The elite's siege ticket (the call that brought it), present or not;
+// fatal for a kind that is not a siege elite.
+[[nodiscard]] std::optional<int64_t> siege_ticket(const EnemyRecord& elite);
+[[nodiscard]] int64_t siege_ticket_or_zero(const EnemyRecord& elite);
+// A siege elite holding exactly that ticket; false for every other kind.
+[[nodiscard]] bool holds_ticket(const EnemyRecord& enemy, int64_t ticket);
+// a besieges and both came with the same siege ticket.
+[[nodiscard]] bool besieges_same(const EnemyRecord& a, const EnemyRecord& b);
+// The enemy is pressing its attack (per kind: besieging, locked on, on its
+// way); false for a gone enemy and for kinds that never press.
+[[nodiscard]] bool is_pressing(const EnemyRecord& enemy);
+
+// The lane gun's (culverin's or tollbooth's) marked target, -1 for none;
+// fatal for other kinds.
+[[nodiscard]] int64_t lane_gun_mark(const EnemyRecord& gun);
+void set_lane_gun_mark(EnemyRecord& gun, int64_t id);
+// The gun's candidates become the list; a mark no longer among them is dropped.
+void update_lane_gun_marks(EnemyRecord& gun, const std::vector<int64_t>& candidates);
 
 } // namespace hv::enemy
