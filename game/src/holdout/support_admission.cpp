@@ -113,6 +113,19 @@ struct Interval {
     return s;
 }
 
+// The berth table entry of a row, or null.
+[[nodiscard]] const SpawnerNode* berth_entry(const HoldoutPrepared& prepared, const SpawnRow& row) {
+    if (!row.spawner || *row.spawner < 0 || static_cast<size_t>(*row.spawner) >= prepared.nodes.size()) return nullptr;
+    return &prepared.nodes[static_cast<size_t>(*row.spawner)];
+}
+
+// A berth taken by a row that leads a pair, for the pair's drones.
+struct PairSpot {
+    int64_t key = 0;
+    Vec pos;
+    bool taken = false;
+};
+
 [[nodiscard]] uint32_t placement_seed(size_t admitted, const std::vector<EnemyRecord>& enemies) {
     int64_t top = -1;
     for (const EnemyRecord& e : enemies) top = std::max(top, e.id);
@@ -261,6 +274,7 @@ std::vector<SpawnRow> holdout_admit(const YardState& yard, const HoldoutPrepared
         if (support_candidate(prepared, e)) exclusions.push_back({e.home.x, e.home.y, radius_or_zero(prepared, e.kind)});
 
     const bool live_target = has_live_target(yard);
+    std::vector<PairSpot> pair_spots;
     std::vector<SpawnRow> result;
     result.reserve(rows.size());
     for (SpawnRow& row : rows) {
@@ -289,7 +303,31 @@ std::vector<SpawnRow> holdout_admit(const YardState& yard, const HoldoutPrepared
                 row.home = *spot;
                 row.exact = true;
                 exclusions.push_back({spot->x, spot->y, kr});
+                const SpawnerNode* entry = berth_entry(prepared, row);
+                if (entry && entry->vars[PAIR] > 0 && entry->vars[SUPPORT] <= 0)
+                    pair_spots.push_back({entry->vars[PAIR], *spot, false});
                 break;
+            }
+        }
+
+        // A drone of a pair tends the berth its leader took: the next spot
+        // recorded under its key that no drone has yet.
+        const SpawnerNode* entry = berth_entry(prepared, row);
+        if (live_target && !member && row.kind == EnemyKind::REPAIR_DRONE && entry && entry->vars[PAIR] > 0 &&
+            entry->vars[SUPPORT] > 0) {
+            const auto lead = std::find_if(pair_spots.begin(), pair_spots.end(), [&](const PairSpot& p) {
+                return !p.taken && p.key == entry->vars[PAIR];
+            });
+            if (lead != pair_spots.end()) {
+                lead->taken = true;
+                const std::optional<Vec> spot = find_berth_spot(prepared, yard.objs, lead->pos, prepared.drone_r,
+                                                                lead->pos, static_cast<int32_t>(seed), exclusions);
+                if (spot) {
+                    row.pos = *spot;
+                    row.home = *spot;
+                    row.exact = true;
+                    exclusions.push_back({spot->x, spot->y, prepared.drone_r});
+                }
             }
         }
 

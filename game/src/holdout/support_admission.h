@@ -33,8 +33,10 @@ namespace hv::holdout {
 
 // The holdout yard's last say over the tick's spawn rows: retinue
 // inheritance, a target objective for each attacker, berths about the
-// objectives for the kinds that hold one, a scattered free spot for the
-// others, and homes pushed out of the objectives.
+// objectives for the kinds that hold one (a repair drone of a pair tends the
+// berth its leader took: its node's PAIR is the key, a SUPPORT node is a
+// drone, each leader's berth serves one drone), a scattered free spot for
+// the others, and homes pushed out of the objectives.
 [[nodiscard]] std::vector<SpawnRow> holdout_admit(const YardState& yard, const HoldoutPrepared& prepared,
                                                   const std::vector<EnemyRecord>& enemies,
                                                   std::vector<SpawnRow> rows);

@@ -168,6 +168,31 @@ TEST(HoldoutAdmit, BurrsAndHivesTakeABerthAboutTheNearestTarget) {
     EXPECT_GE(vec_length(vec_sub(out[0].pos, out[1].pos)), 2 * kOne + 2 * kOne + p.seat_clearance);
 }
 
+TEST(HoldoutAdmit, APairedDroneTendsTheBerthItsLeaderTook) {
+    HoldoutPrepared p = berth_test::prepared();
+    p.nodes.resize(2);
+    p.nodes[0].kind = EnemyKind::HIVE;
+    p.nodes[0].vars[PAIR] = 2;
+    p.nodes[1].kind = EnemyKind::REPAIR_DRONE;
+    p.nodes[1].vars[PAIR] = 2;
+    p.nodes[1].vars[SUPPORT] = 1;
+    p.roles[static_cast<size_t>(EnemyKind::REPAIR_DRONE)] = HoldoutRole{"chaff", false};
+    p.radii[static_cast<size_t>(EnemyKind::REPAIR_DRONE)] = kOne;
+    const SlagworksState y = berth_test::yard();
+    const Vec port = units(40, -30);
+    const std::vector<SpawnRow> out = holdout_admit(
+        y, p, {},
+        {row_of(EnemyKind::HIVE, port, 0), row_of(EnemyKind::REPAIR_DRONE, port, 1),
+         row_of(EnemyKind::REPAIR_DRONE, port, 1)});
+    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out[0].exact, true);
+    ASSERT_EQ(out[1].exact, true);
+    EXPECT_TRUE(in_berth_ring(p, out[0].pos, out[1].pos, p.drone_r));
+    EXPECT_EQ(out[1].home, out[1].pos);
+    // One leader's berth serves one drone: the second is only scattered near its port.
+    EXPECT_LE(vec_length(vec_sub(out[2].pos, port)), p.port_scatter);
+}
+
 TEST(HoldoutAdmit, HomesLeaveTheObjectivesUnlessTheRowBelongsToARetinue) {
     const HoldoutPrepared p = berth_test::prepared();
     const SlagworksState y = berth_test::yard();
