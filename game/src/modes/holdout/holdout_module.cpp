@@ -11,6 +11,7 @@
 #include "content/opening_layout.h"
 #include "enemy/siege_target.h"
 #include "holdout/beacon_state.h"
+#include "holdout/ring_slag.h"
 #include "holdout/round_step.h"
 #include "holdout/slagworks_state.h"
 #include "holdout/spawn_schedule.h"
@@ -295,6 +296,10 @@ void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& con
 
 void SlagworksModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const {
     yard_step(answer, context);
+}
+
+std::vector<SolidRecord> SlagworksModule::predict_solids(const WorldState& world, int64_t) const {
+    return holdout::place_ring_slag(world.solids, prepared.rings, prepared.steps);
 }
 
 bool SlagworksModule::fill_layout(int64_t seats, int64_t first_id, Random& random, OpeningLayout& layout) const {

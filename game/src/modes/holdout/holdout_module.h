@@ -112,6 +112,8 @@ public:
     [[nodiscard]] bool fill_layout(int64_t seats, int64_t first_id, Random& random,
                                    OpeningLayout& layout) const override;
     void step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const override;
+    // The slag chunks turn one step on their rings.
+    std::vector<SolidRecord> predict_solids(const WorldState& world, int64_t tick) const override;
 };
 
 struct ImpoundFields {
