@@ -92,7 +92,7 @@ struct Disc {
     int64_t good = inner;
     int64_t bad = outer;
     for (int probe = 0; probe < 24 && wrap_sub(bad, good) >= 2; ++probe) {
-        const int64_t mid = good + (bad - good) / 2;
+        const int64_t mid = wrap_add(good, wrap_sub(bad, good) / 2);
         const Vec p = along(centre, u, mid);
         if (arena_clamp(prepared, p, margin) == p)
             good = mid;
@@ -129,7 +129,8 @@ struct PairSpot {
 [[nodiscard]] uint32_t placement_seed(size_t admitted, const std::vector<EnemyRecord>& enemies) {
     int64_t top = -1;
     for (const EnemyRecord& e : enemies) top = std::max(top, e.id);
-    const auto base = static_cast<uint32_t>(static_cast<uint64_t>(admitted) + static_cast<uint64_t>(top + 1));
+    // Ids of a stored world may sit anywhere: the sum wraps, never overflows.
+    const auto base = static_cast<uint32_t>(static_cast<uint64_t>(admitted) + static_cast<uint64_t>(top) + 1u);
     return base * kGolden;
 }
 
