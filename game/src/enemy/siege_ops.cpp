@@ -118,7 +118,7 @@ TelegraphRecord& siege_strike_telegraph(EnemyContext& context, const EnemyRecord
     return context.add_telegraph(point, radius, damage, ticks, notes);
 }
 
-void assign_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
+void choose_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
                          int64_t recovery_ticks) {
     int64_t mark = -1;
     visit_elite(elite, [&](const auto& state) { mark = state.mark; });

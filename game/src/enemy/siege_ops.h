@@ -90,7 +90,7 @@ TelegraphRecord& siege_strike_telegraph(EnemyContext& context, const EnemyRecord
 // gone leaves its attack (RECOVER for recovery_ticks) and, unless it
 // recovers, takes a random candidate; outside an attack its home is placed
 // radius + standoff + the objective radius from the target, on its side.
-void assign_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
+void choose_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
                          int64_t recovery_ticks);
 
 // The candidate next counter-clockwise about the arena origin from point

@@ -40,7 +40,7 @@ void kilnmaw_target(EnemyRecord& e, const SiegePolicyContext& policy, const Kiln
         state->nextCradle = false;
         state->relocationTick = policy.tick;
     }
-    assign_siege_target(e, policy, t.RADIUS, t.STANDOFF, 0);
+    choose_siege_target(e, policy, t.RADIUS, t.STANDOFF, 0);
     if (is_striking(e) || state->mark == -1) return;
     const Vec u = vec_direction(Vec{state->markX, state->markY});
     e.home = {fixed_mul(u.x, t.ORBIT_R), fixed_mul(u.y, t.ORBIT_R)};
@@ -77,7 +77,7 @@ void lien_target(EnemyRecord& e, const SiegePolicyContext& policy, const LienTun
         state->markY = pick->pos.y;
         state->nextClamp = false;
     }
-    assign_siege_target(e, policy, t.RADIUS, 0, t.RECOVERY_TICKS);
+    choose_siege_target(e, policy, t.RADIUS, 0, t.RECOVERY_TICKS);
     // In transit (84) the warp already holds its arrival point.
     if (is_striking(e) || e.phase == 84 || state->mark == -1) return;
     const Vec m{state->markX, state->markY};
@@ -108,15 +108,15 @@ void siege_target(EnemyRecord& e, const SiegePolicyContext& policy, const EnemyT
     switch (e.kind) {
         case EnemyKind::BELLOWS: {
             const BellowsTuning& t = tuning.bellows;
-            return assign_siege_target(e, policy, t.RADIUS, t.STANDOFF, t.RECOVERY_TICKS);
+            return choose_siege_target(e, policy, t.RADIUS, t.STANDOFF, t.RECOVERY_TICKS);
         }
         case EnemyKind::KILNBORN: {
             const KilnbornTuning& t = tuning.kilnborn;
-            return assign_siege_target(e, policy, t.RADIUS, t.STANDOFF, t.RECOVERY_TICKS);
+            return choose_siege_target(e, policy, t.RADIUS, t.STANDOFF, t.RECOVERY_TICKS);
         }
         case EnemyKind::SUTURE: {
             const SutureTuning& t = tuning.suture;
-            return assign_siege_target(e, policy, t.RADIUS, t.STANDOFF, t.RECOVERY_TICKS);
+            return choose_siege_target(e, policy, t.RADIUS, t.STANDOFF, t.RECOVERY_TICKS);
         }
         case EnemyKind::KILNMAW: return kilnmaw_target(e, policy, tuning.kilnmaw);
         case EnemyKind::LIEN_ENGINE: return lien_target(e, policy, tuning.lien_block());
