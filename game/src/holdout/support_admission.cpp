@@ -38,7 +38,7 @@ constexpr uint32_t kScatterSalt = 0x51ED270Bu;
     return row.fields ? row.fields->holdoutObjective : std::nullopt;
 }
 
-BirthOverrides& spec_of(SpawnRow& row) {
+BirthOverrides& fields_of(SpawnRow& row) {
     if (!row.fields) {
         row.fields.emplace();
         row.fields->category = kSupportFields;
@@ -152,12 +152,12 @@ std::vector<SpawnRow> inherit_support(const std::vector<EnemyRecord>& enemies, s
         if (parent && parent->common.supportOwner) {
             const EnemyCommonState& c = parent->common;
             if (!c.supportSlot || !c.supportGeneration) fatal("support parent without supportSlot/supportGeneration");
-            BirthOverrides& spec = spec_of(row);
-            if (!spec.supportOwner) spec.supportOwner = c.supportOwner;
-            if (!spec.supportSlot) spec.supportSlot = c.supportSlot;
-            if (!spec.supportGeneration) spec.supportGeneration = c.supportGeneration;
-            if (!spec.supportMember) spec.supportMember = true;
-            if (!spec.playerSeeking) spec.playerSeeking = false;
+            BirthOverrides& fields = fields_of(row);
+            if (!fields.supportOwner) fields.supportOwner = c.supportOwner;
+            if (!fields.supportSlot) fields.supportSlot = c.supportSlot;
+            if (!fields.supportGeneration) fields.supportGeneration = c.supportGeneration;
+            if (!fields.supportMember) fields.supportMember = true;
+            if (!fields.playerSeeking) fields.playerSeeking = false;
         }
         out.push_back(std::move(row));
     }
@@ -232,7 +232,8 @@ bool place_torch(const YardState& yard, const HoldoutPrepared& prepared, const s
                 return distance(p, pos_of(o)) < keep_objective;
             });
             if (near_objective) continue;
-            const bool in_solid = std::any_of(prepared.chunks.begin(), prepared.chunks.end(), [&](const SolidRecord& s) {
+            const auto& chunks = prepared.chunks;
+            const bool in_solid = std::any_of(chunks.begin(), chunks.end(), [&](const SolidRecord& s) {
                 return distance(p, s.body.pos) < wrap_add(r, s.body.r.value_or(0));
             });
             if (in_solid) continue;
@@ -240,7 +241,7 @@ bool place_torch(const YardState& yard, const HoldoutPrepared& prepared, const s
             row.home = p;
             row.facing = vec_direction(vec_sub(centre, p));
             row.exact = true;
-            spec_of(row).holdoutObjective = target->id;
+            fields_of(row).holdoutObjective = target->id;
             return true;
         }
     }
@@ -254,15 +255,15 @@ std::vector<SpawnRow> holdout_admit(const YardState& yard, const HoldoutPrepared
     // Targets.
     const ObjectiveRecord* current = current_target(yard);
     for (SpawnRow& row : rows) {
-        if (row.kind == EnemyKind::FACET) (void)spec_of(row);
+        if (row.kind == EnemyKind::FACET) (void)fields_of(row);
         if (support_member(row) || attacks_objects(prepared, row.kind)) continue;
         const bool elite = role_text(prepared, row.kind) == "siege-elite";
         if (!row.spawner && !elite) continue;
         if (target_of(row)) continue;
         if (elite && row.fields && row.fields->mark)
-            spec_of(row).holdoutObjective = row.fields->mark;
+            fields_of(row).holdoutObjective = row.fields->mark;
         else if (current)
-            spec_of(row).holdoutObjective = current->id;
+            fields_of(row).holdoutObjective = current->id;
     }
 
     std::vector<Disc> blockers;
@@ -272,7 +273,8 @@ std::vector<SpawnRow> holdout_admit(const YardState& yard, const HoldoutPrepared
         blockers.push_back({e.pos, radius_or_zero(prepared, e.kind)});
     }
     for (const EnemyRecord& e : enemies)
-        if (support_candidate(prepared, e)) exclusions.push_back({e.home.x, e.home.y, radius_or_zero(prepared, e.kind)});
+        if (support_candidate(prepared, e))
+            exclusions.push_back({e.home.x, e.home.y, radius_or_zero(prepared, e.kind)});
 
     const bool live_target = has_live_target(yard);
     std::vector<PairSpot> pair_spots;
