@@ -65,6 +65,18 @@ Vec siege_mark(const EnemyRecord& elite) {
     return mark;
 }
 
+int64_t siege_mark_id(const EnemyRecord& elite) {
+    int64_t mark = -1;
+    visit_elite(elite, [&](const auto& state) { mark = state.mark; });
+    return mark;
+}
+
+int64_t denied_by_at(const EnemyRecord& elite, int64_t tick) {
+    int64_t by = -1;
+    visit_elite(elite, [&](const auto& state) { by = state.denialTick == tick ? state.denialBy : -1; });
+    return by;
+}
+
 bool attack_tick_is(const EnemyRecord& enemy, int64_t value) {
     const std::optional<int64_t> tick = get_state_attackTick(enemy);
     return tick && *tick == value;
@@ -106,7 +118,7 @@ TelegraphRecord& siege_strike_telegraph(EnemyContext& context, const EnemyRecord
     return context.add_telegraph(point, radius, damage, ticks, notes);
 }
 
-void assign_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
+void choose_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
                          int64_t recovery_ticks) {
     int64_t mark = -1;
     visit_elite(elite, [&](const auto& state) { mark = state.mark; });

@@ -69,6 +69,11 @@ void enter_recovery(EnemyRecord& elite, int64_t tick, int64_t ticks);
 
 // The elite's mark point (markX, markY); fatal for a kind that is not an elite.
 [[nodiscard]] Vec siege_mark(const EnemyRecord& elite);
+// The id of the elite's mark, -1 for none; fatal for a kind that is not an elite.
+[[nodiscard]] int64_t siege_mark_id(const EnemyRecord& elite);
+// Who denied the elite's attack on that tick (denialBy when denialTick is
+// the tick), else -1; fatal for a kind that is not an elite.
+[[nodiscard]] int64_t denied_by_at(const EnemyRecord& elite, int64_t tick);
 // The enemy's kind ties it to an attack and its attack tick is value.
 [[nodiscard]] bool attack_tick_is(const EnemyRecord& enemy, int64_t value);
 
@@ -85,7 +90,7 @@ TelegraphRecord& siege_strike_telegraph(EnemyContext& context, const EnemyRecord
 // gone leaves its attack (RECOVER for recovery_ticks) and, unless it
 // recovers, takes a random candidate; outside an attack its home is placed
 // radius + standoff + the objective radius from the target, on its side.
-void assign_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
+void choose_siege_target(EnemyRecord& elite, const SiegePolicyContext& policy, int64_t radius, int64_t standoff,
                          int64_t recovery_ticks);
 
 // The candidate next counter-clockwise about the arena origin from point

@@ -72,7 +72,7 @@ void umbra_regent_siege_target(EnemyRecord& regent, const SiegePolicyContext& po
         }
         if (policy.random) reset_visit(regent, state, *policy.random, policy.tick, block.FLING_WARNING);
     }
-    assign_siege_target(regent, policy, block.RADIUS, block.STANDOFF, block.RECOVERY_TICKS);
+    choose_siege_target(regent, policy, block.RADIUS, block.STANDOFF, block.RECOVERY_TICKS);
     if (regent.phase == 80 && state.mark != -1) {
         const Vec u = vec_direction(Vec{state.markX, state.markY});
         regent.home = {fixed_mul(u.x, block.ORBIT_R), fixed_mul(u.y, block.ORBIT_R)};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -65,7 +66,11 @@ void run_yard(const hv::tick::HoldoutModule& module, const hv::EncounterState& o
         hv::holdout::yard_bookkeeping_update(*next, *state, module.prepared, ships, c.fired, bolts, {}, enemies, tick,
                                              random);
         state = next;
-        c = module.schedule(c, *state, enemies, tick, 1).columns;
+        hv::SpawnResult spawned = module.schedule(c, *state, enemies, tick, 1);
+        c = spawned.columns;
+        // The yard's admission places the rows on fuzzed berth and torch values.
+        (void)module.finish_spawns(*state, enemies, std::move(spawned.rows));
+        (void)module.enemy_override(*state, enemies, tick);
     }
 }
 

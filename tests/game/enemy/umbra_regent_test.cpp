@@ -404,7 +404,7 @@ TEST(SiegeTarget, AnEliteWhoseTargetWentRecoversOrTakesARandomOne) {
         e.phase = c.phase;
         Random random(9);
         const enemy::SiegePolicyContext policy{candidates, &random, 2 * kOne, nullptr, kNow};
-        enemy::assign_siege_target(e, policy, 3 * kOne, kOne, 25);
+        enemy::choose_siege_target(e, policy, 3 * kOne, kOne, 25);
         EXPECT_EQ(e.phase, c.phase_after);
         const auto& s = *e.state.get_if<SutureState>();
         if (!c.takes) {

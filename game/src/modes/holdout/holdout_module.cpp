@@ -9,10 +9,13 @@
 #include "combat/ship_damage.h"
 #include "content/builder_helpers.h"
 #include "content/opening_layout.h"
+#include "enemy/siege_target.h"
 #include "holdout/beacon_state.h"
+#include "holdout/ring_slag.h"
 #include "holdout/round_step.h"
 #include "holdout/slagworks_state.h"
 #include "holdout/spawn_schedule.h"
+#include "holdout/support_admission.h"
 #include "holdout/yard_ops.h"
 #include "holdout/yard_overcharge.h"
 #include "holdout/yard_upkeep.h"
@@ -183,10 +186,19 @@ SpawnResult HoldoutModule::schedule(const SpawnerColumns& columns, const Encount
     return holdout::spawn_schedule(prepared, columns, yard_of(state), enemies, tick, crowd);
 }
 
-std::vector<SpawnRow> HoldoutModule::finish_spawns(const EncounterState& state, const std::vector<EnemyRecord>&,
+std::vector<SpawnRow> HoldoutModule::finish_spawns(const EncounterState& state, const std::vector<EnemyRecord>& enemies,
                                                    std::vector<SpawnRow> rows) const {
-    (void)yard_of(state);
-    return rows;
+    return holdout::holdout_admit(yard_of(state), prepared, enemies, std::move(rows));
+}
+
+std::optional<std::vector<EnemyRecord>> HoldoutModule::enemy_override(const EncounterState& state,
+                                                                      const std::vector<EnemyRecord>& enemies,
+                                                                      int64_t tick) const {
+    const YardState& yard = yard_of(state);
+    std::vector<enemy::SiegeRow> rows;
+    rows.reserve(yard.objs.size());
+    for (const ObjectiveRecord& o : yard.objs) rows.push_back({o.id, Vec{o.x, o.y}, o.hp});
+    return enemy::release_siege(enemies, yard.siegeOwner, rows, tick);
 }
 
 bool HoldoutModule::is_clear(const EncounterState& state) const {
@@ -302,6 +314,10 @@ void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& con
 
 void SlagworksModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const {
     yard_step(answer, context);
+}
+
+std::vector<SolidRecord> SlagworksModule::predict_solids(const WorldState& world, int64_t) const {
+    return holdout::place_ring_slag(world.solids, prepared.rings, prepared.steps);
 }
 
 bool SlagworksModule::fill_layout(int64_t seats, int64_t first_id, Random& random, OpeningLayout& layout) const {

@@ -75,6 +75,9 @@ public:
                          const std::vector<EnemyRecord>& enemies, int64_t tick, int64_t crowd) const override;
     std::vector<SpawnRow> finish_spawns(const EncounterState& state, const std::vector<EnemyRecord>& enemies,
                                         std::vector<SpawnRow> rows) const override;
+    std::optional<std::vector<EnemyRecord>> enemy_override(const EncounterState& state,
+                                                           const std::vector<EnemyRecord>& enemies,
+                                                           int64_t tick) const override;
     [[nodiscard]] bool is_clear(const EncounterState& state) const override;
     void start_round(std::shared_ptr<EncounterState>& holder, int64_t round) const override;
     [[nodiscard]] bool is_cleared(const EncounterState& state) const override;
@@ -109,6 +112,8 @@ public:
     [[nodiscard]] bool fill_layout(int64_t seats, int64_t first_id, Random& random,
                                    OpeningLayout& layout) const override;
     void step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const override;
+    // The slag chunks turn one step on their rings.
+    std::vector<SolidRecord> predict_solids(const WorldState& world, int64_t tick) const override;
 };
 
 struct ImpoundFields {
