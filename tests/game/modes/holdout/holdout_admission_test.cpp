@@ -90,8 +90,11 @@ TEST_P(HoldoutAdmission, TheSiegeOwnerBreaksOffWhenItsTargetFalls) {
         for (int i = 0; i < 10; ++i) y.step();
         std::shared_ptr<EncounterState> next = y.world.encounter->clone();
         auto& s = static_cast<YardState&>(*next);
-        const ObjectiveRecord target = s.objs[0];
-        if (fallen) s.objs[0].hp = 0;
+        // A live objective: the hot set may leave some cold (hp 0).
+        const auto live = std::find_if(s.objs.begin(), s.objs.end(), [](const ObjectiveRecord& o) { return o.hp > 0; });
+        ASSERT_NE(live, s.objs.end());
+        const ObjectiveRecord target = *live;
+        if (fallen) live->hp = 0;
         // A bellows in the middle of its attack on the first objective, owning the siege.
         const int64_t id = y.world.nextEntityId++;
         EnemyRecord bellows = make_enemy(id, EnemyKind::BELLOWS, Vec{target.x, target.y + 40 * 65536}, 500, 0, {});
