@@ -9,6 +9,7 @@
 #include "enemy/boss_support.h"
 #include "enemy/context.h"
 #include "game/support/holdout_sample.h"
+#include "content/profile_tuning.h"
 #include "records/enemy_state.h"
 
 namespace hv::tick {
@@ -139,6 +140,51 @@ TEST(HoldoutEnemyView, AnUmbraRegentInAYardBuysAndPlacesItsRetinue) {
         if (e.parent != id) continue;
         EXPECT_EQ(e.kind, kBenchKind);
         EXPECT_GE(vec_length(vec_sub(e.pos, units(-300, 300))), 10 * kOne);
+    }
+}
+
+// A cinder brute guards the objective nearest to it: of two ships in reach it
+// takes aim at the one closer to that objective, not the one closer to itself.
+TEST(HoldoutEnemyView, ACinderBruteAimsAtTheShipThatThreatensItsObjective) {
+    NativeValue tree = corridor_tree();
+    for (const char* table : {"enemy.context.queries.kinds", "enemy.geometry.ordinary", "enemy.combat.kinds"}) {
+        NativeValue& rows = sample::at(tree, table);
+        rows.append_field(enemy_kind_name(EnemyKind::CINDER_BRUTE), NativeValue(sample::at(rows, "glint")));
+    }
+    enemy::BruteTuning brute;
+    brute.ATTACK_RANGE = 300 * kOne;
+    brute.COOLDOWN_TICKS = 1000;
+    brute.TURN_ROTOR = {kOne, 0};
+    sample::at(tree, "enemy.context.profiles.brute") = sample::tuning_block_value(brute);
+
+    const struct {
+        const char* name;
+        int64_t hot;
+        int64_t aimed;  // the seat it aims at
+    } cases[] = {
+        {"its objective stands", 0b111, 1},
+        {"no objective stands: it guards itself", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Yard y = open_yard(tree, holdout_sample::root("slagworks"), 2);
+        // The objectives stand at (200, 0), (-200, 0) and (0, -200).
+        auto yard = std::dynamic_pointer_cast<YardState>(y.world.encounter->clone());
+        yard->hot = c.hot;
+        y.world.encounter = yard;
+        y.world.crew[0]->pos = units(60, 0);
+        y.world.crew[1]->pos = units(200, 50);
+        const int64_t id = y.world.nextEntityId;
+        y.world.enemies.push_back(make_enemy(id, EnemyKind::CINDER_BRUTE, units(100, 0), 500, 0, SpawnOptions{}));
+        y.world.nextEntityId = wrap_add(id, 1);
+        Random random(5);
+        TickInput input;
+        input.tick = 1;
+        input.inputs.resize(2);
+        advance(y.world, *y.prepared, input, random, nullptr);
+        const auto e = std::find_if(y.world.enemies.begin(), y.world.enemies.end(),
+                                    [&](const EnemyRecord& r) { return r.id == id; });
+        ASSERT_NE(e, y.world.enemies.end()) << c.name;
+        EXPECT_EQ(e->target, y.world.crew[static_cast<std::size_t>(c.aimed)]->id) << c.name;
     }
 }
 
