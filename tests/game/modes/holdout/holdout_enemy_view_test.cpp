@@ -188,5 +188,37 @@ TEST(HoldoutEnemyView, ACinderBruteAimsAtTheShipThatThreatensItsObjective) {
     }
 }
 
+// A chrysalis with no charge to escort falls back on the arena's mode where
+// the encounter gives kinds their roles, and on its plain one elsewhere.
+TEST(HoldoutEnemyView, AChrysalisWithoutAChargeTakesTheArenaFallbackInAYard) {
+    NativeValue tree = corridor_tree();
+    for (const char* table : {"enemy.context.queries.kinds", "enemy.geometry.ordinary", "enemy.combat.kinds"}) {
+        NativeValue& rows = sample::at(tree, table);
+        rows.append_field(enemy_kind_name(EnemyKind::CHRYSALIS), NativeValue(sample::at(rows, "glint")));
+    }
+    const auto mode_after_a_tick = [](Yard y) {
+        const int64_t id = y.world.nextEntityId;
+        y.world.enemies.push_back(make_enemy(id, EnemyKind::CHRYSALIS, units(160, 0), 500, 0, SpawnOptions{}));
+        y.world.nextEntityId = wrap_add(id, 1);
+        Random random(5);
+        TickInput input;
+        input.tick = 1;
+        input.inputs.resize(y.world.crew.size());
+        advance(y.world, *y.prepared, input, random, nullptr);
+        const auto e = std::find_if(y.world.enemies.begin(), y.world.enemies.end(),
+                                    [&](const EnemyRecord& r) { return r.id == id; });
+        EXPECT_NE(e, y.world.enemies.end());
+        return e == y.world.enemies.end() ? int64_t{-1}
+                                          : e->state.get_if<ChrysalisState>()->movementMode.value_or(-1);
+    };
+    EXPECT_EQ(mode_after_a_tick(open_yard(tree, holdout_sample::root("impound"))), 2) << "standoff";
+
+    Yard corridor;
+    corridor.prepared = std::make_unique<Prepared>();
+    ASSERT_TRUE(read_prepared_tree(tree, *corridor.prepared));
+    corridor.world = corridor_world(1);
+    EXPECT_EQ(mode_after_a_tick(std::move(corridor)), 0) << "still";
+}
+
 } // namespace
 } // namespace hv::tick
