@@ -71,7 +71,8 @@ ReadResult read_prepared_tree(const NativeValue& tree, Prepared& prepared) {
     }
     if (!pilot::read_flight(tree, prepared.flight)) return refuse("pilot::read_flight");
     std::string enemy_label;
-    if (!enemy::read_enemy(tree, prepared.enemy, enemy_label, read_holdout_data)) return Refusal{std::move(enemy_label)};
+    if (!enemy::read_enemy(tree, prepared.enemy, enemy_label, read_holdout_data))
+        return Refusal{std::move(enemy_label)};
     if (!combat::read_combat(tree, prepared.combat)) return refuse("combat::read_combat");
     if (!tally::read_units(tree, prepared.tally)) return refuse("tally::read_units");
     if (!read_integer(tree, "activity_count", prepared.activity_count)) return refuse("activity_count");

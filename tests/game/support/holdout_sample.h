@@ -153,7 +153,8 @@ inline NativeValue root(const std::string& id, int64_t finale_every = 1000) {
     r.append_field("module", std::move(module));
     // The flight the playthroughs fly with: the overcharge replaces its guns.
     const NativeValue tree = tick::advance_test::corridor_tree();
-    for (const char* key : {"flight", "common", "operations", "racks", "poses"}) r.append_field(key, NativeValue(*tree.find(key)));
+    for (const char* key : {"flight", "common", "operations", "racks", "poses"})
+        r.append_field(key, NativeValue(*tree.find(key)));
     r.append_field("overcharge", overcharge());
     return r;
 }
