@@ -41,7 +41,7 @@ void channel(EnemyRecord& e, ArchivistState& s, const EnemyRecord& ward, EnemyCo
     }
     const Vec to_ward = vec_sub(ward.pos, e.pos);
     const int64_t d = vec_length(to_ward);
-    if (d > wrap_add(t.CHANNEL_BREAK_DIST, t.CHANNEL_R) || line_blocked(e.pos, ward.pos, 0, context.blocking_pieces)) {
+    if (d > wrap_add(t.CHANNEL_BREAK_DIST, t.CHANNEL_R) || context.blocking_line_blocked(e.pos, ward.pos, 0)) {
         e.phase = ENEMY_ARCHIVIST_APPROACH;
         e.phaseTick = now;
         return;
@@ -214,7 +214,7 @@ void archivist(EnemyRecord& e, EnemyContext& context) {
         return;
     }
     const int64_t d = vec_length(vec_sub(ward->pos, e.pos));
-    if (d <= t.CHANNEL_R && !line_blocked(e.pos, ward->pos, 0, context.blocking_pieces)) {
+    if (d <= t.CHANNEL_R && !context.blocking_line_blocked(e.pos, ward->pos, 0)) {
         e.vel = {};
         e.phase = ENEMY_ARCHIVIST_CHANNEL;
         e.phaseTick = now;

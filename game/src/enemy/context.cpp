@@ -146,6 +146,25 @@ void EnemyContext::prepare_for(const EnemyRecord& enemy) {
     }
 }
 
+namespace {
+
+[[nodiscard]] bool holds(const BodyGrid& grid, std::span<const CollisionBody> list) {
+    return grid.bodies().data() == list.data() && grid.bodies().size() == list.size();
+}
+
+} // namespace
+
+BodyGrid* EnemyContext::blocking_grid_of_pieces() {
+    return holds(blocking_grid, blocking_pieces) ? &blocking_grid : nullptr;
+}
+
+BodyGrid* EnemyContext::sight_grid_of_pieces() { return holds(sight_grid, sight_pieces) ? &sight_grid : nullptr; }
+
+bool EnemyContext::blocking_line_blocked(Vec from, Vec to, int64_t r) {
+    if (BodyGrid* g = blocking_grid_of_pieces()) return g->line_blocked(from, to, r);
+    return line_blocked(from, to, r, blocking_pieces);
+}
+
 void EnemyContext::queue_effect(int64_t id, std::function<void(EnemyRecord&)> effect) {
     deferred.push_back(DeferredEffect{id, std::move(effect)});
 }

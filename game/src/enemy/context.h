@@ -167,6 +167,13 @@ struct EnemyContext {
     void spawn_child(const EnemyRecord& enemy, EnemyKind kind, Vec pos, Vec facing, BirthOverrides fields);
     // Puts a struck ship's new record into the ship lists.
     void replace_ship(std::size_t seat, std::shared_ptr<const ShipRecord> ship);
+    // The grids when they hold exactly the context's piece lists (the tick's
+    // case: the step builds the blocking grid over the list it borrowed), else
+    // null and the caller scans the list; either way the answers are the same.
+    [[nodiscard]] BodyGrid* blocking_grid_of_pieces();
+    [[nodiscard]] BodyGrid* sight_grid_of_pieces();
+    // As line_blocked over blocking_pieces.
+    [[nodiscard]] bool blocking_line_blocked(Vec from, Vec to, int64_t r);
 
     // Empties every list and map (releasing the shared pointers they hold),
     // clears the plain pointers and flags, and keeps the lists' storage.

@@ -127,6 +127,8 @@ void lane_step(EnemyRecord& e, EnemyContext& context, const GravityField* gravit
     swarm.wasp_group = static_cast<int32_t>(EnemyKind::EMBER_WASP);
     swarm.bodies = context.blocking_pieces;
     swarm.sight_bodies = context.sight_pieces;
+    swarm.body_grid = context.blocking_grid_of_pieces();
+    swarm.sight_grid = context.sight_grid_of_pieces();
     swarm.targets = targets_of(context);
     swarm.grit = &tuning.grit;
     swarm.wasp = &tuning.wasp;

@@ -362,7 +362,9 @@ void swarm_step(SwarmAgent& agent, const SwarmParams& params, SwarmContext& cont
     Slots visible;
     visible.reserve(context.targets.size());
     for (const SwarmTarget& t : context.targets) {
-        const bool hidden = agent.needs_sight && line_blocked(agent.pos, t.pos, 0, context.sight_bodies);
+        const bool hidden =
+            agent.needs_sight && (context.sight_grid ? context.sight_grid->line_blocked(agent.pos, t.pos, 0)
+                                                     : line_blocked(agent.pos, t.pos, 0, context.sight_bodies));
         visible.push_back(t.alive && !hidden ? &t : nullptr);
     }
     switch (agent.variant) {
@@ -376,11 +378,14 @@ void swarm_step(SwarmAgent& agent, const SwarmParams& params, SwarmContext& cont
         glint_step(agent, params, context, all, visible);
         break;
     }
-    swarm_move(agent, params, agent.ignore_bodies ? std::span<const CollisionBody>{} : context.bodies, context.warps);
+    if (agent.ignore_bodies)
+        swarm_move(agent, params, {}, context.warps);
+    else
+        swarm_move(agent, params, context.bodies, context.warps, context.body_grid);
 }
 
 void swarm_move(SwarmAgent& agent, const SwarmParams& params, std::span<const CollisionBody> bodies,
-                const SwarmWarps* warps) {
+                const SwarmWarps* warps, BodyGrid* grid) {
     const int64_t tick = params.tick;
     const Vec before = agent.pos;
     const int64_t speed0 = vec_length(agent.vel);
@@ -415,7 +420,8 @@ void swarm_move(SwarmAgent& agent, const SwarmParams& params, std::span<const Co
     bool stuck = false;
     if (!bodies.empty()) {
         const int64_t speed1 = vec_length(agent.vel);
-        const bool touched = resolve_overlaps(agent.pos, agent.vel, agent.radius, bodies);
+        const bool touched = grid ? grid->resolve_overlaps(agent.pos, agent.vel, agent.radius)
+                                  : resolve_overlaps(agent.pos, agent.vel, agent.radius, bodies);
         if (touched && agent.bump_notify) agent.bumped = true;
         const Vec ref = agent.stuck_saved ? agent.stuck_ref : before;
         const bool moving = fixed_mul(std::max(speed0, speed1), kMovingSpeed) >= kFixedOne + 1;

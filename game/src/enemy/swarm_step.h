@@ -7,6 +7,7 @@
 
 #include "content/profile_tuning.h"
 #include "geometry/swarm_grid.h"
+#include "math/body_grid.h"
 #include "math/geometry.h"
 #include "math/vec.h"
 
@@ -110,6 +111,10 @@ struct SwarmContext {
     int32_t wasp_group = -1;
     std::span<const CollisionBody> bodies;
     std::span<const CollisionBody> sight_bodies;
+    // Grids over exactly bodies and sight_bodies, when the caller has them:
+    // the same answers as the lists, from fewer tests.
+    BodyGrid* body_grid = nullptr;
+    BodyGrid* sight_grid = nullptr;
     std::vector<SwarmTarget> targets;
     const GritTuning* grit = nullptr;
     const WaspTuning* wasp = nullptr;
@@ -122,8 +127,9 @@ struct SwarmContext {
 // One tick of an agent: targets, its variant's behaviour, flocking, then the move.
 void swarm_step(SwarmAgent& agent, const SwarmParams& params, SwarmContext& context);
 // Damping, warp gates, body collisions with the stuck counter, and the arena.
+// grid, when given, holds exactly bodies.
 void swarm_move(SwarmAgent& agent, const SwarmParams& params, std::span<const CollisionBody> bodies,
-                const SwarmWarps* warps);
+                const SwarmWarps* warps, BodyGrid* grid = nullptr);
 // The wasp's idle orbit around its home, pulled in beyond its roaming radius.
 Vec nest_orbit_velocity(const SwarmAgent& agent, const WaspTuning& wasp);
 // Separation among glints, else flocking with the part against w removed.

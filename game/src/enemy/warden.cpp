@@ -122,7 +122,7 @@ void step_warden(EnemyRecord& e, EnemyContext& context) {
     e.phase = kHunt;
     if (distance(prey->pos, e.pos) < t.LUNGE_MIN_RANGE) return;
     // Only a clear line is worth a lunge; behind a wall it keeps hunting.
-    if (line_blocked(e.pos, prey->pos, t.RADIUS, context.blocking_pieces)) return;
+    if (context.blocking_line_blocked(e.pos, prey->pos, t.RADIUS)) return;
     e.phase = kTell;
     e.phaseTick = now;
     state->lungeX = prey->pos.x;

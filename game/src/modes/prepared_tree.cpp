@@ -1,9 +1,12 @@
 #include "content/prepared.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "content/prepared_course.h"
 #include "coverage/native_coverage.h"
+#include "holdout/prepared.h"
 #include "modes/module_factory.h"
 #include "records/field_readers.h"
 #include "module_api/module.h"
@@ -19,6 +22,22 @@ const NativeValue* module_id(const NativeValue& tree) {
     const NativeValue* module = tree.find("module");
     const NativeValue* id = module ? module->find("id") : nullptr;
     return id && id->is(ValueKind::STRING) ? id : nullptr;
+}
+
+// The enemy reader asks for the holdout data of holdout trees; the crossfire
+// arenas name their own reader in the label.
+bool read_holdout_data(const NativeValue& tree, std::shared_ptr<const holdout::HoldoutPrepared>& out,
+                       std::string& label) {
+    auto prepared = std::make_shared<holdout::HoldoutPrepared>();
+    std::string reason;
+    if (!holdout::read_prepared(tree, *prepared, reason)) {
+        const NativeValue* id = module_id(tree);
+        const bool crossfire = id && id->str.starts_with("crossfire-");
+        label = (crossfire ? "crossfire holdout::read_prepared: " : "holdout::read_prepared: ") + reason;
+        return false;
+    }
+    out = std::move(prepared);
+    return true;
 }
 
 } // namespace
@@ -52,7 +71,8 @@ ReadResult read_prepared_tree(const NativeValue& tree, Prepared& prepared) {
     }
     if (!pilot::read_flight(tree, prepared.flight)) return refuse("pilot::read_flight");
     std::string enemy_label;
-    if (!enemy::read_enemy(tree, prepared.enemy, enemy_label)) return Refusal{std::move(enemy_label)};
+    if (!enemy::read_enemy(tree, prepared.enemy, enemy_label, read_holdout_data))
+        return Refusal{std::move(enemy_label)};
     if (!combat::read_combat(tree, prepared.combat)) return refuse("combat::read_combat");
     if (!tally::read_units(tree, prepared.tally)) return refuse("tally::read_units");
     if (!read_integer(tree, "activity_count", prepared.activity_count)) return refuse("activity_count");

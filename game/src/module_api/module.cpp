@@ -124,6 +124,8 @@ SpawnResult Module::schedule_for(const SpawnerColumns& columns, const EncounterS
     return schedule(columns, state, enemies, tick, crowd);
 }
 
+void Module::fill_enemy_context(const EncounterState&, enemy::EnemyContext&) const {}
+
 RespawnRule Module::default_respawn_rule(const EncounterState& state, int64_t tick, int64_t respawn_delay,
                                          int64_t reconnect_grace) const {
     RespawnRule rule;

@@ -32,6 +32,10 @@ struct StepOutput;
 struct WorldState;
 struct ZoneRecord;
 
+namespace enemy {
+struct EnemyContext;
+}
+
 namespace tick {
 
 struct StepContext;
@@ -154,6 +158,12 @@ public:
     virtual SpawnResult schedule_for(const SpawnerColumns& columns, const EncounterState& state,
                                      const std::vector<EnemyRecord>& enemies, const std::vector<ZoneRecord>& zones,
                                      int64_t tick, int64_t crowd) const;
+
+    // What the enemy steps see of the encounter beyond the world's lists: its
+    // objectives, the role of each kind and the roster bosses buy their
+    // retinue from. Called on the tick's enemy context once it is filled;
+    // the default adds nothing.
+    virtual void fill_enemy_context(const EncounterState& state, enemy::EnemyContext& context) const;
 
     // The respawn rule most modules answer: scope = name, epoch = the state's
     // epoch or 0, enabled, budget 16, the given delay and grace.

@@ -208,6 +208,7 @@ void step_enemies(TickContext& t) {
         context = t.own_enemy_context.get();
     }
     if (!context) fatal("enemy context: the arena bounds kind has no enemy BoundsView");
+    t.module.fill_enemy_context(*t.state, *context);
     t.enemy_context = context;
     t.pass = enemy::step_world(*t.enemies, t.seats, *context, t.env.gravity_field.get(), *t.shapes_bit2);
 }

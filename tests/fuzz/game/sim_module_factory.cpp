@@ -2,8 +2,8 @@
 // (arena, spawners, walls, ...); read on its own, without the coverage check.
 // A panopticon module built from the input then opens and plays a few ticks
 // in every phase, and a holdout yard's opening must fit its own content and
-// survive its schedule and a few ticks of its round machine and yard upkeep:
-// accepted content must never reach a fault of the step.
+// survive its schedule, its seats' overcharge guns and a few ticks of its
+// round machine and yard upkeep: accepted content must never reach a fault of the step.
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +14,8 @@
 #include "content/combat_rules.h"
 #include "content/enemy_tuning.h"
 #include "content/opening_layout.h"
+#include "enemy/boss_support.h"
+#include "enemy/context.h"
 #include "modes/module_factory.h"
 #include "modes/panopticon/panopticon_module.h"
 #include "modes/panopticon/panopticon_state.h"
@@ -38,6 +40,21 @@ void run_yard(const hv::tick::HoldoutModule& module, const hv::EncounterState& o
     const std::shared_ptr<hv::EncounterState> back = hv::read_encounter_state(opened.write());
     FUZZ_CHECK(back && hv::tick::holdout_state_fits(module, *back, columns).ok());
     (void)module.schedule(columns, opened, {}, 1, 1);
+
+    // Every seat's overcharge on the fuzzed tuning, then on slot lists cut short.
+    std::shared_ptr<hv::EncounterState> charged = opened.clone();
+    auto& yard = dynamic_cast<hv::YardState&>(*charged);
+    for (size_t i = 0; i < yard.ocKind.size(); ++i) yard.ocKind[i] = static_cast<int64_t>(i % 6);
+    for (int64_t& until : yard.ocUntil) until = 50;
+    for (const char* hull : {"bastion", "lance", "herald"}) {
+        const hv::ShipRecord ship = hv::make_ship(100, 0, 1000, 0, {}, hv::Vec{hv::fuzz::kOne, 0}, hv::ShipRun(), hull);
+        for (int64_t seat = -1; seat <= 17; ++seat) (void)module.gun_override(yard, ship, seat, ship, 7);
+        yard.ocFrom.resize(2);
+        (void)module.gun_override(yard, ship, 3, ship, 7);
+    }
+    hv::enemy::EnemyContext view;
+    module.fill_enemy_context(opened, view);
+    FUZZ_CHECK(view.boss_roster && view.boss_roster->rows.size() == module.prepared.nodes.size());
 
     // A few live ticks: the round plan, the site and the schedule on fuzzed tuning.
     std::shared_ptr<hv::EncounterState> live = opened.clone();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/random.h"
@@ -142,6 +143,39 @@ TEST(EnemyContextSight, ASightBlockingPieceHidesTheShipsBehindIt) {
                              t.random, 10, 0, 1, true));
     c.prepare_for(seer);
     EXPECT_EQ(c.ships_visible[0], c.ships[0]);
+}
+
+// The steps ask the grids only when they hold the context's own lists; the
+// blocking grid does once the step has built it over the list it borrowed.
+TEST(EnemyContextGrids, AGridServesOnlyTheListItHolds) {
+    Tick t;
+    t.blocking = {circle({5 * kOne, 0}, kOne), circle({0, 5 * kOne}, kOne)};
+    t.sight = {circle({5 * kOne, 0}, kOne)};
+    enemy::EnemyContext c;
+    ASSERT_TRUE(c.begin_tick(t.tuning, t.enemies, t.seats, t.zones, t.solids, t.blocking, t.sight, &t.bounds, 1,
+                             t.random, 10, 0, 1, true));
+    EXPECT_EQ(c.sight_grid_of_pieces(), &c.sight_grid);
+    EXPECT_EQ(c.blocking_grid_of_pieces(), nullptr) << "not built yet";
+    const std::vector<CollisionBody> other = t.blocking;
+    c.blocking_grid.build(other);
+    EXPECT_EQ(c.blocking_grid_of_pieces(), nullptr) << "a copy is another list";
+    c.blocking_grid.build(t.blocking);
+    EXPECT_EQ(c.blocking_grid_of_pieces(), &c.blocking_grid);
+
+    // Scanned or through the grid, the lines answer alike.
+    for (const bool gridded : {false, true}) {
+        c.blocking_grid.build(gridded ? std::span<const CollisionBody>(t.blocking)
+                                      : std::span<const CollisionBody>(other));
+        EXPECT_TRUE(c.blocking_line_blocked({0, 0}, {10 * kOne, 0}, 0)) << gridded;
+        EXPECT_FALSE(c.blocking_line_blocked({0, 0}, {10 * kOne, 10 * kOne}, 0)) << gridded;
+        EXPECT_TRUE(c.blocking_line_blocked({0, 0}, {10 * kOne, 2 * kOne}, kOne)) << gridded;
+    }
+    // A fresh context copies the lists, so its grid is only built by the step.
+    auto fresh = enemy::make_context(t.tuning, t.enemies, t.seats, t.zones, t.solids, t.blocking, t.sight, &t.bounds,
+                                     1, t.random, 10, 0, 1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->blocking_grid_of_pieces(), nullptr);
+    EXPECT_EQ(fresh->sight_grid_of_pieces(), &fresh->sight_grid);
 }
 
 std::shared_ptr<PilotGravity> portal_field(const char* kind) {

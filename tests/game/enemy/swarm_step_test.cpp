@@ -296,6 +296,60 @@ TEST(SwarmMove, AnArenaClampResetsTheState) {
     EXPECT_EQ(a.target, -1);
 }
 
+// The grids over the body and sight lists give the lists' answers: the same
+// targets seen, the same push-outs, the same stuck counts.
+TEST(SwarmStep, GridsOverTheListsAnswerAsTheLists) {
+    std::vector<CollisionBody> bodies;
+    for (int64_t i = 0; i < 60; ++i)
+        bodies.push_back(nav_test::circle_solid(at(7 * (i % 10) - 30, 9 * (i / 10) - 25), kOne + (i % 3) * kOne / 2));
+    const std::vector<CollisionBody> sight(bodies.begin(), bodies.begin() + 30);
+    BodyGrid body_grid;
+    BodyGrid sight_grid;
+    body_grid.build(bodies);
+    sight_grid.build(sight);
+    const auto agent_of = [](int32_t variant, int64_t k) {
+        SwarmAgent a = agent_at(variant, Vec{(k * 37 % 80 - 40) * kOne + k * 977, (k * 53 % 70 - 35) * kOne});
+        a.radius = kOne;
+        a.vel = Vec{(k % 5 - 2) * kOne / 2, (k % 7 - 3) * kOne / 3};
+        a.needs_sight = k % 2 == 0;
+        a.bump_notify = true;
+        return a;
+    };
+    int64_t pushed = 0;
+    int64_t hidden = 0;
+    for (const int32_t variant : {enemy::kSwarmGlint, enemy::kSwarmGrit, enemy::kSwarmWasp}) {
+        for (int64_t k = 0; k < 120; ++k) {
+            Swarm listed;
+            Swarm gridded;
+            for (Swarm* s : {&listed, &gridded}) {
+                s->ship(7, at(0, 0));
+                s->ship(8, at(25, 20), 2);
+                s->context.bodies = bodies;
+                s->context.sight_bodies = sight;
+            }
+            gridded.context.body_grid = &body_grid;
+            gridded.context.sight_grid = &sight_grid;
+            SwarmAgent a = agent_of(variant, k);
+            SwarmAgent b = a;
+            for (int tick = 0; tick < 3; ++tick) {
+                enemy::swarm_step(a, listed.params, listed.context);
+                enemy::swarm_step(b, gridded.params, gridded.context);
+            }
+            EXPECT_EQ(a.pos, b.pos) << variant << " " << k;
+            EXPECT_EQ(a.vel, b.vel) << variant << " " << k;
+            EXPECT_EQ(a.state, b.state) << variant << " " << k;
+            EXPECT_EQ(a.target, b.target) << variant << " " << k;
+            EXPECT_EQ(a.bumped, b.bumped) << variant << " " << k;
+            EXPECT_EQ(a.stuck_ticks, b.stuck_ticks) << variant << " " << k;
+            pushed += a.bumped ? 1 : 0;
+            hidden += a.target == -1 ? 1 : 0;
+        }
+    }
+    // The cases reach both the push-out and lost sight lines.
+    EXPECT_GT(pushed, 0);
+    EXPECT_GT(hidden, 0);
+}
+
 // Swarm kinds through the enemy step driver.
 enemy::EnemyTuning lane_tuning() {
     enemy::EnemyTuning t;

@@ -6,7 +6,9 @@
 
 #include "content/prepared.h"
 #include "content/prepared_course.h"
+#include "game/support/holdout_sample.h"
 #include "game/support/prepared_tree_sample.h"
+#include "holdout/prepared.h"
 #include "module_api/module.h"
 
 namespace hv::tick {
@@ -124,6 +126,40 @@ TEST(PreparedTree, StepsBeforeTheFailureHaveRun) {
     EXPECT_EQ(p.enemy.grid_min_shift, 84);
     EXPECT_EQ(p.combat.projectile_r, 11);
     EXPECT_EQ(p.tally.charge_per_kill, 21);
+}
+
+// The corridor content running a holdout mode.
+NativeValue holdout_tree(const std::string& id) {
+    NativeValue tree = advance_test::corridor_tree();
+    NativeValue root = holdout_sample::root(id);
+    sample::at(tree, "module") = sample::at(root, "module");
+    sample::at(tree, "overcharge") = sample::at(root, "overcharge");
+    // The finale kind is spawned, so combat must know it.
+    NativeValue& combat = sample::at(tree, "enemy.combat.kinds");
+    combat.append_field("bellows", NativeValue(sample::at(combat, "glint")));
+    return tree;
+}
+
+TEST(PreparedTree, AHoldoutTreeGivesTheEnemiesItsHoldoutData) {
+    Prepared p;
+    const ReadResult read = read_prepared_tree(holdout_tree("impound"), p);
+    ASSERT_TRUE(read) << read.reason();
+    ASSERT_TRUE(p.enemy.holdout);
+    EXPECT_EQ(p.enemy.holdout->id, "impound");
+    EXPECT_EQ(p.enemy.holdout->finale_kind, EnemyKind::BELLOWS);
+    EXPECT_EQ(p.enemy.holdout->nodes.size(), 2u);
+
+    // Its refusal is the enemy reader's, under the holdout reader's label.
+    for (const auto& [id, label] : std::vector<std::pair<std::string, std::string>>{
+             {"slagworks", "holdout::read_prepared: row"},
+             {"crossfire-slagworks", "crossfire holdout::read_prepared: row"}}) {
+        NativeValue tree = holdout_tree("slagworks");
+        sample::at(tree, "module.id") = NativeValue::text(id);
+        sample::at(tree, "module.shared.row") = NativeValue::map();
+        Prepared refused;
+        EXPECT_EQ(read_error(tree, &refused), label) << id;
+        EXPECT_FALSE(refused.enemy.holdout) << id;
+    }
 }
 
 TEST(StartingRuns, ReadsRunsInOrder) {

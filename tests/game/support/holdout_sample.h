@@ -119,6 +119,23 @@ inline NativeValue beacon_prepared() {
         "cyan_points": [{"$v": [6553600, 6553600]}], "magenta_points": [{"$v": [-6553600, 6553600]}]})");
 }
 
+// The root's "overcharge" numbers: forks of two extra pellets a quarter unit
+// apart, a ratchet of double damage, a burst of 5 units.
+inline NativeValue overcharge() {
+    NativeValue o = sample::integers({"OC_FORKS", "OC_FORK_STEP", "OC_PULL_MILLI", "OC_RATE_MILLI",
+                                      "OC_RATCHET_DMG_MILLI", "OC_RATCHET_RATE_MILLI", "OC_BEAM_CHARGE_TICKS",
+                                      "OC_BEAM_PULL_MILLI", "OC_BEAM_RANGE_MILLI", "OC_BURST_R", "OC_BURST_DMG",
+                                      "OC_BURST_TICKS", "OC_BURST_COOLDOWN_TICKS"},
+                                     0);
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, int64_t>>{
+             {"OC_FORKS", 1}, {"OC_FORK_STEP", 16384}, {"OC_PULL_MILLI", 1000}, {"OC_RATE_MILLI", 1000},
+             {"OC_RATCHET_DMG_MILLI", 2000}, {"OC_RATCHET_RATE_MILLI", 1000}, {"OC_BEAM_CHARGE_TICKS", 10},
+             {"OC_BEAM_PULL_MILLI", 1000}, {"OC_BEAM_RANGE_MILLI", 1000}, {"OC_BURST_R", 5 * 65536},
+             {"OC_BURST_DMG", 20}, {"OC_BURST_TICKS", 3}, {"OC_BURST_COOLDOWN_TICKS", 30}})
+        sample::at(o, key) = NativeValue::integer(value);
+    return o;
+}
+
 // The prepared root of a mode: "module" with id, shared and the mode's own keys.
 inline NativeValue root(const std::string& id, int64_t finale_every = 1000) {
     NativeValue module = NativeValue::map();
@@ -134,6 +151,11 @@ inline NativeValue root(const std::string& id, int64_t finale_every = 1000) {
     if (id == "last-beacon") module.append_field("prepared", beacon_prepared());
     NativeValue r = NativeValue::map();
     r.append_field("module", std::move(module));
+    // The flight the playthroughs fly with: the overcharge replaces its guns.
+    const NativeValue tree = tick::advance_test::corridor_tree();
+    for (const char* key : {"flight", "common", "operations", "racks", "poses"})
+        r.append_field(key, NativeValue(*tree.find(key)));
+    r.append_field("overcharge", overcharge());
     return r;
 }
 

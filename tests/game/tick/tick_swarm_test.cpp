@@ -74,5 +74,42 @@ TEST(TickSwarm, SwarmKindsHuntTheShipAlike) {
     }
 }
 
+// Among solids the scratch's steps ask the piece grids and the bare tick's
+// scan the lists: the runs are the same.
+TEST(TickSwarm, SwarmKindsAmongSolidsMoveAlikeThroughTheGrids) {
+    const std::unique_ptr<Prepared> prepared = swarm_prepared();
+    WorldState start = corridor_world(1);
+    const Vec ship = start.crew[0]->pos;
+    for (int64_t i = 0; i < 24; ++i) {
+        SolidRecord s;
+        s.body.id = start.nextEntityId;
+        start.nextEntityId = wrap_add(start.nextEntityId, 1);
+        s.body.pos = vec_add(ship, units(6 + 3 * (i % 8), 5 * (i / 8) - 5));
+        s.body.r = kOne;
+        start.solids.push_back(std::move(s));
+    }
+    const std::vector<EnemyKind> kinds{EnemyKind::GLINT, EnemyKind::GRIT, EnemyKind::EMBER_WASP, EnemyKind::GRIT};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const Vec at = vec_add(ship, units(34, 6 * static_cast<int64_t>(k) - 9));
+        start.enemies.push_back(make_enemy(start.nextEntityId, kinds[k], at, 400 * kOne, 0, {}));
+        start.nextEntityId = wrap_add(start.nextEntityId, 1);
+    }
+    const auto run = [&](bool with_scratch) {
+        std::vector<std::string> digests;
+        WorldState world = start;
+        Random random(5);
+        Scratch scratch;
+        for (int64_t t = 1; t <= 60; ++t) {
+            TickInput input;
+            input.tick = t;
+            input.inputs.resize(world.crew.size());
+            advance(world, *prepared, input, random, with_scratch ? &scratch : nullptr);
+            digests.push_back(world_digest(world));
+        }
+        return digests;
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
 } // namespace
 } // namespace hv::tick::advance_test

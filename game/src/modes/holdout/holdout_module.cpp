@@ -7,9 +7,12 @@
 #include "base/random.h"
 #include "combat/gaze_mechanics.h"
 #include "combat/ship_damage.h"
+#include "combat/upgrade_effects.h"
 #include "content/builder_helpers.h"
 #include "content/opening_layout.h"
 #include "enemy/siege_target.h"
+#include "enemy/boss_support.h"
+#include "enemy/context.h"
 #include "holdout/beacon_state.h"
 #include "holdout/ring_slag.h"
 #include "holdout/round_step.h"
@@ -73,10 +76,57 @@ void yard_upkeep(YardState& s, const ModeStepContext& context, const std::vector
                                      enemies, tc.tick, tc.random);
 }
 
+std::shared_ptr<const enemy::BossRoster> roster_of(const holdout::HoldoutPrepared& prepared) {
+    auto roster = std::make_shared<enemy::BossRoster>();
+    roster->rows = prepared.nodes;
+    for (std::size_t kind = 0; kind < prepared.roles.size(); ++kind) {
+        if (const std::optional<holdout::HoldoutRole>& role = prepared.roles[kind])
+            roster->roles[kind] = enemy::SupportRole{role->role, role->attack_object};
+    }
+    roster->support_cap = prepared.boss_support_cap;
+    roster->specialist_cap = prepared.boss_specialist_cap;
+    roster->support_cost_ticks = prepared.boss_support_cost_ticks;
+    roster->specialist_cost_ticks = prepared.boss_specialist_cost_ticks;
+    roster->finale_every = prepared.finale_every;
+    return roster;
+}
+
 } // namespace
 
 HoldoutModule::HoldoutModule(std::string name_in, holdout::HoldoutPrepared prepared_in)
-    : Module(std::move(name_in)), prepared(std::move(prepared_in)) {}
+    : Module(std::move(name_in)), prepared(std::move(prepared_in)), boss_roster(roster_of(prepared)) {
+    for (std::size_t kind = 0; kind < kind_roles.size() && kind < prepared.roles.size(); ++kind) {
+        if (prepared.roles[kind]) kind_roles[kind] = prepared.roles[kind]->role;
+    }
+}
+
+std::optional<GunUnits> HoldoutModule::gun_override(const EncounterState& state, const ShipRecord&, int64_t seat,
+                                                    const ShipRecord& ship, int64_t tick) const {
+    const YardState& s = yard_of(state);
+    if (!flight || seat < 0) return std::nullopt;
+    // A yard read from outside may carry shorter slot lists than the 16 seats.
+    const auto i = static_cast<std::size_t>(seat);
+    if (i >= s.ocKind.size() || i >= s.ocUntil.size() || i >= s.ocFrom.size() || i >= s.ocBurstTick.size())
+        return std::nullopt;
+    if (s.ocKind[i] == kOverchargeNone || tick >= s.ocUntil[i]) return std::nullopt;
+    const GunUnits base =
+        combat::gun_from_ids(gun_units_of(flight->gun, ship.hullId), ship.run, flight->upgrades, ship.hullId);
+    return overcharge_gun(base, ship.hullId, s.ocKind[i], s.ocUntil[i], s.ocFrom[i], s.ocBurstTick[i], overcharge,
+                          tick);
+}
+
+void HoldoutModule::fill_enemy_context(const EncounterState& state, enemy::EnemyContext& context) const {
+    const YardState& s = yard_of(state);
+    // The enemies see the objectives that stand in the arena: hot and alive.
+    context.objectives.clear();
+    const auto hot = static_cast<uint64_t>(s.hot);
+    for (std::size_t i = 0; i < s.objs.size() && i < 64; ++i) {
+        const ObjectiveRecord& o = s.objs[i];
+        if (((hot >> i) & 1u) && o.hp > 0) context.objectives.push_back(enemy::ObjectiveSpot{o.id, Vec{o.x, o.y}});
+    }
+    context.kind_roles = &kind_roles;
+    context.boss_roster = boss_roster;
+}
 
 bool HoldoutModule::can_interact(const WorldState& world, const ShipRecord&, int64_t) const {
     return world.encounter && world.encounter->phase == static_cast<int64_t>(HoldoutPhase::lost);
@@ -711,6 +761,10 @@ std::unique_ptr<Module> make_holdout_module(const NativeValue& root, std::string
     // The yard takes the shared id as its state id: it must be the mode's, or
     // a stored state could never be read back.
     if (prepared.id != mode) return refuse(error, "holdout::read_prepared: id/finale_kind");
+    OverchargeTunables overcharge;
+    if (!read_overcharge_tunables(root, overcharge)) return refuse(error, "holdout::read_overcharge");
+    auto flight = std::make_shared<FlightUnits>();
+    if (!pilot::read_flight(root, *flight)) return refuse(error, "pilot::read_flight");
 
     std::shared_ptr<const CurrentField> current =
         mode == "slagworks" ? std::shared_ptr<const CurrentField>(make_whirlpool_current(
@@ -733,6 +787,8 @@ std::unique_ptr<Module> make_holdout_module(const NativeValue& root, std::string
         built = std::move(b);
     } else
         built = std::make_unique<SlagworksModule>(mode, std::move(prepared));
+    built->overcharge = overcharge;
+    built->flight = std::move(flight);
     built->current_field = std::move(current);
     built->gravity_field = gravity;
     built->fixed = std::move(fixed);

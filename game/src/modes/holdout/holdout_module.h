@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,9 @@
 #include "holdout/round_step.h"
 #include "holdout/yard_state.h"
 #include "base/read_result.h"
+#include "content/flight_units.h"
+#include "content/overcharge.h"
+#include "records/enemy_kinds.h"
 #include "records/spawner_columns.h"
 #include "module_api/module.h"
 #include "records/solid_record.h"
@@ -20,6 +24,10 @@
 namespace hv {
 struct ImpoundState;
 struct SlagworksState;
+}
+
+namespace hv::enemy {
+struct BossRoster;
 }
 
 namespace hv::tick {
@@ -57,6 +65,8 @@ public:
 
     [[nodiscard]] bool can_interact(const WorldState& world, const ShipRecord& ship,
                                     int64_t activity_count) const override;
+    std::optional<GunUnits> gun_override(const EncounterState& state, const ShipRecord& world_ship, int64_t seat,
+                                         const ShipRecord& prepared_ship, int64_t tick) const override;
     std::string anchor_mode(const EncounterState& state, int64_t target_id) const override;
     std::shared_ptr<const ArenaBounds> bounds(const EncounterState& state) const override;
     std::shared_ptr<const CurrentField> current(const EncounterState& state) const override;
@@ -81,6 +91,7 @@ public:
     [[nodiscard]] bool is_clear(const EncounterState& state) const override;
     void start_round(std::shared_ptr<EncounterState>& holder, int64_t round) const override;
     [[nodiscard]] bool is_cleared(const EncounterState& state) const override;
+    void fill_enemy_context(const EncounterState& state, enemy::EnemyContext& context) const override;
 
     virtual void step_mode(ModeStepAnswer& answer, const ModeStepContext& context) const = 0;
 
@@ -93,10 +104,17 @@ public:
     void open_holdout_state(YardState& state, int64_t seats, int64_t first_id, OpeningLayout& layout) const;
 
     const holdout::HoldoutPrepared prepared;
+    OverchargeTunables overcharge;
+    // The hulls' guns and the upgrade tuning, for the base gun an overcharge
+    // replaces; null answers no override.
+    std::shared_ptr<const FlightUnits> flight;
     std::shared_ptr<const CurrentField> current_field;
     std::shared_ptr<const GravityField> gravity_field;
     std::vector<SolidRecord> fixed;
     std::vector<DamageWell> wells;
+    // What the enemy steps read of the prepared data, built once from it.
+    std::shared_ptr<const enemy::BossRoster> boss_roster;
+    std::array<std::string, kEnemyKindCount> kind_roles;
 
 protected:
     // The round machine on the tick's seats, enemies and telegraphs.

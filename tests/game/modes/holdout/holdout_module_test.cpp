@@ -53,6 +53,8 @@ TEST(HoldoutBuilder, RefusalsNameTheirPart) {
         {"last-beacon", "module.prepared.magenta_points", sample::parse("[1]"), "last-beacon magenta point"},
         {"last-beacon", "module.prepared.cyan_points", sample::parse("[true]"), "last-beacon cyan point"},
         {"last-beacon", "module.prepared.core_shape", sample::parse(R"({"boundR": 1})"), "last-beacon core shape"},
+        {"impound", "overcharge.OC_BURST_DMG", NativeValue::text("x"), "holdout::read_overcharge"},
+        {"slagworks", "flight.gun", NativeValue::integer(1), "pilot::read_flight"},
     };
     for (const auto& c : cases) {
         NativeValue tree = root(c.id);
