@@ -162,6 +162,7 @@ TEST(ObjectiveStrikes, AKilledEliteLeavesALastLaughARetiredOneDoesNot) {
         EXPECT_EQ((std::vector<int64_t>{t.x, t.y, t.r, t.fillTicks, t.dmg}),
                   (std::vector<int64_t>{10 * kOne, 10 * kOne, 7, 8, 9}));
         ASSERT_TRUE(t.notes);
+        EXPECT_EQ(t.notes->by, "hazard:last-laugh");
         EXPECT_EQ(t.notes->lastLaugh, true);
         EXPECT_EQ(t.notes->siegeOwner, 20);
     }
@@ -191,6 +192,23 @@ TEST(ObjectiveStrikes, ACulverinKeepsItsObjectiveWhenNothingIsHot) {
     // Ring 0 about 72 turned outward from the origin: (-55, 0) and
     // (-40, -15); the gun takes the free one nearer to it.
     EXPECT_EQ(placed.enemies[0].home, units(-40, -15));
+}
+
+TEST(ObjectiveStrikes, HuntersGoRoundObjectivesToShipsAndChaffTakesABerth) {
+    Pass p;
+    ShipRecord ship;
+    ship.pos = units(0, 0);
+    p.ships = {std::nullopt, ship};
+    // The straight way to the ship runs through objective 71 at (40, 0).
+    EnemyRecord hunter = enemy_test::enemy_at(EnemyKind::CHIMERA, 40, units(80, 0));
+    EnemyRecord chaff = enemy_test::enemy_at(EnemyKind::BURR, 41, units(40, 30));
+    p.enemies = {hunter, chaff};
+    const StrikeResult r = resolve_objective_strikes(p.context(), false);
+    // Past the objective's near side: 15 units aside and 15 on towards the ship.
+    EXPECT_EQ(r.enemies[0].home, units(25, -15));
+    // Chaff seeks no ship: its berth above the nearest objective.
+    EXPECT_EQ(r.enemies[1].home, units(40, 18));
+    EXPECT_FALSE(r.enemies[0].gone.has_value());
 }
 
 TEST(ObjectiveThreat, CountsLiveTargetsAndTelegraphsThatMayHitObjectives) {
