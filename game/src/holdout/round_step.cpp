@@ -5,7 +5,9 @@
 
 #include "base/fatal.h"
 #include "base/random.h"
+#include "holdout/objective_step.h"
 #include "holdout/prepared.h"
+#include "holdout/threat.h"
 #include "holdout/yard_ops.h"
 #include "math/fixed.h"
 #include "records/enemy_state_access.h"
@@ -201,9 +203,7 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
         s.squadSize = k;
     }
 
-    // 8. Quota, remnant and the yard's enemies. The enemy step against the
-    // objectives keeps the enemies and objectives as they are until the
-    // yard's enemy rules join the family.
+    // 8. Quota, remnant and the yard's enemies against the objectives.
     bool shortfall = false;
     if (s.phase == kLive && !s.plan.empty()) {
         shortfall = is_short(P, s, in.sent, k);
@@ -221,6 +221,18 @@ HoldoutFrame step_round(const HoldoutTickInput& in) {
     std::vector<EnemyRecord> E = input_enemies;
     std::vector<int64_t> events;
     s.threat = YardThreat{std::vector<int64_t>(s.objs.size(), 0), 0, 0};
+    if (in.units) {
+        const YardStrikeInput strike_in{in.ships, &input_enemies, in.strikes, now, in.random, in.units, &P};
+        StrikeResult struck = holdout_objective_strikes(s, strike_in, remnant);
+        static const std::vector<TelegraphRecord> kNoTelegraphs;
+        s.threat = objective_threat(struck, struck.enemies, in.telegraphs ? *in.telegraphs : kNoTelegraphs,
+                                    P.objective_r, now, P);
+        s.objs = std::move(struck.objectives);
+        s.besieged = static_cast<int64_t>(struck.besieged);
+        s.drained = static_cast<int64_t>(struck.drained);
+        E = std::move(struck.enemies);
+        frame.telegraphs = std::move(struck.telegraphs);
+    }
     const bool all_dead = std::none_of(s.objs.begin(), s.objs.end(), [](const ObjectiveRecord& o) { return o.hp > 0; });
 
     // 9. Lose.

@@ -10,9 +10,14 @@
 #include "records/ship_record.h"
 #include "records/step_output.h"
 #include "records/telegraph.h"
+#include "records/telegraph_request.h"
 
 namespace hv {
+struct HazardStrike;
 struct Random;
+}
+namespace hv::enemy {
+struct EnemyTuning;
 }
 
 namespace hv::holdout {
@@ -33,6 +38,9 @@ struct HoldoutTickInput {
     bool hold_break = false;
     Random* random = nullptr;
     const HoldoutPrepared* prepared = nullptr;
+    // The enemies act on the objectives only with their tuning at hand.
+    const std::vector<HazardStrike>* strikes = nullptr;  // this tick's telegraph strikes
+    const enemy::EnemyTuning* units = nullptr;
 };
 
 struct HoldoutFrame {
@@ -44,6 +52,7 @@ struct HoldoutFrame {
     uint8_t refill = 0;
     std::optional<std::vector<SpawnRow>> spawns;
     std::optional<std::vector<int64_t>> objective_events;
+    std::vector<TelegraphRequest> telegraphs;  // last-laugh hazards to lay
 };
 
 // Empties the siege queue and escorts; no owner, no ready tick.

@@ -97,4 +97,12 @@ NativeValue write_telegraph(const TelegraphRecord& t) {
     return m;
 }
 
+TelegraphNotes make_last_laugh_notes(int64_t enemy_id) {
+    TelegraphNotes notes;
+    notes.by = "hazard:last-laugh";
+    notes.lastLaugh = true;
+    notes.siegeOwner = enemy_id;
+    return notes;
+}
+
 } // namespace hv

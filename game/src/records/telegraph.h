@@ -47,6 +47,8 @@ struct TelegraphRecord {
 // Strict readers: unknown or repeated keys refuse; out is replaced only on success.
 [[nodiscard]] bool read_telegraph_notes(const NativeValue& value, TelegraphNotes& out);
 NativeValue write_telegraph_notes(const TelegraphNotes& notes);
+// The notes of the hazard a killed siege elite leaves behind.
+[[nodiscard]] TelegraphNotes make_last_laugh_notes(int64_t enemy_id);
 
 [[nodiscard]] bool read_telegraph(const NativeValue& value, TelegraphRecord& out);
 // Keys in canonical order; written as it stands even when it breaks the invariants.

@@ -218,6 +218,7 @@ StepOutput HoldoutModule::step_tick(const StepContext& context) const {
     out.spawn_rows = std::move(answer.spawn_rows);
     out.credits = std::move(answer.credits);
     out.next_entity_id = answer.next_entity_id;
+    out.telegraph_rows = std::move(answer.telegraphs);
     out.tally_scoring = true;
     const int64_t phase = out.state->phase;
     const bool no_finish = context.reward_pending;
@@ -322,6 +323,8 @@ holdout::HoldoutFrame HoldoutModule::round_frame(const ModeStepContext& context)
     in.hold_break = tc.reward_pending;
     in.random = &tc.random;
     in.prepared = &prepared;
+    in.strikes = tc.telegraph_extras;
+    in.units = &tc.enemy_data;
     return holdout::step_round(in);
 }
 
@@ -357,6 +360,7 @@ void HoldoutModule::yard_step(ModeStepAnswer& answer, const ModeStepContext& con
     answer.flags[2] = frame.reset == 1;
     answer.flags[3] = frame.reward == 1;
     if (frame.spawns) answer.spawn_rows = std::move(*frame.spawns);
+    answer.telegraphs = std::move(frame.telegraphs);
     answer.zones = tc.zones;
     answer.cells = tc.cells;
     answer.state = std::move(frame.state);
@@ -540,6 +544,7 @@ void BeaconModule::step_mode(ModeStepAnswer& answer, const ModeStepContext& cont
     answer.flags[2] = frame.reset == 1;
     answer.flags[3] = frame.reward == 1;
     if (frame.spawns) answer.spawn_rows = std::move(*frame.spawns);
+    answer.telegraphs = std::move(frame.telegraphs);
     if (rebuilt) answer.next_entity_id = next_id;
 }
 

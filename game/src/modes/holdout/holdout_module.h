@@ -56,6 +56,7 @@ struct ModeStepAnswer {
     std::vector<SpawnRow> spawn_rows;
     std::vector<SeatCredit> credits;
     std::optional<int64_t> next_entity_id;
+    std::vector<TelegraphRequest> telegraphs;
 };
 
 // The module shared by slagworks, impound and the Last Beacon.
